@@ -1,0 +1,202 @@
+#include "engine/assets/resources.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "engine/assets/json_file.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+std::string resourceName(const Sprite& s) { return s.name; }
+std::string resourceName(const AudioClip& c) { return c.name; }
+std::string resourceName(const Template& t) { return t.path; }
+
+float Sprite::alphaAt(glm::vec2 uv) const {
+    if (pixelSize.x <= 0 || pixelSize.y <= 0 || rgba.empty()) return 1.f;  // nothing to test
+    if (uv.x < 0 || uv.y < 0 || uv.x > 1 || uv.y > 1) return 0.f;
+    int x = std::min(pixelSize.x - 1, static_cast<int>(uv.x * pixelSize.x));
+    int y = std::min(pixelSize.y - 1, static_cast<int>((1.f - uv.y) * pixelSize.y));
+    return rgba[(static_cast<std::size_t>(y) * pixelSize.x + x) * 4 + 3] / 255.f;
+}
+
+Resources::Resources(std::vector<fs::path> roots) : roots_(std::move(roots)) {}
+
+bool Resources::safeRelative(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+        path.find('\0') != std::string_view::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string_view seg = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+        if (seg == "..") return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+std::optional<fs::path> Resources::locate(std::string_view relative) const {
+    if (!safeRelative(relative)) return std::nullopt;
+    for (const auto& root : roots_) {
+        fs::path p = root / fs::path(std::string(relative));
+        std::error_code ec;
+        if (fs::is_regular_file(p, ec)) return p;
+    }
+    return std::nullopt;
+}
+
+void Resources::reportMissing(const std::string& what) {
+    if (reported_.insert(what).second) log::error("resource not found: " + what);
+}
+
+bool Resources::decodePng(const fs::path& file, glm::ivec2& size, std::vector<std::uint8_t>& rgba,
+                          std::string& error) {
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    if (!loaded) {
+        error = file.string() + ": " + IMG_GetError();
+        return false;
+    }
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!conv) {
+        error = file.string() + ": " + SDL_GetError();
+        return false;
+    }
+    size = {conv->w, conv->h};
+    rgba.resize(static_cast<std::size_t>(conv->w) * conv->h * 4);
+    SDL_LockSurface(conv);
+    for (int y = 0; y < conv->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(conv->pixels) + y * conv->pitch;
+        std::copy(row, row + conv->w * 4, rgba.begin() + static_cast<std::ptrdiff_t>(y) * conv->w * 4);
+    }
+    SDL_UnlockSurface(conv);
+    SDL_FreeSurface(conv);
+    return true;
+}
+
+std::shared_ptr<Sprite> Resources::loadSprite(const std::string& name, const fs::path& file) {
+    auto s = std::make_shared<Sprite>();
+    s->name = name;
+    s->file = file;
+    std::string error;
+    if (!decodePng(file, s->pixelSize, s->rgba, error)) {
+        log::error("picture cannot be read: " + error);
+        return nullptr;
+    }
+    s->size = glm::vec2(s->pixelSize) / artScale_;
+    return s;
+}
+
+std::shared_ptr<Sprite> Resources::sprite(std::string_view name) {
+    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+    std::string n(name);
+    std::optional<fs::path> file = locate("sprites/" + n + ".png");
+    if (!file) file = locate("Resources/" + n + ".png");
+    if (!file) file = locate(n + ".png");
+    if (!file) {
+        reportMissing("sprite '" + n + "'");
+        return nullptr;
+    }
+    auto s = loadSprite(n, *file);
+    if (s) sprites_[n] = s;
+    return s;
+}
+
+namespace {
+// Length of a PCM WAV file in seconds, 0 when the header does not read.
+float wavLength(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char riff[12];
+    if (!in.read(riff, 12) || std::string(riff, 4) != "RIFF" || std::string(riff + 8, 4) != "WAVE")
+        return 0;
+    std::uint32_t byteRate = 0;
+    while (in) {
+        char id[4];
+        std::uint32_t len = 0;
+        if (!in.read(id, 4) || !in.read(reinterpret_cast<char*>(&len), 4)) break;
+        std::string tag(id, 4);
+        if (tag == "fmt ") {
+            char fmt[16] = {};
+            in.read(fmt, std::min<std::uint32_t>(len, 16));
+            std::copy(fmt + 8, fmt + 12, reinterpret_cast<char*>(&byteRate));
+            if (len > 16) in.seekg(len - 16, std::ios::cur);
+        } else if (tag == "data") {
+            return byteRate ? static_cast<float>(len) / byteRate : 0.f;
+        } else {
+            in.seekg(len + (len & 1), std::ios::cur);
+        }
+    }
+    return 0;
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> Resources::clip(std::string_view name) {
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    std::string n(name);
+    std::string base = n.rfind("sounds/", 0) == 0 ? n : "sounds/" + n;
+    std::optional<fs::path> file;
+    for (const char* ext : {".wav", ".ogg"})
+        if (!file) file = locate(base + ext);
+    if (!file) {
+        reportMissing("audio clip '" + n + "'");
+        return nullptr;
+    }
+    auto c = std::make_shared<AudioClip>();
+    c->name = n;
+    c->file = *file;
+    c->length = wavLength(*file);
+    clips_[n] = c;
+    return c;
+}
+
+std::shared_ptr<Template> Resources::templ(std::string_view path) {
+    if (auto it = templates_.find(path); it != templates_.end()) return it->second;
+    std::string p(path);
+    std::optional<fs::path> file = locate("Resources/" + p + ".json");
+    if (!file) {
+        reportMissing("template '" + p + "'");
+        return nullptr;
+    }
+    auto t = std::make_shared<Template>();
+    t->path = p;
+    t->file = *file;
+    std::string error;
+    if (!readJsonFile(*file, t->root, error)) {
+        log::error("template cannot be read: " + error);
+        return nullptr;
+    }
+    if (!t->root.is_object()) {
+        log::error("template cannot be read: " + file->string() +
+                   ": expected a node object at the top level");
+        return nullptr;
+    }
+    templates_[p] = t;
+    return t;
+}
+
+Resources::Loaded Resources::load(std::string_view path) {
+    Loaded out;
+    std::string p(path);
+    if (locate("Resources/" + p + ".json")) {
+        out.templ = templ(path);
+    } else if (auto file = locate("Resources/" + p + ".png")) {
+        if (auto it = sprites_.find("Resources/" + p); it != sprites_.end()) {
+            out.sprite = it->second;
+        } else {
+            out.sprite = loadSprite(p, *file);
+            if (out.sprite) sprites_["Resources/" + p] = out.sprite;
+        }
+    } else {
+        reportMissing("'" + p + "' under Resources/");
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+// Resources: pictures, sounds and templates found by path.
+//
+// `load("Diveri Zevo/5")` looks for "Resources/Diveri Zevo/5.json" (a template) or ".png" (a
+// picture) under each asset root in turn; the path is used as it stands, spaces included.
+// Sprites named in scene files ("ui/button_play") are the pictures of the art pipeline under
+// "sprites/" (or any picture under "Resources/"); clips ("click") are under "sounds/". Everything
+// is loaded once and shared. A missing resource returns null and logs an error once per name.
+//
+// Paths never leave the asset roots: a name with ".." segments, an absolute path or a
+// backslash is refused.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// A picture: its size, its alpha channel (for pointer hits) and, once drawn, a texture of the
+// backend. `size` is in canvas units: the pixel size divided by the art scale.
+class Sprite {
+public:
+    std::string name;
+    std::filesystem::path file;
+    glm::ivec2 pixelSize{0, 0};
+    glm::vec2 size{0, 0};
+    std::vector<std::uint8_t> rgba;  // kept for alpha hit tests and headless drawing
+    int texture = -1;                // the backend's texture id, -1 until uploaded
+    // Alpha at a point given in 0..1 of the picture (0,0 = bottom-left); 0 outside.
+    float alphaAt(glm::vec2 uv) const;
+};
+
+class AudioClip {
+public:
+    std::string name;
+    std::filesystem::path file;
+    float length = 0;  // seconds
+    int handle = -1;   // the audio backend's id
+};
+
+// A template: a node tree in JSON, instantiated under a parent (see scene_loader.h).
+class Template {
+public:
+    std::string path;               // the resource path it was loaded by
+    std::filesystem::path file;
+    nlohmann::json root;            // the root node object
+};
+
+class Resources {
+public:
+    explicit Resources(std::vector<std::filesystem::path> roots);
+
+    std::shared_ptr<Sprite> sprite(std::string_view name);
+    std::shared_ptr<AudioClip> clip(std::string_view name);
+    std::shared_ptr<Template> templ(std::string_view path);
+
+    // `Resources.load(path)`: a template or a picture under "Resources/".
+    struct Loaded {
+        std::shared_ptr<Template> templ;
+        std::shared_ptr<Sprite> sprite;
+        explicit operator bool() const { return templ || sprite; }
+    };
+    Loaded load(std::string_view path);
+
+    // A file under the asset roots ("scenes/Home.json"); nullopt when absent or refused.
+    std::optional<std::filesystem::path> locate(std::string_view relative) const;
+    const std::vector<std::filesystem::path>& roots() const { return roots_; }
+    void setArtScale(float scale) { artScale_ = scale; }
+
+    // Decodes a PNG file (used for sprites and by tests).
+    static bool decodePng(const std::filesystem::path& file, glm::ivec2& size,
+                          std::vector<std::uint8_t>& rgba, std::string& error);
+    static bool safeRelative(std::string_view path);
+
+private:
+    std::shared_ptr<Sprite> loadSprite(const std::string& name, const std::filesystem::path& file);
+    void reportMissing(const std::string& what);
+
+    std::vector<std::filesystem::path> roots_;
+    float artScale_ = 1.f;
+    std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
+    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
+    std::map<std::string, std::shared_ptr<Template>, std::less<>> templates_;
+    std::set<std::string, std::less<>> reported_;
+};
+
+}  // namespace engine

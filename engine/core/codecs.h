@@ -1,0 +1,236 @@
+// How a setting's C++ type is read from and written to JSON.
+//
+// `Codec<T>` has `name()` (for messages), `read(json, value&, ReadContext&)` (throws ValueError
+// saying what was expected), `write(value, WriteContext&)` and `remap(value&, RemapTable&)`
+// (references inside a copied subtree point to the copies). Enums name their values through
+// an `enumTable(E*)` function found by argument-dependent lookup:
+//
+//   inline const engine::EnumTable& enumTable(LevelType*) {
+//       static const engine::EnumTable t{{"Sequence", 0}, {"Placing", 1}};
+//       return t;
+//   }
+#pragma once
+
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+using EnumTable = std::vector<std::pair<std::string, int>>;
+
+std::string resourceName(const Sprite& s);
+std::string resourceName(const AudioClip& c);
+std::string resourceName(const Template& t);
+std::string registeredTypeName(std::type_index type);  // "component" when unregistered
+std::string describeJson(const Json& j);                 // short: "a string", "the number 3"
+
+template <class T, class Enable = void>
+struct Codec;
+
+template <class T>
+struct PlainCodec {
+    static void remap(T&, const RemapTable&) {}
+};
+
+template <>
+struct Codec<bool> : PlainCodec<bool> {
+    static std::string name() { return "bool"; }
+    static void read(const Json& j, bool& v, ReadContext&) {
+        if (j.is_boolean()) v = j.get<bool>();
+        else if (j.is_number_integer() && (j.get<long long>() == 0 || j.get<long long>() == 1))
+            v = j.get<long long>() == 1;
+        else throw ValueError("expected true or false, found " + describeJson(j));
+    }
+    static Json write(bool v, const WriteContext&) { return v; }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>>
+    : PlainCodec<T> {
+    static std::string name() { return "integer"; }
+    static void read(const Json& j, T& v, ReadContext&) {
+        if (j.is_number_integer()) {
+            v = static_cast<T>(j.get<long long>());
+        } else if (j.is_number_float() && j.get<double>() == static_cast<long long>(j.get<double>())) {
+            v = static_cast<T>(j.get<double>());
+        } else {
+            throw ValueError("expected an integer, found " + describeJson(j));
+        }
+    }
+    static Json write(T v, const WriteContext&) { return v; }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCodec<T> {
+    static std::string name() { return "number"; }
+    static void read(const Json& j, T& v, ReadContext&) {
+        if (!j.is_number()) throw ValueError("expected a number, found " + describeJson(j));
+        v = j.get<T>();
+    }
+    static Json write(T v, const WriteContext&) { return v; }
+};
+
+template <>
+struct Codec<std::string> : PlainCodec<std::string> {
+    static std::string name() { return "string"; }
+    static void read(const Json& j, std::string& v, ReadContext&) {
+        if (j.is_string()) v = j.get<std::string>();
+        else if (j.is_number()) v = j.dump();  // a bare number where a name is expected
+        else throw ValueError("expected a string, found " + describeJson(j));
+    }
+    static Json write(const std::string& v, const WriteContext&) { return v; }
+};
+
+namespace detail {
+void readFloats(const Json& j, float* out, int n, const char* what);
+}
+
+template <>
+struct Codec<glm::vec2> : PlainCodec<glm::vec2> {
+    static std::string name() { return "vector of 2 numbers"; }
+    static void read(const Json& j, glm::vec2& v, ReadContext&) {
+        detail::readFloats(j, &v.x, 2, "a list of 2 numbers [x, y]");
+    }
+    static Json write(glm::vec2 v, const WriteContext&) { return Json::array({v.x, v.y}); }
+};
+
+template <>
+struct Codec<glm::vec3> : PlainCodec<glm::vec3> {
+    static std::string name() { return "vector of 3 numbers"; }
+    static void read(const Json& j, glm::vec3& v, ReadContext&) {
+        // [x, y] is accepted too, keeping z.
+        if (j.is_array() && j.size() == 2) detail::readFloats(j, &v.x, 2, "[x, y, z]");
+        else detail::readFloats(j, &v.x, 3, "a list of 3 numbers [x, y, z]");
+    }
+    static Json write(glm::vec3 v, const WriteContext&) { return Json::array({v.x, v.y, v.z}); }
+};
+
+template <>
+struct Codec<Color> : PlainCodec<Color> {
+    static std::string name() { return "colour"; }
+    static void read(const Json& j, Color& v, ReadContext&);  // [r,g,b(,a)] or "#RRGGBB(AA)"
+    static Json write(const Color& c, const WriteContext&) {
+        return Json::array({c.r, c.g, c.b, c.a});
+    }
+};
+
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCodec<E> {
+    static const EnumTable& table() { return enumTable(static_cast<E*>(nullptr)); }
+    static std::string name() {
+        std::string s = "one of";
+        for (auto& [n, v] : table()) s += " " + n;
+        return s;
+    }
+    static void read(const Json& j, E& v, ReadContext&) {
+        for (auto& [n, val] : table()) {
+            if ((j.is_string() && j.get<std::string>() == n) ||
+                (j.is_number_integer() && j.get<int>() == val)) {
+                v = static_cast<E>(val);
+                return;
+            }
+        }
+        throw ValueError("expected " + name() + " (or its number), found " + describeJson(j));
+    }
+    static Json write(E v, const WriteContext&) {
+        for (auto& [n, val] : table())
+            if (val == static_cast<int>(v)) return n;
+        return static_cast<int>(v);
+    }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+    static std::string name() { return "list of " + Codec<T>::name(); }
+    static void read(const Json& j, std::vector<T>& v, ReadContext& ctx) {
+        if (!j.is_array()) throw ValueError("expected a list, found " + describeJson(j));
+        std::vector<T> out(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            try {
+                Codec<T>::read(j[i], out[i], ctx);
+            } catch (const ValueError& e) {
+                throw ValueError("item " + std::to_string(i) + ": " + e.what());
+            }
+        }
+        v = std::move(out);
+    }
+    static Json write(const std::vector<T>& v, const WriteContext& w) {
+        Json a = Json::array();
+        for (const auto& x : v) a.push_back(Codec<T>::write(x, w));
+        return a;
+    }
+    static void remap(std::vector<T>& v, const RemapTable& r) {
+        for (auto& x : v) Codec<T>::remap(x, r);
+    }
+};
+
+// References to nodes and components: a path in the file (or from a root, for the driver).
+template <>
+struct Codec<Handle<Node>> {
+    static std::string name() { return "path to a node"; }
+    static void read(const Json& j, Handle<Node>& v, ReadContext& ctx);
+    static Json write(const Handle<Node>& v, const WriteContext& w);
+    static void remap(Handle<Node>& v, const RemapTable& r);
+};
+
+Component* findComponentOfType(Node& node, std::type_index type);
+
+template <class C>
+struct Codec<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+    static std::string name() { return "path to a node with " + registeredTypeName(typeid(C)); }
+    static void read(const Json& j, Handle<C>& v, ReadContext& ctx) {
+        Handle<Node> n;
+        Codec<Handle<Node>>::read(j, n, ctx);
+        if (!n) {
+            v = nullptr;
+            return;
+        }
+        C* c = n->template getComponent<C>();
+        if (!c)
+            throw ValueError("expected a node with " + registeredTypeName(typeid(C)) + " at '" +
+                             j.get<std::string>() + "', it has none");
+        v = c;
+    }
+    static Json write(const Handle<C>& v, const WriteContext& w) {
+        return v ? Json(w.pathOf(v->node())) : Json(nullptr);
+    }
+    static void remap(Handle<C>& v, const RemapTable& r) {
+        if (!v) return;
+        auto it = r.find(static_cast<const Object*>(v.get()));
+        if (it != r.end()) v = static_cast<C*>(static_cast<Component*>(it->second));
+    }
+};
+
+// Resources: by name (sprites "ui/button_play", clips "sounds/click", templates "Diveri Zevo/5").
+template <class R>
+struct ResourceCodec {
+    static void remap(std::shared_ptr<R>&, const RemapTable&) {}
+    static Json write(const std::shared_ptr<R>& v, const WriteContext&) {
+        return v ? Json(resourceName(*v)) : Json(nullptr);
+    }
+};
+
+template <>
+struct Codec<std::shared_ptr<Sprite>> : ResourceCodec<Sprite> {
+    static std::string name() { return "sprite name"; }
+    static void read(const Json& j, std::shared_ptr<Sprite>& v, ReadContext& ctx);
+};
+template <>
+struct Codec<std::shared_ptr<AudioClip>> : ResourceCodec<AudioClip> {
+    static std::string name() { return "audio clip name"; }
+    static void read(const Json& j, std::shared_ptr<AudioClip>& v, ReadContext& ctx);
+};
+template <>
+struct Codec<std::shared_ptr<Template>> : ResourceCodec<Template> {
+    static std::string name() { return "template path"; }
+    static void read(const Json& j, std::shared_ptr<Template>& v, ReadContext& ctx);
+};
+
+}  // namespace engine

@@ -1,0 +1,232 @@
+#include "engine/core/engine.h"
+
+#include "engine/assets/resources.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/audio/audio.h"
+#include "engine/core/engine_types.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/input/event_system.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/backend.h"
+#include "engine/render/drawable.h"
+#include "engine/services/services.h"
+#include "engine/store/preference_store.h"
+#include "engine/tween/tween_service.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+constexpr const char* kKeepAliveName = "DontDestroyOnLoad";
+}  // namespace
+
+Engine* Engine::current() { return g_current; }
+
+Engine::Engine(EngineConfig config, std::unique_ptr<Backend> backend,
+               std::unique_ptr<Services> services)
+    : config_(std::move(config)), random_(config_.seed), backend_(std::move(backend)) {
+    previous_ = g_current;
+    g_current = this;
+    registerEngineTypes();
+    scheduler_.setTime(&time_);
+    resources_ = std::make_unique<Resources>(config_.assetRoots);
+    input_ = std::make_unique<Input>();
+    events_ = std::make_unique<EventSystem>();
+    physics_ = std::make_unique<Physics2D>();
+    tweens_ = std::make_unique<TweenService>();
+    prefs_ = std::make_unique<PreferenceStore>(config_.dataDir / "prefs.db");
+    audio_ = std::make_unique<AudioSystem>(backend_ ? backend_->audioDevice() : nullptr);
+    services_ = services ? std::move(services) : Services::makeFakes();
+    drawList_ = std::make_unique<DrawList>();
+    scene_ = std::make_unique<Scene>("Untitled");
+    scene_->makeLive();
+    keepAlive_ = std::make_unique<Scene>(kKeepAliveName);
+    keepAlive_->makeLive();
+}
+
+Engine::~Engine() {
+    // Scenes go first, while every subsystem their behaviours may touch still exists.
+    scheduler_.clear();
+    scene_.reset();
+    keepAlive_.reset();
+    g_current = previous_;
+}
+
+glm::ivec2 Engine::screenSize() const { return backend_ ? backend_->screenSize() : screenSize_; }
+
+const DrawList& Engine::lastDrawList() const { return *drawList_; }
+
+void Engine::post(std::function<void()> fn) {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(std::move(fn));
+}
+
+bool Engine::frame(float dt) {
+    if (dt < 0) dt = 0;
+    time_.unscaledDeltaTime = dt;
+    time_.unscaledTime += dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+
+    // 1. input
+    if (backend_) backend_->pollEvents(*this, *input_);
+    input_->beginFrame();
+    events_->process(*this, *input_);
+    // 2. physics
+    physics_->update(*this, time_.deltaTime);
+    // 3. posted work, start, update
+    std::vector<std::function<void()>> posted;
+    {
+        std::lock_guard<std::mutex> lock(postedMutex_);
+        posted.swap(posted_);
+    }
+    for (auto& fn : posted) fn();
+    runStartAndUpdate();
+    // 4. timed calls and routines
+    scheduler_.runDue();
+    // 5. tweens
+    tweens_->update(time_.deltaTime, time_.unscaledDeltaTime);
+    // 6. late update
+    runLateUpdate();
+    audio_->update();
+    // 7. render
+    if (backend_) {
+        buildDrawList(*this, *drawList_);
+        backend_->render(*drawList_);
+    }
+    // 8. end of frame
+    auto endOfFrame = std::move(endOfFrame_);
+    endOfFrame_.clear();
+    for (auto& fn : endOfFrame) fn();
+    scheduler_.runEndOfFrame();
+    flushDestroyed();
+    applyPendingScene();
+    return !quitRequested_;
+}
+
+void Engine::collectUpdatables(std::vector<Component*>& out) {
+    out.clear();
+    auto visit = [&](Node& n) {
+        for (auto& c : n.components())
+            if (c->wantsUpdate() && c->isActiveAndEnabled()) out.push_back(c.get());
+    };
+    scene_->forEachNode(visit, false);
+    keepAlive_->forEachNode(visit, false);
+}
+
+void Engine::runStartAndUpdate() {
+    collectUpdatables(scratch_);
+    // Components are deleted only at the end of the frame, so these pointers stay valid.
+    for (Component* c : scratch_) {
+        auto& life = c->lifeState();
+        if (!life.started && c->isActiveAndEnabled()) {
+            life.started = true;
+            c->start();
+        }
+    }
+    for (Component* c : scratch_)
+        if (c->lifeState().started && c->isActiveAndEnabled()) c->update();
+}
+
+void Engine::runLateUpdate() {
+    collectUpdatables(scratch_);
+    for (Component* c : scratch_)
+        if (c->lifeState().started && c->isActiveAndEnabled()) c->lateUpdate();
+}
+
+void Engine::scheduleDestroy(Node& node) { destroyNodes_.emplace_back(&node); }
+void Engine::scheduleDestroy(Component& component) { destroyComponents_.emplace_back(&component); }
+
+void Engine::flushDestroyed() {
+    // A destroy hook may destroy more; go on until nothing is left (bounded against loops).
+    for (int round = 0; round < 16 && !(destroyComponents_.empty() && destroyNodes_.empty()); ++round) {
+        auto comps = std::move(destroyComponents_);
+        destroyComponents_.clear();
+        for (auto& h : comps)
+            if (Component* c = h.get(); c && c->node()) c->node()->removeComponentInternal(c);
+        auto nodes = std::move(destroyNodes_);
+        destroyNodes_.clear();
+        for (auto& h : nodes)
+            if (Node* n = h.get()) n->destroyNowInternal();
+    }
+}
+
+bool Engine::loadScene(const std::string& name) {
+    if (!resources_->locate("scenes/" + name + ".json")) {
+        log::error("scene not found: '" + name + "' (no scenes/" + name + ".json)");
+        return false;
+    }
+    pendingScene_ = name;
+    return true;
+}
+
+void Engine::applyPendingScene() {
+    if (pendingScene_.empty()) return;
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    loadSceneNow(name);
+}
+
+std::string Engine::loadSceneNow(const std::string& name) {
+    auto file = resources_->locate("scenes/" + name + ".json");
+    if (!file) {
+        std::string e = "scene not found: '" + name + "' (no scenes/" + name + ".json)";
+        log::error(e);
+        return e;
+    }
+    LoadReport report;
+    auto next = loadSceneFile(*file, name, report);
+    if (!next) return report.text();
+    setScene(std::move(next));
+    for (Node* n : report.keepAlive) keepAlive(*n);
+    recorder_.record("scene", {{"name", name}});
+    for (auto& fn : sceneLoaded_) fn(name);
+    return report.ok() ? std::string() : report.text();
+}
+
+void Engine::setScene(std::unique_ptr<Scene> next) {
+    // The old scene's behaviours get onDisable and onDestroy, as if destroyed one by one.
+    if (scene_) {
+        while (!scene_->roots().empty()) scene_->roots().back()->destroyNowInternal();
+    }
+    scene_ = std::move(next);
+    scene_->makeLive();
+}
+
+void Engine::keepAlive(Node& node) {
+    Node* root = node.root();
+    if (root->scene() == keepAlive_.get()) return;
+    Scene* from = root->scene();
+    if (!from) return;
+    auto owned = from->detachRoot(root);
+    if (owned) keepAlive_->addRoot(std::move(owned));
+}
+
+Node* Engine::findNode(std::string_view path) const {
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    std::string_view first = path.substr(0, path.find('/'));
+    if (first == kKeepAliveName) {
+        std::string_view rest = first.size() < path.size() ? path.substr(first.size() + 1) : "";
+        return keepAlive_->find(rest);
+    }
+    if (Node* n = scene_->find(path)) return n;
+    return keepAlive_->find(path);
+}
+
+std::string Engine::pathOf(const Node* node) const {
+    if (!node) return {};
+    const Node* r = node;
+    while (r->parent()) r = r->parent();
+    if (r->scene() == keepAlive_.get()) return std::string(kKeepAliveName) + "/" + node->path();
+    return node->path();
+}
+
+void Engine::forEachNode(const std::function<void(Node&)>& visit) const {
+    scene_->forEachNode(visit);
+    keepAlive_->forEachNode(visit);
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+// Objects and handles.
+//
+// Every node and component is an `Object`. The engine owns them all; game code holds `Handle`s,
+// which read as empty once their target has been destroyed (at the end of the frame in which
+// `destroy` was asked for). A handle costs a pointer and a weak reference; reading it checks the
+// weak reference, so a handle to a dead object never dangles.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Object {
+public:
+    Object() : alive_(std::make_shared<char>(0)) {}
+    virtual ~Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::uint64_t id() const { return id_; }
+    // A weak token that expires when this object is destroyed.
+    std::weak_ptr<char> aliveToken() const { return alive_; }
+    bool destroyPending() const { return destroyPending_; }
+
+protected:
+    // Called by the owner right before deletion: every handle reads empty from here on.
+    void expireHandles() { alive_.reset(); }
+    friend class Node;
+    friend class Engine;
+    bool destroyPending_ = false;
+
+private:
+    static std::uint64_t nextId() {
+        static std::uint64_t n = 0;
+        return ++n;
+    }
+    std::shared_ptr<char> alive_;
+    std::uint64_t id_ = nextId();
+};
+
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    Handle(T* object) : ptr_(object) {
+        if (object) token_ = static_cast<const Object*>(object)->aliveToken();
+    }
+    template <class U>
+    Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.get())) {}
+
+    T* get() const { return (ptr_ && !token_.expired()) ? ptr_ : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Handle& o) const { return get() == o.get(); }
+    bool operator==(const T* o) const { return get() == o; }
+    void reset() { *this = Handle(); }
+
+private:
+    T* ptr_ = nullptr;
+    std::weak_ptr<char> token_;
+};
+
+}  // namespace engine

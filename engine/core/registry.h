@@ -1,0 +1,291 @@
+// The type registry: component types by name, their settings and their named methods.
+//
+// Each component class lists what it exposes in one static function:
+//
+//   static void describe(TypeBuilder<DragManager>& t) {
+//       t.field("isrotaion", &DragManager::isrotaion);             // a setting, read from files
+//       t.property("SetObjs", &GameController::getSetObjs, &GameController::setSetObjs);
+//       t.method("RemovingItem", &DragManager::RemovingItem);      // callable by name
+//   }
+//   registry().add<DragManager>("DragManager");
+//
+// Values cross the registry as JSON: scene files, the scripted driver, button bindings and timed
+// calls all use it. A setting's type decides how JSON is read (see codecs.h): numbers, bools,
+// strings, colours, vectors, enums by name or value, lists, and references to nodes, components,
+// sprites, audio clips and templates (read as paths, written back as paths). Fields (not
+// properties) are also what instantiating a node copies.
+//
+// Static values of the game (`GlobalValues.isLevelSelected`) are registered beside the types,
+// with the value they had at registration, so a relaunch can put every one back.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/node.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+// What a setting could not read: the message says what was expected.
+struct ValueError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Node;
+class Sprite;
+class AudioClip;
+class Template;
+
+// Resolves the references of one file (or of the driver's paths).
+class ReadContext {
+public:
+    virtual ~ReadContext() = default;
+    virtual Node* findNode(std::string_view path) = 0;  // nullptr when absent
+    virtual std::shared_ptr<Sprite> sprite(std::string_view name);
+    virtual std::shared_ptr<AudioClip> clip(std::string_view name);
+    virtual std::shared_ptr<Template> templ(std::string_view path);
+};
+
+// Writes references back as paths.
+class WriteContext {
+public:
+    virtual ~WriteContext() = default;
+    virtual std::string pathOf(const Node* node) const;  // default: the engine's path
+};
+
+// Old object → new object, for the references of a copied subtree.
+using RemapTable = std::unordered_map<const Object*, Object*>;
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;  // for messages: "bool", "int", "list of Node", ...
+    bool isProperty = false;
+    bool readOnly = false;
+    std::function<Json(const Component&, const WriteContext&)> get;
+    std::function<void(Component&, const Json&, ReadContext&)> set;
+    // Copies the value from one instance to another, remapping references (fields only).
+    std::function<void(Component&, const Component&, const RemapTable&)> copy;
+};
+
+struct MethodInfo {
+    std::string name;
+    int arity = 0;  // 0 or 1
+    std::function<Json(Component&, const Json& args, ReadContext&)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
+    std::function<bool(const Component&)> isInstance;     // of this type or derived from it
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+
+    const FieldInfo* field(std::string_view n) const;
+    const MethodInfo* method(std::string_view n) const;
+};
+
+struct StaticInfo {
+    std::string name;  // "Class.field"
+    std::function<Json(const WriteContext&)> get;
+    std::function<void(const Json&, ReadContext&)> set;
+    std::function<void()> reset;
+};
+
+template <class T>
+class TypeBuilder;
+
+class TypeRegistry {
+public:
+    template <class T>
+    TypeInfo& add(std::string name);
+
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+    template <class T>
+    const TypeInfo* find() const {
+        return find(std::type_index(typeid(T)));
+    }
+    std::unique_ptr<Component> create(std::string_view name) const;
+    std::vector<std::string> typeNames() const;
+
+    // Calls a named method; throws ValueError when the method is unknown or its argument does
+    // not read. `args` is a JSON array (or null for none).
+    Json call(Component& c, std::string_view method, const Json& args, ReadContext& ctx) const;
+    // Calls a named method with no argument if it exists; returns false otherwise.
+    bool tryCall(Component& c, std::string_view method) const;
+
+    template <class T>
+    void addStatic(std::string name, T* variable);
+    const StaticInfo* findStatic(std::string_view name) const;
+    std::vector<std::string> staticNames() const;
+    void resetStatics();  // every static value back to its registration value
+
+private:
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+    std::map<std::string, StaticInfo, std::less<>> statics_;
+};
+
+TypeRegistry& registry();
+
+// Every field of `src` onto `dst` (same type), references remapped.
+void copyFields(Component& dst, const Component& src, const RemapTable& remap);
+
+}  // namespace engine
+
+#include "engine/core/codecs.h"
+
+namespace engine {
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+    TypeInfo& info() { return info_; }
+
+    // Takes over the fields and methods of a registered base type.
+    template <class Base>
+    TypeBuilder& base() {
+        const TypeInfo* b = registry().find<Base>();
+        if (!b) throw std::logic_error("base type not registered before " + info_.name);
+        for (auto& f : b->fields) info_.fields.push_back(f);
+        for (auto& m : b->methods) info_.methods.push_back(m);
+        return *this;
+    }
+
+    template <class V, class C>
+    TypeBuilder& field(std::string name, V C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        FieldInfo f;
+        f.name = std::move(name);
+        f.typeName = Codec<V>::name();
+        f.get = [member](const Component& c, const WriteContext& w) {
+            return Codec<V>::write(static_cast<const T&>(c).*member, w);
+        };
+        f.set = [member](Component& c, const Json& j, ReadContext& r) {
+            Codec<V>::read(j, static_cast<T&>(c).*member, r);
+        };
+        f.copy = [member](Component& dst, const Component& src, const RemapTable& remap) {
+            V& d = static_cast<T&>(dst).*member;
+            d = static_cast<const T&>(src).*member;
+            Codec<V>::remap(d, remap);
+        };
+        replaceOrAdd(std::move(f));
+        return *this;
+    }
+
+    // A value read and written through functions. The setter may be null (read-only).
+    template <class G, class S>
+    TypeBuilder& property(std::string name, G getter, S setter) {
+        using V = std::decay_t<std::invoke_result_t<G, const T&>>;
+        FieldInfo f;
+        f.name = std::move(name);
+        f.typeName = Codec<V>::name();
+        f.isProperty = true;
+        f.get = [getter](const Component& c, const WriteContext& w) {
+            return Codec<V>::write(std::invoke(getter, static_cast<const T&>(c)), w);
+        };
+        if constexpr (!std::is_same_v<S, std::nullptr_t>) {
+            f.set = [getter, setter](Component& c, const Json& j, ReadContext& r) {
+                V v{};
+                if constexpr (std::is_invocable_v<G, const T&>)
+                    v = std::invoke(getter, static_cast<const T&>(c));
+                Codec<V>::read(j, v, r);
+                std::invoke(setter, static_cast<T&>(c), v);
+            };
+        } else {
+            f.readOnly = true;
+        }
+        replaceOrAdd(std::move(f));
+        return *this;
+    }
+
+    template <class R, class C>
+    TypeBuilder& method(std::string name, R (C::*fn)()) {
+        MethodInfo m;
+        m.name = std::move(name);
+        m.arity = 0;
+        m.call = [fn](Component& c, const Json&, ReadContext&) -> Json {
+            if constexpr (std::is_void_v<R>) {
+                (static_cast<T&>(c).*fn)();
+                return nullptr;
+            } else {
+                return Codec<std::decay_t<R>>::write((static_cast<T&>(c).*fn)(), WriteContext{});
+            }
+        };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+
+    template <class R, class C, class A>
+    TypeBuilder& method(std::string name, R (C::*fn)(A)) {
+        using V = std::decay_t<A>;
+        MethodInfo m;
+        m.name = std::move(name);
+        m.arity = 1;
+        m.call = [fn](Component& c, const Json& arg, ReadContext& r) -> Json {
+            V v{};
+            Codec<V>::read(arg, v, r);
+            if constexpr (std::is_void_v<R>) {
+                (static_cast<T&>(c).*fn)(v);
+                return nullptr;
+            } else {
+                return Codec<std::decay_t<R>>::write((static_cast<T&>(c).*fn)(v), WriteContext{});
+            }
+        };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+
+private:
+    void replaceOrAdd(FieldInfo f) {
+        for (auto& existing : info_.fields)
+            if (existing.name == f.name) {
+                existing = std::move(f);
+                return;
+            }
+        info_.fields.push_back(std::move(f));
+    }
+    TypeInfo& info_;
+};
+
+template <class T>
+TypeInfo& TypeRegistry::add(std::string name) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    info->type = std::type_index(typeid(T));
+    info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    TypeInfo& ref = *info;
+    byType_[ref.type] = &ref;
+    byName_[name] = std::move(info);
+    TypeBuilder<T> b(ref);
+    T::describe(b);
+    return ref;
+}
+
+template <class T>
+void TypeRegistry::addStatic(std::string name, T* variable) {
+    StaticInfo s;
+    s.name = name;
+    T initial = *variable;
+    s.get = [variable](const WriteContext& w) { return Codec<T>::write(*variable, w); };
+    s.set = [variable](const Json& j, ReadContext& r) { Codec<T>::read(j, *variable, r); };
+    s.reset = [variable, initial] { *variable = initial; };
+    statics_[std::move(name)] = std::move(s);
+}
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#include "engine/render/camera.h"
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/assets/resources.h"
+#include "engine/core/engine.h"
+#include "engine/core/engine_types.h"
+#include "engine/core/node.h"
+
+namespace engine {
+
+Camera* Camera::main() {
+    Engine* e = Engine::current();
+    if (!e) return nullptr;
+    Camera* found = nullptr;
+    auto visit = [&](Node& n) {
+        if (found || !n.activeInHierarchy()) return;
+        for (auto* c : n.getComponents<Camera>())
+            if (c->enabled() && c->isMain && !found) found = c;
+    };
+    e->scene().forEachNode(visit, false);
+    if (!found) e->keepAliveScene().forEachNode(visit, false);
+    return found;
+}
+
+glm::mat4 Camera::worldToScreenMatrix() const {
+    Engine* e = Engine::current();
+    glm::vec2 screen = e ? glm::vec2(e->screenSize()) : glm::vec2(1920, 1080);
+    float unitsToPixels = screen.y / (2.f * std::max(1e-4f, orthographicSize));
+    glm::vec3 c = node() ? node()->position() : glm::vec3(0);
+    glm::mat4 m(1.f);
+    m = glm::translate(m, glm::vec3(screen * 0.5f, 0));
+    m = glm::scale(m, glm::vec3(unitsToPixels, unitsToPixels, 1));
+    m = glm::translate(m, glm::vec3(-c.x, -c.y, 0));
+    return m;
+}
+
+glm::vec3 Camera::screenToWorld(glm::vec2 screen) const {
+    glm::vec4 w = screenToWorldMatrix() * glm::vec4(screen, 0, 1);
+    float z = node() ? node()->position().z : 0;
+    return {w.x, w.y, z};
+}
+
+glm::vec2 Camera::worldToScreen(glm::vec3 world) const {
+    return glm::vec2(worldToScreenMatrix() * glm::vec4(world, 1));
+}
+
+void Camera::describe(TypeBuilder<Camera>& t) {
+    t.field("orthographicSize", &Camera::orthographicSize);
+    t.field("isMain", &Camera::isMain);
+    t.field("background", &Camera::background);
+}
+
+bool screenPointToLocalPoint(const Node& rect, glm::vec2 screen, const Camera* camera,
+                             glm::vec2& local) {
+    glm::vec3 world = camera ? camera->screenToWorld(screen) : glm::vec3(screen, 0);
+    glm::mat4 m = rect.localToWorld();
+    // The point on the node's plane: solve in 2D, ignoring depth.
+    glm::mat2 a{glm::vec2(m[0]), glm::vec2(m[1])};
+    float det = glm::determinant(a);
+    if (!std::isfinite(det) || std::abs(det) < 1e-12f) return false;
+    glm::vec2 p = glm::inverse(a) * (glm::vec2(world) - glm::vec2(m[3]));
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    local = p;
+    return true;
+}
+
+glm::vec2 worldToScreenPoint(const Camera* camera, glm::vec3 world) {
+    return camera ? camera->worldToScreen(world) : glm::vec2(world);
+}
+
+glm::vec2 SpriteRenderer::worldSize() const {
+    if (!sprite) return {0, 0};
+    return glm::vec2(sprite->pixelSize) / std::max(1e-4f, pixelsPerUnit);
+}
+
+void SpriteRenderer::draw(DrawContext& ctx) {
+    if (!sprite) return;
+    glm::vec2 half = worldSize() * 0.5f;
+    glm::vec3 corners[4] = {node()->transformPoint({-half.x, -half.y, 0}),
+                            node()->transformPoint({-half.x, half.y, 0}),
+                            node()->transformPoint({half.x, half.y, 0}),
+                            node()->transformPoint({half.x, -half.y, 0})};
+    glm::vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (auto& u : uv) {
+        if (flipX) u.x = 1 - u.x;
+        if (flipY) u.y = 1 - u.y;
+    }
+    ctx.quad(corners, sprite.get(), color, uv, this);
+}
+
+void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
+    t.field("sprite", &SpriteRenderer::sprite);
+    t.field("color", &SpriteRenderer::color);
+    t.field("sortingOrder", &SpriteRenderer::order);
+    t.field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit);
+    t.field("flipX", &SpriteRenderer::flipX);
+    t.field("flipY", &SpriteRenderer::flipY);
+}
+
+void registerRenderTypes(TypeRegistry& r) {
+    r.add<Camera>("Camera");
+    r.add<SpriteRenderer>("SpriteRenderer");
+}
+
+}  // namespace engine

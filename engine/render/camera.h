@@ -1,0 +1,60 @@
+// The orthographic camera and world-space pictures.
+//
+// World-space nodes (those not under a screen-overlay canvas) are seen through the main camera:
+// its node's position is the centre of the view and `orthographicSize` is half the view's height
+// in world units. Sprites are drawn at `pixelsPerUnit` pixels of picture per world unit.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <memory>
+
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
+#include "engine/render/drawable.h"
+
+namespace engine {
+
+class Sprite;
+
+class Camera : public Behaviour {
+public:
+    float orthographicSize = 5.4f;
+    bool isMain = true;
+    Color background{0.12f, 0.12f, 0.16f, 1};
+
+    static Camera* main();  // the first active main camera of the current scene, or null
+
+    glm::vec3 screenToWorld(glm::vec2 screen) const;  // z is the camera's z
+    glm::vec2 worldToScreen(glm::vec3 world) const;
+    glm::mat4 worldToScreenMatrix() const;
+    glm::mat4 screenToWorldMatrix() const { return glm::inverse(worldToScreenMatrix()); }
+
+    static void describe(TypeBuilder<Camera>& t);
+};
+
+// A screen point in the local space of `rect`, seen through `camera` (null for a screen-overlay
+// canvas). False when the point cannot be mapped (a degenerate transform).
+bool screenPointToLocalPoint(const Node& rect, glm::vec2 screen, const Camera* camera,
+                             glm::vec2& local);
+// The screen point of a world position, through `camera` (null: the position is in pixels).
+glm::vec2 worldToScreenPoint(const Camera* camera, glm::vec3 world);
+
+class SpriteRenderer : public Behaviour, public Drawable {
+public:
+    std::shared_ptr<Sprite> sprite;
+    Color color;
+    int order = 0;
+    float pixelsPerUnit = 100;
+    bool flipX = false, flipY = false;
+
+    void draw(DrawContext& ctx) override;
+    int sortingOrder() const override { return order; }
+    glm::vec2 worldSize() const;  // the picture's size in world units (before scaling)
+
+    static void describe(TypeBuilder<SpriteRenderer>& t);
+};
+
+
+
+}  // namespace engine

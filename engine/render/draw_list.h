@@ -1,0 +1,44 @@
+// What one frame draws: a list of textured quads and text boxes in window pixels, in drawing
+// order (later on top). Built by the render pass, consumed by a backend. Positions have the
+// origin at the bottom-left corner of the window, y up; a backend flips them for its surface.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/color.h"
+
+namespace engine {
+
+class Sprite;
+
+enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter,
+                       MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+struct DrawCommand {
+    enum class Kind { Quad, Text };
+    Kind kind = Kind::Quad;
+    // Corners in window pixels: bottom-left, top-left, top-right, bottom-right.
+    glm::vec2 corners[4];
+    // Texture coordinates of those corners (0,0 = bottom-left of the picture).
+    glm::vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    const Sprite* sprite = nullptr;  // null: a plain coloured quad
+    Color color;
+    // Text only.
+    std::string text;
+    float fontSize = 32;  // in window pixels
+    TextAlign align = TextAlign::MiddleCenter;
+    bool bold = false;
+    bool wrap = true;
+    const void* source = nullptr;  // the component that drew it (for caches)
+};
+
+struct DrawList {
+    glm::ivec2 screen{1920, 1080};
+    Color clearColor{0.12f, 0.12f, 0.16f, 1};
+    std::vector<DrawCommand> commands;
+    void clear() { commands.clear(); }
+};
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/core/engine_types.h"
+
+namespace engine {
+
+void registerUiTypes(TypeRegistry&) {}
+
+}  // namespace engine
