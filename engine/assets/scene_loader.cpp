@@ -159,7 +159,12 @@ private:
             error(file, where, "expected a template path, none named '" + t.get<std::string>() + "'");
             return nullptr;
         }
-        return build(templ->root, templ->file.string(), "", Namespace{}, depth + 1);
+        // The template is complete (settings and references resolved as authored) before
+        // the using file's keys and overrides change it.
+        Builder inner(report_);
+        auto node = inner.build(templ->root, templ->file.string(), "", Namespace{}, depth + 1);
+        if (node) inner.applySettings();
+        return node;
     }
 
     void applyNodeKeys(Node& node, const Json& j, const std::string& file, const std::string& where,

@@ -28,6 +28,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/time.h"
+#include "engine/render/backend.h"
+#include "engine/services/services.h"
 
 namespace engine {
 

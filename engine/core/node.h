@@ -23,6 +23,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/object.h"
 
 namespace engine {

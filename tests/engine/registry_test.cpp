@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/registry.h"
+#include "support/engine_fixture.h"
+
+using engine::Json;
+using engine::Node;
+
+namespace {
+
+enum class Mode { Sequence = 0, Placing = 1 };
+const engine::EnumTable& enumTable(Mode*) {
+    static const engine::EnumTable t{{"Sequence", 0}, {"Placing", 1}};
+    return t;
+}
+
+class Settings : public engine::Behaviour {
+public:
+    bool flag = true;
+    int count = 0;
+    float speed = 1.5f;
+    std::string label;
+    engine::Color tint;
+    glm::vec2 offset{0, 0};
+    Mode mode = Mode::Placing;
+    std::vector<int> numbers;
+    engine::Handle<Node> target;
+    engine::Handle<Settings> peer;
+    std::vector<engine::Handle<Node>> nodes;
+    int calls = 0;
+    float lastArg = 0;
+    int objs = 0;
+
+    void Ping() { ++calls; }
+    void Take(float v) { lastArg = v; }
+    int getObjs() const { return objs; }
+    void setObjs(int v) { objs = v * 10; }
+
+    static void describe(engine::TypeBuilder<Settings>& t) {
+        t.field("flag", &Settings::flag)
+            .field("count", &Settings::count)
+            .field("speed", &Settings::speed)
+            .field("label", &Settings::label)
+            .field("tint", &Settings::tint)
+            .field("offset", &Settings::offset)
+            .field("mode", &Settings::mode)
+            .field("numbers", &Settings::numbers)
+            .field("target", &Settings::target)
+            .field("peer", &Settings::peer)
+            .field("nodes", &Settings::nodes)
+            .property("SetObjs", &Settings::getObjs, &Settings::setObjs)
+            .method("Ping", &Settings::Ping)
+            .method("Take", &Settings::Take);
+    }
+};
+
+int g_static = 7;
+std::string g_staticText = "start";
+
+class RegistryTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        test::EngineTest::SetUp();
+        engine::registry().add<Settings>("Settings");
+    }
+    struct Ctx : engine::ReadContext {
+        Node* findNode(std::string_view path) override { return engine::app().findNode(path); }
+    } ctx;
+};
+
+TEST_F(RegistryTest, FieldsReadAndWriteTheirTypes) {
+    Node* n = root("N");
+    auto* s = n->addComponent<Settings>();
+    const engine::TypeInfo* t = engine::registry().find("Settings");
+    ASSERT_NE(t, nullptr);
+    auto set = [&](const char* f, Json v) { t->field(f)->set(*s, v, ctx); };
+    auto get = [&](const char* f) { return t->field(f)->get(*s, engine::WriteContext{}); };
+
+    set("flag", false);
+    set("count", 3);
+    set("speed", 2.25);
+    set("label", "hello");
+    set("tint", "#FF000080");
+    set("offset", Json::array({1, 2}));
+    set("mode", "Sequence");
+    set("numbers", Json::array({1, 2, 3}));
+    EXPECT_FALSE(s->flag);
+    EXPECT_EQ(s->count, 3);
+    EXPECT_FLOAT_EQ(s->speed, 2.25f);
+    EXPECT_EQ(s->label, "hello");
+    EXPECT_FLOAT_EQ(s->tint.r, 1);
+    EXPECT_NEAR(s->tint.a, 128 / 255.f, 1e-6);
+    EXPECT_EQ(s->mode, Mode::Sequence);
+    EXPECT_EQ(get("mode"), "Sequence");
+    set("mode", 1);  // by value
+    EXPECT_EQ(s->mode, Mode::Placing);
+    EXPECT_EQ(get("numbers"), Json::array({1, 2, 3}));
+    EXPECT_EQ(get("offset"), Json::array({1.f, 2.f}));
+
+    set("SetObjs", 4);  // the property's setter runs
+    EXPECT_EQ(s->objs, 40);
+    EXPECT_EQ(get("SetObjs"), 40);
+}
+
+TEST_F(RegistryTest, BadValuesSayWhatWasExpected) {
+    Node* n = root("N");
+    auto* s = n->addComponent<Settings>();
+    const engine::TypeInfo* t = engine::registry().find("Settings");
+    struct Case {
+        const char* field;
+        Json value;
+        const char* message;
+    } cases[] = {
+        {"flag", "yes", "expected true or false"},
+        {"count", 1.5, "expected an integer"},
+        {"speed", "fast", "expected a number"},
+        {"tint", "red", "expected a colour"},
+        {"offset", Json::array({1}), "expected a list of 2 numbers"},
+        {"mode", "Sideways", "expected one of Sequence Placing"},
+        {"numbers", Json::array({1, "x"}), "item 1: expected an integer"},
+        {"target", "Nowhere", "no node at 'Nowhere'"},
+        {"peer", "N", ""},  // N has Settings: fine
+    };
+    for (auto& c : cases) {
+        if (std::string(c.message).empty()) {
+            EXPECT_NO_THROW(t->field(c.field)->set(*s, c.value, ctx));
+            continue;
+        }
+        try {
+            t->field(c.field)->set(*s, c.value, ctx);
+            ADD_FAILURE() << c.field << " accepted " << c.value;
+        } catch (const engine::ValueError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.field << ": " << e.what();
+        }
+    }
+    root("Plain");
+    EXPECT_THROW(t->field("peer")->set(*s, "Plain", ctx), engine::ValueError);
+}
+
+TEST_F(RegistryTest, ReferencesReadAsPathsAndMethodsCallByName) {
+    Node* a = root("A");
+    Node* b = a->addChild("B");
+    auto* s = a->addComponent<Settings>();
+    const engine::TypeInfo* t = engine::registry().find("Settings");
+    t->field("target")->set(*s, "A/B", ctx);
+    t->field("nodes")->set(*s, Json::array({"A", "A/B"}), ctx);
+    EXPECT_EQ(s->target.get(), b);
+    EXPECT_EQ(t->field("target")->get(*s, engine::WriteContext{}), "A/B");
+    EXPECT_EQ(t->field("nodes")->get(*s, engine::WriteContext{}), Json::array({"A", "A/B"}));
+
+    engine::registry().call(*s, "Ping", nullptr, ctx);
+    engine::registry().call(*s, "Take", Json::array({0.5}), ctx);
+    EXPECT_EQ(s->calls, 1);
+    EXPECT_FLOAT_EQ(s->lastArg, 0.5f);
+    EXPECT_THROW(engine::registry().call(*s, "Take", nullptr, ctx), engine::ValueError);
+    EXPECT_THROW(engine::registry().call(*s, "Missing", nullptr, ctx), engine::ValueError);
+    EXPECT_EQ(a->getComponent("Settings"), s);
+
+    // A destroyed reference writes back as null.
+    b->destroy();
+    frames(1);
+    EXPECT_TRUE(t->field("target")->get(*s, engine::WriteContext{}).is_null());
+}
+
+TEST_F(RegistryTest, StaticsResetToTheirRegistrationValue) {
+    engine::registry().addStatic("Test.number", &g_static);
+    engine::registry().addStatic("Test.text", &g_staticText);
+    const engine::StaticInfo* s = engine::registry().findStatic("Test.number");
+    ASSERT_NE(s, nullptr);
+    s->set(42, ctx);
+    g_staticText = "changed";
+    EXPECT_EQ(s->get(engine::WriteContext{}), 42);
+    engine::registry().resetStatics();
+    EXPECT_EQ(g_static, 7);
+    EXPECT_EQ(g_staticText, "start");
+}
+
+}  // namespace
