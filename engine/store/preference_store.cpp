@@ -1,0 +1,563 @@
+#include "engine/store/preference_store.h"
+
+#include <sqlite3.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+using Entry = PreferenceStore::Entry;
+using Type = Entry::Type;
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 3000;
+constexpr const char* kCreateTable =
+    "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)";
+constexpr const char* kUpsert =
+    "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kDelete = "DELETE FROM preferences WHERE key = ?1";
+constexpr const char* kDeleteAll = "DELETE FROM preferences";
+
+const char* typeName(Type type) {
+    switch (type) {
+        case Type::Int:
+            return "int";
+        case Type::Float:
+            return "float";
+        case Type::String:
+            return "string";
+    }
+    return "int";
+}
+
+// Keys are arbitrary bytes: keep log lines on one line.
+std::string inQuotes(std::string_view text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string inQuotes(const std::string& text) {
+    return inQuotes(std::string_view(text));
+}
+std::string inQuotes(const fs::path& path) {
+    return inQuotes(std::string_view(path.native()));
+}
+
+bool isDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string describe(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return text + " (sqlite code " + std::to_string(rc) + ")";
+}
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    if (!text) return {};
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+#if defined(_WIN32)
+    gmtime_s(&utc, &now);
+#else
+    gmtime_r(&now, &utc);
+#endif
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &utc);
+    return buf;
+}
+
+// A new or renamed file is only safe from a power loss once its folder entry is on disk too.
+void syncDirectory(const fs::path& dir) {
+#if defined(__unix__) || defined(__APPLE__)
+    const std::string name = dir.empty() ? std::string(".") : dir.string();
+    int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+#else
+    (void)dir;
+#endif
+}
+
+bool present(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+}  // namespace
+
+struct PreferenceStore::State {
+    enum class Outcome { Ok, Damaged, Failed };
+    struct Attempt {
+        Outcome outcome = Outcome::Ok;
+        std::string reason;
+        bool readOnly = false;
+    };
+
+    fs::path file;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* removeAll = nullptr;
+    std::size_t maxValueBytes = 0;
+
+    std::map<std::string, Entry, std::less<>> cache;
+    std::set<std::string, std::less<>> unsaved;  // keys whose change has not reached the disk
+    bool unsavedAll = false;                     // a deleteAll has not reached the disk
+    bool failing = false;                        // the last save failed
+    bool memoryChanged = false;                  // memory only: something was written
+
+    ~State() { close(); }
+
+    void close() {
+        for (sqlite3_stmt** stmt : {&begin, &commit, &upsert, &remove, &removeAll}) {
+            sqlite3_finalize(*stmt);
+            *stmt = nullptr;
+        }
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    // Runs `sql`, handing every result row to `row`. Returns an SQLite result code.
+    int each(const char* sql, const std::function<void(sqlite3_stmt*)>& row = {}) {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            if (row) row(stmt);
+        sqlite3_finalize(stmt);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    // Steps a prepared write to its end; leaves it ready for reuse.
+    int step(sqlite3_stmt* stmt, std::string* error) {
+        int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW && error) *error = describe(db, rc);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+    }
+
+    // A failed attempt keeps nothing it may have read halfway.
+    Attempt fail(int rc) {
+        Attempt a{isDamage(rc) ? Outcome::Damaged : Outcome::Failed, describe(db, rc)};
+        close();
+        cache.clear();
+        return a;
+    }
+
+    Attempt damaged(std::string reason) {
+        close();
+        cache.clear();
+        return {Outcome::Damaged, std::move(reason)};
+    }
+
+    Attempt attempt() {
+        cache.clear();
+        std::string name = file.string();
+        // Our SQLite reads names that start with "file:" as URIs.
+        if (name.rfind("file:", 0) == 0) name = "./" + name;
+        int rc =
+            sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) return fail(rc);
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // Until the file has passed the checks below, closing must leave it and its log as
+        // they are, so that a damaged store is set aside untouched.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+        if ((rc = each("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
+        // The first read of the file: garbage fails here as "not a database".
+        int objects = 0;
+        rc = each("SELECT count(*) FROM sqlite_master",
+                  [&](sqlite3_stmt* s) { objects = sqlite3_column_int(s, 0); });
+        if (rc != SQLITE_OK) return fail(rc);
+        std::string check;
+        rc = each("PRAGMA quick_check", [&](sqlite3_stmt* s) {
+            if (check.empty()) check = columnText(s, 0);
+        });
+        if (rc != SQLITE_OK) return fail(rc);
+        if (check != "ok") return damaged(check);
+
+        std::vector<std::pair<std::string, int>> columns;  // name, primary key position
+        rc = each("PRAGMA table_info(preferences)", [&](sqlite3_stmt* s) {
+            columns.emplace_back(columnText(s, 1), sqlite3_column_int(s, 5));
+        });
+        if (rc != SQLITE_OK) return fail(rc);
+        if (columns.empty() && objects > 0)
+            return damaged("it is a database without a preferences table");
+        if (!columns.empty()) {
+            const std::vector<std::pair<std::string, int>> expected = {
+                {"key", 1}, {"type", 0}, {"value", 0}};
+            if (columns != expected) {
+                std::string names;
+                for (const auto& [column, pk] : columns)
+                    names += (names.empty() ? "" : ", ") + column;
+                return damaged("its preferences table has the columns (" + names +
+                               "), not (key, type, value) keyed by key");
+            }
+            rc = each("SELECT key, type, value FROM preferences",
+                      [&](sqlite3_stmt* s) { loadRow(s); });
+            if (rc != SQLITE_OK) return fail(rc);
+        }
+
+        // The file is ours and sound: from here on it may change.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
+        if (!readOnly) {
+            std::string mode;
+            rc = each("PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) { mode = columnText(s, 0); });
+            if (rc != SQLITE_OK) return fail(rc);
+            if (mode != "wal")
+                log::warning("Preference store " + inQuotes(file) +
+                             " cannot use a write-ahead log here; it uses a " + mode + " journal");
+            if (columns.empty() && (rc = each(kCreateTable)) != SQLITE_OK) return fail(rc);
+
+            const std::pair<sqlite3_stmt**, const char*> statements[] = {
+                {&begin, "BEGIN IMMEDIATE"},
+                {&commit, "COMMIT"},
+                {&upsert, kUpsert},
+                {&remove, kDelete},
+                {&removeAll, kDeleteAll}};
+            for (const auto& [stmt, sql] : statements) {
+                rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+                if (rc != SQLITE_OK) return fail(rc);
+            }
+            // Room for the key, the type and the record's own bookkeeping.
+            int limit = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1);
+            maxValueBytes = limit > 4096 ? static_cast<std::size_t>(limit) - 4096 : 0;
+        }
+        return {Outcome::Ok, {}, readOnly};
+    }
+
+    // A row someone edited by hand must never become a value out of its type's range.
+    void loadRow(sqlite3_stmt* s) {
+        Entry e;
+        e.key = columnText(s, 0);
+        const std::string type = columnText(s, 1);
+        const int storage = sqlite3_column_type(s, 2);
+        auto ignore = [&](const std::string& why) {
+            log::warning("Preference store " + inQuotes(file) + ": ignored the stored key " +
+                         inQuotes(e.key) + " (" + why + ")");
+        };
+        if (type == "int") {
+            if (storage != SQLITE_INTEGER) return ignore("its int value is not an integer");
+            sqlite3_int64 v = sqlite3_column_int64(s, 2);
+            if (v < INT_MIN || v > INT_MAX) return ignore("its int value is out of range");
+            e.type = Type::Int;
+            e.i = v;
+        } else if (type == "float") {
+            double v = std::numeric_limits<double>::quiet_NaN();  // NaN is stored as NULL
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+                v = sqlite3_column_double(s, 2);
+            else if (storage != SQLITE_NULL)
+                return ignore("its float value is not a number");
+            if (std::isfinite(v) && std::fabs(v) > FLT_MAX)
+                return ignore("its float value is out of range");
+            e.type = Type::Float;
+            e.f = v;
+        } else if (type == "string") {
+            if (storage != SQLITE_TEXT) return ignore("its string value is not text");
+            e.type = Type::String;
+            e.s = columnText(s, 2);
+        } else {
+            return ignore("unknown type " + inQuotes(type));
+        }
+        std::string key = e.key;
+        cache.insert_or_assign(std::move(key), std::move(e));
+    }
+
+    std::optional<fs::path> setAside() {
+        close();
+        const std::string original = file.string();
+        const std::string base = original + ".damaged-" + timestamp();
+        auto taken = [](const std::string& name) {
+            if (present(name)) return true;
+            for (const char* suffix : kCompanions)
+                if (present(name + suffix)) return true;
+            return false;
+        };
+        std::string target = base;
+        for (int n = 2; taken(target); ++n) target = base + "-" + std::to_string(n);
+
+        // Companions first: a stale log next to a fresh file would be replayed into it.
+        std::error_code ec;
+        for (const char* suffix : kCompanions) {
+            if (!present(original + suffix)) continue;
+            fs::rename(original + suffix, target + suffix, ec);
+            if (ec) break;
+        }
+        if (!ec && present(file)) fs::rename(file, target, ec);
+        if (ec) {
+            log::error("Preference store " + inQuotes(file) +
+                       " is damaged and could not be moved aside: " + ec.message() +
+                       "; preferences are kept in memory only for this run");
+            return std::nullopt;
+        }
+        syncDirectory(file.parent_path());
+        return fs::path(target);
+    }
+
+    void open() {
+        std::error_code ec;
+        const fs::path parent = file.parent_path();
+        fs::path existing = parent;  // the nearest folder that was there before us
+        while (!existing.empty() && !fs::is_directory(existing, ec)) {
+            if (existing == existing.parent_path()) break;
+            existing = existing.parent_path();
+        }
+        if (!parent.empty() && !fs::is_directory(parent, ec)) {
+            fs::create_directories(parent, ec);
+            if (ec) {
+                log::error("Cannot create the folder of the preference store " + inQuotes(file) +
+                           ": " + ec.message() +
+                           "; preferences are kept in memory only for this run");
+                return;
+            }
+        }
+        bool fresh = !present(file);
+
+        Attempt a = attempt();
+        if (a.outcome == Outcome::Damaged) {
+            std::optional<fs::path> aside = setAside();
+            if (!aside) return;
+            log::warning("Preference store " + inQuotes(file) + " was damaged (" + a.reason +
+                         "); it was moved to " + inQuotes(*aside) + " and an empty store started");
+            fresh = true;
+            a = attempt();
+        }
+        if (a.outcome != Outcome::Ok) {
+            log::error("Cannot open the preference store " + inQuotes(file) + ": " + a.reason +
+                       "; preferences are kept in memory only for this run");
+            return;
+        }
+        if (a.readOnly) {
+            log::warning("Preference store " + inQuotes(file) +
+                         " is read-only; changes are kept in memory only for this run");
+            close();
+            return;
+        }
+        if (fresh) {
+            for (fs::path dir = parent;; dir = dir.parent_path()) {
+                syncDirectory(dir);
+                if (dir == existing || dir.empty() || dir == dir.parent_path()) break;
+            }
+        }
+    }
+
+    // Puts the cached state of every unsaved key on disk in one transaction.
+    void flush(std::string_view what) {
+        if (!db) {
+            memoryChanged = true;
+            unsaved.clear();
+            unsavedAll = false;
+            return;
+        }
+        std::string error;
+        int rc = step(begin, &error);
+        if (rc == SQLITE_OK && unsavedAll) {
+            rc = step(removeAll, &error);
+            for (auto it = cache.begin(); rc == SQLITE_OK && it != cache.end(); ++it)
+                if (fits(it->second)) rc = write(it->second, &error);
+        } else {
+            for (auto k = unsaved.begin(); rc == SQLITE_OK && k != unsaved.end(); ++k) {
+                auto it = cache.find(*k);
+                rc = it == cache.end() ? erase(*k, &error) : write(it->second, &error);
+            }
+        }
+        if (rc == SQLITE_OK) rc = step(commit, &error);
+        if (rc != SQLITE_OK) {
+            if (!sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            failing = true;
+            log::error("Could not save " + std::string(what) + " to the preference store " +
+                       inQuotes(file) + ": " + error +
+                       "; the change is kept for this run and saved with the next write");
+            return;
+        }
+        unsaved.clear();
+        unsavedAll = false;
+        if (failing) {
+            failing = false;
+            log::info("Preference store " + inQuotes(file) + " is saving again");
+        }
+    }
+
+    bool fits(const Entry& e) const { return e.key.size() + e.s.size() <= maxValueBytes; }
+
+    int write(const Entry& e, std::string* error) {
+        sqlite3_bind_text64(upsert, 1, e.key.data(), e.key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        sqlite3_bind_text(upsert, 2, typeName(e.type), -1, SQLITE_STATIC);
+        switch (e.type) {
+            case Type::Int:
+                sqlite3_bind_int64(upsert, 3, e.i);
+                break;
+            case Type::Float:
+                if (std::isnan(e.f))
+                    sqlite3_bind_null(upsert, 3);
+                else
+                    sqlite3_bind_double(upsert, 3, e.f);
+                break;
+            case Type::String:
+                sqlite3_bind_text64(upsert, 3, e.s.data(), e.s.size(), SQLITE_TRANSIENT,
+                                    SQLITE_UTF8);
+                break;
+        }
+        return step(upsert, error);
+    }
+
+    int erase(std::string_view key, std::string* error) {
+        sqlite3_bind_text64(remove, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        return step(remove, error);
+    }
+
+    void put(Entry e) {
+        const std::string key = e.key;
+        if (db && !fits(e)) {
+            // Retrying could never succeed and would hold back every later write.
+            log::error("Could not save the preference " + inQuotes(key.substr(0, 64)) +
+                       " to the preference store " + inQuotes(file) + ": " +
+                       std::to_string(key.size() + e.s.size()) +
+                       " bytes is too large; the value is kept for this run only");
+            unsaved.erase(key);
+            cache.insert_or_assign(key, std::move(e));
+            return;
+        }
+        cache.insert_or_assign(key, std::move(e));
+        unsaved.insert(key);
+        flush("the preference " + inQuotes(key));
+    }
+};
+
+PreferenceStore::PreferenceStore(std::filesystem::path file) : state_(std::make_unique<State>()) {
+    state_->file = std::move(file);
+    state_->open();
+}
+
+PreferenceStore::~PreferenceStore() = default;
+
+int PreferenceStore::getInt(std::string_view key, int fallback) const {
+    auto it = state_->cache.find(key);
+    if (it == state_->cache.end() || it->second.type != Type::Int) return fallback;
+    return static_cast<int>(it->second.i);
+}
+
+float PreferenceStore::getFloat(std::string_view key, float fallback) const {
+    auto it = state_->cache.find(key);
+    if (it == state_->cache.end() || it->second.type != Type::Float) return fallback;
+    return static_cast<float>(it->second.f);
+}
+
+std::string PreferenceStore::getString(std::string_view key, std::string_view fallback) const {
+    auto it = state_->cache.find(key);
+    if (it == state_->cache.end() || it->second.type != Type::String) return std::string(fallback);
+    return it->second.s;
+}
+
+bool PreferenceStore::hasKey(std::string_view key) const {
+    return state_->cache.find(key) != state_->cache.end();
+}
+
+std::vector<PreferenceStore::Entry> PreferenceStore::entries() const {
+    std::vector<Entry> out;
+    out.reserve(state_->cache.size());
+    for (const auto& [key, entry] : state_->cache) out.push_back(entry);
+    return out;
+}
+
+void PreferenceStore::setInt(std::string_view key, int value) {
+    Entry e;
+    e.key = key;
+    e.type = Type::Int;
+    e.i = value;
+    state_->put(std::move(e));
+}
+
+void PreferenceStore::setFloat(std::string_view key, float value) {
+    Entry e;
+    e.key = key;
+    e.type = Type::Float;
+    e.f = value;
+    state_->put(std::move(e));
+}
+
+void PreferenceStore::setString(std::string_view key, std::string_view value) {
+    Entry e;
+    e.key = key;
+    e.type = Type::String;
+    e.s = value;
+    state_->put(std::move(e));
+}
+
+void PreferenceStore::deleteKey(std::string_view key) {
+    // Also reaches a stored row that was ignored at load.
+    if (auto it = state_->cache.find(key); it != state_->cache.end()) state_->cache.erase(it);
+    state_->unsaved.emplace(key);
+    state_->flush("the removal of " + inQuotes(key));
+}
+
+void PreferenceStore::deleteAll() {
+    state_->cache.clear();
+    state_->unsaved.clear();
+    state_->unsavedAll = true;
+    state_->flush("the removal of every preference");
+}
+
+bool PreferenceStore::isPersistent() const {
+    return state_->db != nullptr;
+}
+
+bool PreferenceStore::hasUnsavedChanges() const {
+    if (!state_->db) return state_->memoryChanged;
+    return state_->unsavedAll || !state_->unsaved.empty();
+}
+
+const std::filesystem::path& PreferenceStore::file() const {
+    return state_->file;
+}
+
+}  // namespace engine
