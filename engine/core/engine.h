@@ -64,7 +64,10 @@ public:
 
     // Runs one frame of `dt` real seconds. Returns false once quit was asked for.
     bool frame(float dt);
-    void requestQuit() { quitRequested_ = true; }
+    void requestQuit() {
+        quitRequested_ = true;
+        recorder_.record("quit");
+    }
     bool quitRequested() const { return quitRequested_; }
 
     // --- scenes -------------------------------------------------------------------------------
