@@ -3,6 +3,7 @@
 # An SVG's width and height attributes are the sprite's size in canvas units; the PNG is that
 # size times NEATLY_ART_SCALE pixels. sprites/manifest.json lists every sprite with its size.
 
+get_filename_component(_neatly_art_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(NEATLY_ART_SCALE "1" CACHE STRING "Pixels per canvas unit of the sprites rendered from SVG")
 set(NEATLY_ART_DIR "${NEATLY_ASSET_DIR}/art")
 set(NEATLY_SPRITE_DIR "${NEATLY_GENERATED_DIR}/sprites")
@@ -168,8 +169,8 @@ set(_neatly_art_check "${NEATLY_SPRITE_DIR}/check.stamp")
 add_custom_command(
   OUTPUT "${_neatly_art_check}"
   COMMAND "${CMAKE_COMMAND}" "-DART_DIR=${NEATLY_ART_DIR}" "-DSTAMP=${_neatly_art_check}"
-          -P "${CMAKE_SOURCE_DIR}/tools/art/check_art.cmake"
-  DEPENDS ${NEATLY_ART_SOURCES} "${CMAKE_SOURCE_DIR}/tools/art/check_art.cmake"
+          -P "${_neatly_art_root}/tools/art/check_art.cmake"
+  DEPENDS ${NEATLY_ART_SOURCES} "${_neatly_art_root}/tools/art/check_art.cmake"
   COMMENT "Checking art sources"
   VERBATIM)
 
@@ -181,7 +182,7 @@ endif()
 find_program(NEATLY_BASH bash)
 if(NEATLY_BASH)
   add_custom_target(neatly_art_sheet
-    COMMAND "${NEATLY_BASH}" "${CMAKE_SOURCE_DIR}/tools/art/contact_sheet.sh"
+    COMMAND "${NEATLY_BASH}" "${_neatly_art_root}/tools/art/contact_sheet.sh"
             "${NEATLY_ART_DIR}" "${CMAKE_BINARY_DIR}/art-contact-sheet.png"
     COMMENT "Contact sheet of all sprites: ${CMAKE_BINARY_DIR}/art-contact-sheet.png"
     VERBATIM)

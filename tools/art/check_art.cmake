@@ -1,8 +1,9 @@
 # Checks the art sources: cmake -DART_DIR=<assets/art> [-DSTAMP=<file>] -P check_art.cmake
 #
 # - Sources are pure shapes: no text, fonts, pictures, scripts or references to other files.
-# - Every item has a place and every place an item: items/<n> with places/<n>, and in any other
-#   group <g>/<n> with <g>/place_<n> once the group has places at all.
+# - Every item has a place and every place an item: items/<n> with places/<n>; in other groups
+#   <g>/place_<n> needs <g>/<n>, and numbered pieces (<g>/0, <g>/1, ...) of a group with places
+#   need theirs. Other sprites of such a group (a pole, a stand) are scenery.
 # - A place repeats its item's outline: the same width and height, and the same <g id="shape">
 #   (compared with whitespace folded), so the silhouette lies exactly under the item.
 
@@ -86,8 +87,7 @@ endforeach()
 foreach(name ${names})
   if(name MATCHES "^items/(.+)$")
     set(place "places/${CMAKE_MATCH_1}")
-  elseif(name MATCHES "^([^/]+)/([^/]+)$" AND CMAKE_MATCH_1 IN_LIST groups_with_places
-         AND NOT CMAKE_MATCH_2 MATCHES "^place_")
+  elseif(name MATCHES "^([^/]+)/([0-9]+)$" AND CMAKE_MATCH_1 IN_LIST groups_with_places)
     set(place "${CMAKE_MATCH_1}/place_${CMAKE_MATCH_2}")
   else()
     continue()
