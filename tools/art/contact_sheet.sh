@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Renders every sprite of assets/art into one PNG to look over by eye.
 #   tools/art/contact_sheet.sh [ART_DIR] [OUT.png] [COLUMNS]
-# Each group gets a row of labelled thumbnails on the room's table colour; after the places, each
-# item is shown lying on its own place, so a ring of even width means the outlines match.
+# Each group gets rows of labelled thumbnails on the room's table colour; at the end each item is
+# shown lying on its own place, so a ring of even width means the outlines match.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -23,16 +23,34 @@ y=$pad
 pitch_x=$((cell + pad))
 pitch_y=$((cell + label + pad))
 
-# thumb SVG PNG-PATH: a thumbnail that fits the cell, aspect kept
-thumb() { rsvg-convert --keep-aspect-ratio --width=$cell --height=$cell "$1" -o "$2"; }
+# thumb SVG PNG-PATH: a thumbnail; UI pictures are fitted to the cell one by one, level pieces
+# share one zoom so that their sizes compare (the largest, 260 canvas units, fills a cell)
+zoom=0.55
+thumb() {
+  if [ "$fit" = 1 ]; then
+    rsvg-convert --keep-aspect-ratio --width=$cell --height=$cell "$1" -o "$2"
+  else
+    rsvg-convert --zoom=$zoom "$1" -o "$2"
+    # scenery taller than any piece (the stacking pole) is fitted after all
+    local w h
+    read -r w h <<<"$(png_size "$2")"
+    if [ "$w" -gt $cell ] || [ "$h" -gt $cell ]; then
+      rsvg-convert --keep-aspect-ratio --width=$cell --height=$cell "$1" -o "$2"
+    fi
+  fi
+}
+
+# png_size PNG: "width height" from the PNG header
+png_size() {
+  local a b c d e f g h
+  read -r a b c d e f g h <<<"$(od -An -tu1 -j16 -N8 "$1")"
+  echo $(((a << 24) | (b << 16) | (c << 8) | d)) $(((e << 24) | (f << 16) | (g << 8) | h))
+}
 
 # image X Y PNG: places a thumbnail centred in the cell at X,Y
 image() {
-  local size w h
-  size="$(od -An -tu1 -j16 -N8 "$3" | tr -s ' ')"
-  read -r a b c d e f g h <<<"$size"
-  w=$(((a << 24) | (b << 16) | (c << 8) | d))
-  h=$(((e << 24) | (f << 16) | (g << 8) | h))
+  local w h
+  read -r w h <<<"$(png_size "$3")"
   printf '<image x="%d" y="%d" width="%d" height="%d" href="data:image/png;base64,%s"/>\n' \
     $(($1 + (cell - w) / 2)) $(($2 + (cell - h) / 2)) "$w" "$h" "$(base64 -w0 "$3")" >>"$body"
 }
@@ -50,7 +68,10 @@ section() {
     if [[ "$entry" == *+* ]]; then
       thumb "${entry#*+}" "$work/p.png" && image "$x" "$cy" "$work/p.png"
       thumb "${entry%+*}" "$work/i.png" && image "$x" "$cy" "$work/i.png"
-      name="$(basename "${entry%+*}" .svg) on place"
+      name="${entry%+*}"
+      name="${name#"$art"/}"
+      name="${name#items/}"
+      name="${name%.svg} on place"
     else
       thumb "$entry" "$work/t.png" && image "$x" "$cy" "$work/t.png"
       name="$(basename "$entry" .svg)"
@@ -62,10 +83,15 @@ section() {
 }
 
 shopt -s nullglob
+fit=1
+files=("$art"/ui/*.svg)
+[ ${#files[@]} -gt 0 ] && section "ui (each fitted to its cell)" "${files[@]}"
+fit=0
 for dir in "$art"/*/; do
   group="$(basename "$dir")"
+  [ "$group" = ui ] && continue
   files=("$dir"*.svg)
-  [ ${#files[@]} -gt 0 ] && section "$group" "${files[@]}"
+  [ ${#files[@]} -gt 0 ] && section "$group (all at one scale)" "${files[@]}"
 done
 pairs=()
 for item in "$art"/items/*.svg; do
