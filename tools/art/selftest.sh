@@ -121,6 +121,16 @@ capital letters in a name|ui/Play.svg|<svg xmlns="http://www.w3.org/2000/svg" wi
 a dash in a group|my-ui/a.svg|<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"></svg>|assets/art/my-ui/a.svg: a sprite's group and file name may hold only
 EOF
 
+t="$work/norsvg"
+good "$t"
+dir="$(dirname "$(command -v rsvg-convert)")"
+out="$(configure "$t" "-DCMAKE_IGNORE_PATH=$dir;/usr/bin;/bin;/usr/local/bin" "-DCMAKE_MAKE_PROGRAM=$(command -v make)")"
+if [ $? -ne 0 ] && said "$out" "rsvg-convert was not found" && said "$out" "Install the Debian package librsvg2-bin"; then
+  pass "a machine without rsvg-convert is told which package to install"
+else
+  fail "a machine without rsvg-convert is told which package to install" "$out"
+fi
+
 for scale in abc 0 -1 1.2.3; do
   t="$work/scale"
   good "$t"
