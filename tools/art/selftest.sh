@@ -5,7 +5,12 @@
 set -uo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-work="${1:-$(mktemp -d)}"
+if [ -n "${1:-}" ]; then
+  work="$1"
+else
+  work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
+fi
 passed=0
 failed=0
 pass() { passed=$((passed + 1)); echo "ok   $1"; }
@@ -94,6 +99,17 @@ if [ ! -e "$sprites/ui/button.png" ] && ! grep -q '"ui/button"' "$manifest"; the
 else
   fail "a removed source takes its sprite and manifest entry with it" "$out"
 fi
+
+svg "$t/art/ui/deeper/nested.svg" 20 20
+svg "$t/art/loose.svg" 20 20
+out="$(configure "$t" && build "$t")"
+if said "$out" "assets/art/ui/deeper/nested.svg is ignored" && said "$out" "assets/art/loose.svg is ignored" \
+   && [ ! -e "$sprites/ui/deeper/nested.png" ] && ! grep -q nested "$manifest"; then
+  pass "sources outside <group>/<name>.svg are left out, with a warning"
+else
+  fail "sources outside <group>/<name>.svg are left out, with a warning" "$out"
+fi
+rm -r "$t/art/ui/deeper" "$t/art/loose.svg"
 
 svg "$t/art/ui/broken.svg" 20 20 '<rect width="10" height="10" fill="#FF0000">'
 out="$(configure "$t" && build "$t")"
