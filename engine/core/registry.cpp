@@ -25,6 +25,12 @@ const MethodInfo* TypeInfo::method(std::string_view n) const {
     return nullptr;
 }
 
+const MethodInfo* TypeInfo::method(std::string_view n, int arity) const {
+    for (auto& m : methods)
+        if (m.name == n && m.arity == arity) return &m;
+    return nullptr;
+}
+
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second.get();
@@ -50,12 +56,13 @@ std::vector<std::string> TypeRegistry::typeNames() const {
 Json TypeRegistry::call(Component& c, std::string_view method, const Json& args,
                         ReadContext& ctx) const {
     const TypeInfo* t = c.typeInfo();
-    const MethodInfo* m = t ? t->method(method) : nullptr;
+    std::size_t given = args.is_array() ? args.size() : (args.is_null() ? 0 : 1);
+    const MethodInfo* m = t ? t->method(method, static_cast<int>(given)) : nullptr;
+    if (!m && t) m = t->method(method);
     if (!m)
         throw ValueError("no method '" + std::string(method) + "' on " +
                          (t ? t->name : std::string("this component")));
     Json arg = nullptr;
-    std::size_t given = args.is_array() ? args.size() : (args.is_null() ? 0 : 1);
     if (args.is_array() && !args.empty()) arg = args[0];
     else if (!args.is_array() && !args.is_null()) arg = args;
     if (static_cast<int>(given) != m->arity)
@@ -77,8 +84,8 @@ public:
 
 bool TypeRegistry::tryCall(Component& c, std::string_view method) const {
     const TypeInfo* t = c.typeInfo();
-    const MethodInfo* m = t ? t->method(method) : nullptr;
-    if (!m || m->arity != 0) return false;
+    const MethodInfo* m = t ? t->method(method, 0) : nullptr;
+    if (!m) return false;
     EngineReadContext ctx;
     m->call(c, nullptr, ctx);
     return true;

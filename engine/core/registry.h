@@ -93,7 +93,8 @@ struct TypeInfo {
     std::vector<MethodInfo> methods;
 
     const FieldInfo* field(std::string_view n) const;
-    const MethodInfo* method(std::string_view n) const;
+    const MethodInfo* method(std::string_view n) const;              // the first of that name
+    const MethodInfo* method(std::string_view n, int arity) const;   // an overload by arity
 };
 
 struct StaticInfo {

@@ -173,7 +173,7 @@ void Scheduler::runDue() {
             c.fn();
         } else {
             const TypeInfo* t = target->typeInfo();
-            const MethodInfo* m = t ? t->method(c.method) : nullptr;
+            const MethodInfo* m = t ? t->method(c.method, 0) : nullptr;
             if (!m) {
                 log::error("timed call: no method '" + c.method + "' on " + target->typeName() +
                            " of '" + target->name() + "'");
