@@ -1,0 +1,99 @@
+// The level play controller of the game scene ("DiveriZevo").
+//
+// It sits on the scene's main camera object, where the mechanics of a level and the tutorial
+// find it when they are created (`GameController::find()`). It loads the current level from the
+// catalogue under the background, slides it in, pops its items in, counts what the mechanics
+// report through `SetObjs` and `Taken`, and on completion stores the level, advances the current
+// level and hands over to the transition object. It never calls a mechanic: they report to it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
+
+namespace engine {
+class Node;
+class Text;
+class Template;
+}  // namespace engine
+
+namespace game {
+
+class ModelInfo;
+class TransitionEffect;
+
+class GameController : public engine::Behaviour {
+public:
+    // --- settings (given in the scene) --------------------------------------------------------
+    engine::Handle<engine::Node> Background;
+    engine::Handle<engine::Text> HintCounterText;
+    engine::Handle<engine::Node> HintBtn;
+    engine::Handle<engine::Node> HintPnl;
+    engine::Handle<engine::Node> Hint;
+    std::vector<engine::Handle<engine::Node>> hintPnlPos;  // 0: shown, 1: hidden
+    engine::Handle<engine::Node> TutorialObj;
+    std::shared_ptr<engine::Template> TutorialLevel;
+    engine::Handle<TransitionEffect> Transition;
+    engine::Handle<engine::Node> soundBtnOn, MusicBtnOn, soundBtnOff, MusicBtnOff;
+    engine::Handle<engine::Node> menuIcons;
+    engine::Handle<engine::Node> loadingPnl;
+
+    // --- run-time state, read by the mechanics ------------------------------------------------
+    engine::Handle<engine::Node> CurrentLevel;
+    engine::Handle<engine::Node> LevelReference;  // child 1 of the level (places)
+    engine::Handle<engine::Node> ChildReference;  // child 0 of the level (item groups)
+    std::int32_t sequenceTack = 0;
+    std::int32_t TotalObj = 0;
+    std::int32_t Objcount = 0;
+    engine::Handle<ModelInfo> modelInfo;
+    std::vector<std::string> Taken;
+    engine::Handle<TransitionEffect> TransEffect;
+    std::int32_t Cur_level = 0;  // model number
+    bool islvlPlaying = true;
+    bool isHintUse = false;
+    engine::Handle<engine::Component> animator;  // the level's own animation
+    bool isAnimStarted = false;
+    bool isObjectActive = false;
+
+    // The placed count; setting it to `TotalObj` completes the level.
+    std::int32_t getSetObjs() const { return Objcount; }
+    void setSetObjs(std::int32_t value);
+
+    void OnComplete();
+    void Completed();
+    void skipTutorial();
+    void ShowTutorial();
+    void activeskip();
+    void Lvl_initialization();
+    void itemsAnimation();
+    void SetLevelPref(std::int32_t Level);
+
+    // Bound to controls of the scene.
+    void Back();
+    void GetHint();
+    void BackHint();
+    void ResetHint();
+    void hideHint();
+    void SoundOn();
+    void SoundOff();
+    void MusicOn();
+    void MusicOff();
+    void openIconMenus();
+    // Entry points for the scene's own animations.
+    void LOADING();
+    void OnStart();
+    void TutorialPNl();
+
+    // The controller on the current scene's main camera object, or null.
+    static GameController* find();
+
+    void start() override;
+    void update() override;
+    static void describe(engine::TypeBuilder<GameController>& t);
+};
+
+}  // namespace game
