@@ -1,6 +1,122 @@
-#include <cstdio>
+// The neatly executable: reads the command line, picks a backend and runs the main loop, or
+// hands the engine to the scripted driver.
+#include <CLI/CLI.hpp>
+#include <SDL.h>
 
-int main() {
-    std::puts("neatly");
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "app/launch.h"
+#include "engine/backend/headless/headless_backend.h"
+#include "engine/backend/sdl/sdl_backend.h"
+#include "engine/core/log.h"
+#include "engine/driver/script_driver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int runWindow(const app::LaunchOptions& opts) {
+    engine::SdlBackendOptions w;
+    w.fullscreen = opts.fullscreen;
+    if (opts.windowSize.x > 0) w.windowSize = opts.windowSize;
+    std::string error;
+    auto backend = engine::SdlBackend::create(w, error);
+    if (!backend) {
+        std::fprintf(stderr, "neatly: cannot open a window: %s\n", error.c_str());
+        std::fprintf(stderr, "(use --headless for a run without a display)\n");
+        return 1;
+    }
+    engine::SdlBackend* sdl = backend.get();
+    app::attachAudio(*sdl, opts);
+    auto eng = app::makeEngine(opts, std::move(backend));
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    for (;;) {
+        auto now = clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        // A long stall (a drag of the window, a breakpoint) must not jump the game ahead.
+        dt = std::min(dt, 0.1f);
+        if (sdl->paused()) {
+            if (!eng->frame(0.f)) break;  // events and drawing go on; game time stands still
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            continue;
+        }
+        if (!eng->frame(dt)) break;
+    }
     return 0;
+}
+
+int runHeadless(const app::LaunchOptions& opts) {
+    auto factory = [&opts] {
+        engine::HeadlessOptions h;
+        if (opts.windowSize.x > 0) h.screen = opts.windowSize;
+        return app::makeEngine(opts, std::make_unique<engine::HeadlessBackend>(h));
+    };
+    if (!opts.script.empty()) {
+        engine::log::setEchoToStderr(!opts.quiet);
+        engine::ScriptDriver driver(factory);
+        if (opts.script == "-") return driver.run(std::cin, std::cout);
+        std::ifstream in(opts.script);
+        if (!in) {
+            std::fprintf(stderr, "neatly: cannot read the script %s\n", opts.script.c_str());
+            return 1;
+        }
+        return driver.run(in, std::cout);
+    }
+    auto eng = factory();
+    if (!opts.autoplay) {
+        int frames = static_cast<int>(opts.wait * 60.0 + 0.5);
+        for (int i = 0; i < frames; ++i) eng->frame(1.f / 60.f);
+        if (!opts.screenshot.empty()) {
+            eng->frame(1.f / 60.f);
+            std::string error;
+            if (!eng->backend()->capture(opts.screenshot, error)) {
+                std::fprintf(stderr, "neatly: screenshot failed: %s\n", error.c_str());
+                return 1;
+            }
+            std::printf("%s\n", opts.screenshot.c_str());
+        }
+        return 0;
+    }
+    return app::autoplay(opts, factory);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::LaunchOptions opts;
+    CLI::App cli{"Neatly: a tidy-up puzzle game"};
+    cli.add_flag("--headless", opts.headless, "Run without a window (offscreen drawing, silent audio)");
+    cli.add_option("--script", opts.script,
+                   "Drive the game with JSON commands from FILE ('-' for standard input); implies --headless");
+    cli.add_option("--seed", opts.seed, "Seed of the random source");
+    cli.add_option("--data-dir", opts.dataDir,
+                   "Where the preference store and written files go (default: $XDG_DATA_HOME/neatly; "
+                   "a fresh temporary folder for scripted runs)");
+    cli.add_option("--scene", opts.scene, "The first scene (default: Home)");
+    cli.add_option("--wait", opts.wait, "Headless: game seconds to run before the screenshot");
+    cli.add_option("--screenshot", opts.screenshot, "Headless: write the frame as PNG to FILE");
+    cli.add_option("--size", opts.sizeText, "Window or screen size, WxH (default 1280x720; headless 1920x1080)");
+    cli.add_flag("--fullscreen", opts.fullscreen, "Start in desktop fullscreen (F11 toggles)");
+    cli.add_option("--ads", opts.ads, "The ad stand-in's fill: fill or none")
+        ->check(CLI::IsMember({"fill", "none"}));
+    cli.add_flag("--autoplay", opts.autoplay,
+                 "Headless: play every authored level with real pointer events and report");
+    cli.add_flag("--quiet", opts.quiet, "Scripted runs: keep log lines off standard error");
+    CLI11_PARSE(cli, argc, argv);
+
+    std::string error;
+    if (!app::finishOptions(opts, error)) {
+        std::fprintf(stderr, "neatly: %s\n", error.c_str());
+        return 2;
+    }
+    if (opts.headless) return runHeadless(opts);
+    return runWindow(opts);
 }

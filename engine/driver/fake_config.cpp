@@ -2,9 +2,23 @@
 
 namespace engine {
 
-bool configureFakes(Services&, const nlohmann::json&, std::string& error) {
-    error = "these services have no fakes to set";
-    return false;
+bool configureFakes(Services& services, const nlohmann::json& settings, std::string& error) {
+    FakeControls& f = services.fakes();
+    if (!f.answers) {
+        error = "these services are not fakes";
+        return false;
+    }
+    // "adsAvailable" stands for every kind of ad at once; the other keys are the fakes' own.
+    nlohmann::json changes = nlohmann::json::object();
+    for (auto& [k, v] : settings.items()) {
+        if (k == "adsAvailable") {
+            for (const char* kind : {"interstitial", "appOpen", "rewardedVideo", "rewardedInterstitial"})
+                changes[kind] = v;
+        } else {
+            changes[k] = v;
+        }
+    }
+    return f.answers->apply(changes, error);
 }
 
 }  // namespace engine

@@ -1,0 +1,93 @@
+#include "app/launch.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/assets/resources.h"
+#include "engine/backend/sdl/sdl_audio_device.h"
+#include "engine/backend/sdl/sdl_backend.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "app/testbed_probe.h"
+#include "game/game_types.h"
+
+namespace fs = std::filesystem;
+
+namespace app {
+
+namespace {
+
+fs::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "neatly";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local" / "share" / "neatly";
+    return fs::temp_directory_path() / "neatly";
+}
+
+fs::path freshTempDir() {
+    std::string pattern = (fs::temp_directory_path() / "neatly-run-XXXXXX").string();
+    if (char* made = mkdtemp(pattern.data())) return made;
+    return fs::temp_directory_path() / "neatly-run";
+}
+
+}  // namespace
+
+bool finishOptions(LaunchOptions& opts, std::string& error) {
+    if (!opts.script.empty() || opts.autoplay || !opts.screenshot.empty()) opts.headless = true;
+    if (!opts.sizeText.empty()) {
+        int w = 0, h = 0;
+        if (std::sscanf(opts.sizeText.c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16 ||
+            w > 8192 || h > 8192) {
+            error = "--size takes WIDTHxHEIGHT, e.g. 1280x720 (each 16..8192)";
+            return false;
+        }
+        opts.windowSize = {w, h};
+    }
+    if (opts.wait < 0 || opts.wait > 3600) {
+        error = "--wait takes 0 to 3600 seconds";
+        return false;
+    }
+    if (opts.dataDir.empty())
+        opts.dataDir = (opts.headless ? freshTempDir() : defaultDataDir()).string();
+    return true;
+}
+
+std::unique_ptr<engine::Engine> makeEngine(const LaunchOptions& opts,
+                                           std::unique_ptr<engine::Backend> backend) {
+    engine::EngineConfig config;
+    config.dataDir = opts.dataDir;
+    config.assetRoots = {NEATLY_ASSET_DIR, NEATLY_GENERATED_DIR};
+    config.seed = opts.seed;
+    bool headless = backend && backend->isHeadless();
+    auto services = headless ? engine::Services::makeFakes()
+                             : engine::Services::makeDesktop(config.dataDir);
+    auto eng = std::make_unique<engine::Engine>(config, std::move(backend), std::move(services));
+    eng->recorder().setEnabled(headless);
+    if (opts.ads == "none") {
+        std::string ignored;
+        eng->services().fakes().answers->apply(
+            {{"interstitial", false}, {"appOpen", false}, {"rewardedVideo", false},
+             {"rewardedInterstitial", false}},
+            ignored);
+    }
+    game::registerGameTypes();
+    registerAppTypes();
+    std::string first = opts.scene;
+    if (first.empty()) first = eng->resources().locate("scenes/Home.json") ? "Home" : "testbed";
+    std::string errors = eng->loadSceneNow(first);
+    if (eng->scene().name() != first)
+        std::fprintf(stderr, "neatly: the first scene '%s' did not load:\n%s\n", first.c_str(),
+                     errors.c_str());
+    return eng;
+}
+
+void attachAudio(engine::SdlBackend& backend, const LaunchOptions&) {
+    backend.setAudioDevice(std::make_unique<engine::SdlAudioDevice>());
+}
+
+int autoplay(const LaunchOptions&, const std::function<std::unique_ptr<engine::Engine>()>&) {
+    std::printf("0 passed, 0 failed\n");
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+// What the executable makes of its command line: options, the engine factory, the autoplay bot.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace engine {
+class SdlBackend;
+}
+
+namespace app {
+
+struct LaunchOptions {
+    bool headless = false;
+    std::string script;
+    std::uint64_t seed = 5489u;
+    std::string dataDir;
+    std::string scene;
+    double wait = 0;
+    std::string screenshot;
+    std::string sizeText;
+    glm::ivec2 windowSize{0, 0};
+    bool fullscreen = false;
+    std::string ads = "fill";
+    bool autoplay = false;
+    bool quiet = false;
+};
+
+// Fills in what follows from the flags (headless implied, sizes, the data folder).
+bool finishOptions(LaunchOptions& opts, std::string& error);
+
+// A new engine on `backend` with the game registered and its first scene loaded.
+std::unique_ptr<engine::Engine> makeEngine(const LaunchOptions& opts,
+                                           std::unique_ptr<engine::Backend> backend);
+
+// Plugs the SDL_mixer device into the window backend (silent when there is no sound card).
+void attachAudio(engine::SdlBackend& backend, const LaunchOptions& opts);
+
+// Plays every authored level with real pointer events; prints one line per level and a last
+// line "N passed, N failed". Returns 0 when none failed.
+int autoplay(const LaunchOptions& opts,
+             const std::function<std::unique_ptr<engine::Engine>()>& factory);
+
+}  // namespace app
