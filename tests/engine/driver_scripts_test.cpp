@@ -70,8 +70,17 @@ TEST_P(DriverScript, AnswersMatch) {
             commands.push_back(Json::parse(line));
         }
     }
+    // The driver gets the commands without the checks.
+    fs::path plain = data / "commands.jsonl";
+    {
+        std::ofstream out(plain);
+        for (Json c : commands) {
+            for (const char* k : {"expect", "expectError", "tol"}) c.erase(k);
+            out << c.dump() << "\n";
+        }
+    }
     std::string cmd = std::string(NEATLY_BINARY) + " --headless --seed 1 --data-dir '" +
-                      data.string() + "' --script '" + script.string() + "' 2>/dev/null";
+                      data.string() + "' --script '" + plain.string() + "' 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
