@@ -1,7 +1,11 @@
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine_types.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 
-void registerAudioTypes(TypeRegistry&) {}
+void registerAudioTypes(TypeRegistry& r) {
+    r.add<AudioSource>("AudioSource");
+}
 
 }  // namespace engine

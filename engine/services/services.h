@@ -1,12 +1,49 @@
-// The platform services the game calls. (Stub: the services module replaces this file.)
+// The platform services the game calls: ads, analytics, the share sheet, the URL opener, the
+// Android bridge, app info and screen capture.
+//
+// The engine holds one `Services` (`Engine::services()`). `makeFakes()` gives recording fakes
+// whose answers a test sets through `fakes().answers` (see fake_services.h); `makeDesktop`
+// gives the desktop's own URL opener and bridge, with fakes for what has no desktop version yet.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+
+#include "engine/services/ad_service.h"
+#include "engine/services/analytics_service.h"
+#include "engine/services/android_bridge.h"
+#include "engine/services/app_info.h"
+#include "engine/services/fake_services.h"
+#include "engine/services/screen_capture.h"
+#include "engine/services/share_sheet.h"
+#include "engine/services/url_opener.h"
 
 namespace engine {
 
 struct Services {
-    static std::unique_ptr<Services> makeFakes() { return std::make_unique<Services>(); }
+    std::unique_ptr<AdService> adService;
+    std::unique_ptr<AnalyticsService> analyticsService;
+    std::unique_ptr<ShareSheet> shareSheet;
+    std::unique_ptr<UrlOpener> urlOpener;
+    std::unique_ptr<AndroidBridge> androidBridge;
+    AppInfo appInfo;
+    ScreenCapture screenCapture;
+    FakeControls fakeControls;
+
+    AdService& ads() { return *adService; }
+    AnalyticsService& analytics() { return *analyticsService; }
+    ShareSheet& share() { return *shareSheet; }
+    UrlOpener& urls() { return *urlOpener; }
+    AndroidBridge& android() { return *androidBridge; }
+    AppInfo& info() { return appInfo; }
+    ScreenCapture& capture() { return screenCapture; }
+    FakeControls& fakes() { return fakeControls; }
+
+    // Every service a recording fake; the data folder is the running engine's.
+    static std::unique_ptr<Services> makeFakes();
+    // The desktop: its URL opener (the system's), its bridge (always fails), app info on
+    // `dataDir`; ads, analytics and the share sheet are fakes for now.
+    static std::unique_ptr<Services> makeDesktop(std::filesystem::path dataDir);
 };
 
 }  // namespace engine
