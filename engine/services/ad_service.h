@@ -36,7 +36,7 @@ class AdService {
     virtual void hideBanner() = 0;
     virtual void destroyBanner() = 0;
 
-    // --- interstitial (show returns at once; onClosed, if given, when it closes) ----------------
+    // --- interstitial (show returns at once; onClosed, if given, runs once, shown or not) ------
     virtual void loadInterstitial() = 0;
     virtual bool isInterstitialLoaded() const = 0;
     virtual void showInterstitial(Action onClosed = {}) = 0;
