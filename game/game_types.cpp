@@ -1,0 +1,12 @@
+#include "game/game_types.h"
+
+namespace game {
+
+void registerGameTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerStateTypes();
+}
+
+}  // namespace game

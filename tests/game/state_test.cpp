@@ -1,0 +1,760 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "engine/assets/resources.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/store/preference_store.h"
+#include "game/game_types.h"
+#include "game/state/GlobalValues.h"
+#include "game/state/ModelInfo.h"
+#include "game/state/ModelsTrackingList.h"
+#include "game/state/ResourcePaths.h"
+#include "game/state/SoundsManager.h"
+#include "support/engine_fixture.h"
+
+using engine::Json;
+using game::GlobalValues;
+using game::ModelsTrackingList;
+namespace Prefs = game::Prefs;
+
+namespace {
+
+class StateTest : public test::EngineTest {
+  protected:
+    void SetUp() override {
+        test::EngineTest::SetUp();
+        game::registerGameTypes();
+        engine::registry().resetStatics();
+    }
+    void TearDown() override {
+        engine::registry().resetStatics();
+        test::EngineTest::TearDown();
+    }
+
+    // A new process state on the same data folder.
+    void relaunch() {
+        engine::EngineConfig config = eng().config();
+        engine_.reset();
+        engine::registry().resetStatics();
+        engine_ = std::make_unique<engine::Engine>(config, nullptr);
+    }
+
+    engine::PreferenceStore& store() { return eng().prefs(); }
+
+    // Creates a node tree from inline template JSON under a live root; hooks run at once.
+    engine::Node* build(const Json& node, engine::LoadReport* report = nullptr) {
+        engine::Template t;
+        t.path = "inline";
+        t.file = "inline.json";
+        t.root = node;
+        return engine::instantiate(t, root("Holder"), report);
+    }
+
+    ModelsTrackingList* catalogueWith(const Json& categories) {
+        engine::Node* n = build(
+            {{"name", "Catalogue"},
+             {"components", {{{"type", "ModelsTrackingList"}, {"TotalCategories", categories}}}}});
+        return n ? n->getComponent<ModelsTrackingList>() : nullptr;
+    }
+};
+
+// --- preference keys -----------------------------------------------------------------------
+
+TEST_F(StateTest, FreshInstallReadsEveryDefaultAndWritesNothing) {
+    EXPECT_FLOAT_EQ(GlobalValues::scrollPos(), 0.f);
+    EXPECT_EQ(GlobalValues::IsSound(), 1);
+    EXPECT_EQ(GlobalValues::IsMusic(), 1);
+    EXPECT_EQ(Prefs::RuduviZivur(), 0);
+    EXPECT_EQ(Prefs::LevelCompleted(0), 0);
+    EXPECT_EQ(Prefs::LevelCompleted(33), 0);
+    EXPECT_FALSE(Prefs::LittleTutorial());
+    EXPECT_EQ(Prefs::GameStartLevel(), 0);
+    EXPECT_FALSE(Prefs::IsRated());
+    EXPECT_EQ(Prefs::RotationLevel(6), 0);
+    EXPECT_FALSE(Prefs::RotationTutorial());
+    EXPECT_EQ(Prefs::Ads(15), 0);
+    EXPECT_TRUE(store().entries().empty()) << "reading a default must not store it";
+}
+
+TEST_F(StateTest, WrittenKeysSurviveARelaunchInTheirStoredFormats) {
+    GlobalValues::scrollPos(0.625f);
+    GlobalValues::IsSound(0);
+    GlobalValues::IsMusic(0);
+    Prefs::setRuduviZivur(12);
+    Prefs::setLevelCompleted(7);
+    Prefs::setLittleTutorial(true);
+    Prefs::setGameStartLevel(3);
+    Prefs::setIsRated(true);
+    Prefs::setRotationLevel(5);
+    Prefs::setRotationTutorial(true);
+    Prefs::setAds(14);
+
+    relaunch();
+
+    EXPECT_FLOAT_EQ(GlobalValues::scrollPos(), 0.625f);
+    EXPECT_EQ(GlobalValues::IsSound(), 0);
+    EXPECT_EQ(GlobalValues::IsMusic(), 0);
+    EXPECT_EQ(Prefs::RuduviZivur(), 12);
+    EXPECT_EQ(Prefs::LevelCompleted(7), 1);
+    EXPECT_TRUE(Prefs::LittleTutorial());
+    EXPECT_EQ(Prefs::GameStartLevel(), 3);
+    EXPECT_TRUE(Prefs::IsRated());
+    EXPECT_EQ(Prefs::RotationLevel(6), 5);
+    EXPECT_TRUE(Prefs::RotationTutorial());
+    EXPECT_EQ(Prefs::Ads(15), 14);
+
+    // Other code and stored files rely on these exact keys and types.
+    using Type = engine::PreferenceStore::Entry::Type;
+    struct Expect {
+        const char* key;
+        Type type;
+        long long value;
+    } expected[] = {
+        {"Ads", Type::Int, 14},
+        {"GameStartLevel", Type::Int, 3},
+        {"IsMusicOn", Type::Int, 0},
+        {"IsRated", Type::Int, 1},
+        {"IsSoundOn", Type::Int, 0},
+        {"LevelCompleted7", Type::Int, 1},
+        {"LittleTutorial", Type::Int, 1},
+        {"RotationLevel", Type::Int, 5},
+        {"RotationTutorial", Type::Int, 1},
+        {"RuduviZivur", Type::Int, 12},
+        {"ScrollPosition", Type::Float, 0},
+    };
+    auto entries = store().entries();
+    ASSERT_EQ(entries.size(), std::size(expected));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].key, expected[i].key);
+        EXPECT_EQ(entries[i].type, expected[i].type) << expected[i].key;
+        if (expected[i].type == Type::Int) {
+            EXPECT_EQ(entries[i].i, expected[i].value) << expected[i].key;
+        }
+    }
+    // Turning a boolean off stores 0, not a missing key.
+    Prefs::setLittleTutorial(false);
+    EXPECT_EQ(store().getInt("LittleTutorial", -1), 0);
+}
+
+TEST_F(StateTest, NumberedKeysAreTheKeyTextFollowedByTheDecimalNumber) {
+    struct Case {
+        int number;
+        const char* key;
+    } cases[] = {{0, "LevelCompleted0"},
+                 {7, "LevelCompleted7"},
+                 {12, "LevelCompleted12"},
+                 {33, "LevelCompleted33"},
+                 {100, "LevelCompleted100"}};
+    for (auto& c : cases)
+        EXPECT_EQ(game::numberedKey(game::PrefKey::LevelCompleted, c.number), c.key);
+
+    Prefs::setLevelCompleted(12);
+    EXPECT_EQ(store().getInt("LevelCompleted12", 0), 1);
+    EXPECT_FALSE(store().hasKey("LevelCompleted1"));
+    EXPECT_EQ(Prefs::LevelCompleted(2), 0);
+
+    // The raw value is handed back: the grid counts only 1 as completed, other readers test 0.
+    store().setInt("LevelCompleted5", 2);
+    EXPECT_EQ(Prefs::LevelCompleted(5), 2);
+}
+
+TEST_F(StateTest, SwitchesFlipBackAndAStrayStoredValueCanStillBeSwitchedOff) {
+    int first = GlobalValues::IsSound();
+    GlobalValues::IsSound(1 - GlobalValues::IsSound());
+    EXPECT_EQ(store().getInt("IsSoundOn", -1), 0);
+    GlobalValues::IsSound(1 - GlobalValues::IsSound());
+    EXPECT_EQ(GlobalValues::IsSound(), first);
+
+    // 5 flipped as stored would go 5, -4, 5, ... and never reach 0 (never muted).
+    for (const char* key : {"IsSoundOn", "IsMusicOn"}) {
+        engine::log::Capture log;
+        store().setInt(key, 5);
+        bool sound = std::string(key) == "IsSoundOn";
+        int read = sound ? GlobalValues::IsSound() : GlobalValues::IsMusic();
+        EXPECT_EQ(read, 1) << key;
+        EXPECT_TRUE(log.contains(key)) << key;
+        if (sound)
+            GlobalValues::IsSound(1 - read);
+        else
+            GlobalValues::IsMusic(1 - read);
+        EXPECT_EQ(store().getInt(key, -1), 0) << key;
+    }
+}
+
+TEST_F(StateTest, TamperedIndexKeysReadBackInRangeWithAWarning) {
+    struct Case {
+        const char* key;
+        int stored;
+        int expected;
+        bool warns;
+    } cases[] = {
+        {"RuduviZivur", 33, 33, false},
+        {"RuduviZivur", 34, 0, true},  // the next-level shortcut
+        {"RuduviZivur", 57, 23, true},
+        {"RuduviZivur", -1, 33, true},
+        {"RuduviZivur", INT_MIN, ((INT_MIN % 34) + 34) % 34, true},
+        {"RotationLevel", 5, 5, false},
+        {"RotationLevel", 6, 0, true},
+        {"RotationLevel", -7, 5, true},
+        {"Ads", 14, 14, false},
+        {"Ads", 15, 0, true},
+        {"Ads", 1000000, 1000000 % 15, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+        store().setInt(c.key, c.stored);
+        engine::log::Capture log;
+        int read = std::string(c.key) == "RuduviZivur"     ? Prefs::RuduviZivur()
+                   : std::string(c.key) == "RotationLevel" ? Prefs::RotationLevel(6)
+                                                           : Prefs::Ads(15);
+        EXPECT_EQ(read, c.expected);
+        EXPECT_EQ(log.contains(c.key), c.warns);
+        EXPECT_EQ(store().getInt(c.key, 0), c.stored) << "a read never rewrites the store";
+    }
+
+    // A value of the wrong type reads as the default.
+    store().setString("RuduviZivur", "twelve");
+    EXPECT_EQ(Prefs::RuduviZivur(), 0);
+    // Nothing to index: no division by zero.
+    store().setInt("Ads", 7);
+    EXPECT_EQ(Prefs::Ads(0), 0);
+}
+
+TEST_F(StateTest, ScrollPositionReadsBackWithinTheGrid) {
+    struct Case {
+        float stored;
+        float expected;
+    } cases[] = {{0.4f, 0.4f},
+                 {1.f, 1.f},
+                 {1.03f, 1.f},
+                 {-0.2f, 0.f},
+                 {std::numeric_limits<float>::quiet_NaN(), 0.f},
+                 {std::numeric_limits<float>::infinity(), 0.f}};
+    for (auto& c : cases) {
+        GlobalValues::scrollPos(c.stored);
+        EXPECT_FLOAT_EQ(GlobalValues::scrollPos(), c.expected) << c.stored;
+    }
+}
+
+TEST_F(StateTest, GameStartLevelCountsUpAndSaturates) {
+    Prefs::incrementGameStartLevel();
+    Prefs::incrementGameStartLevel();
+    EXPECT_EQ(Prefs::GameStartLevel(), 2);
+    Prefs::setGameStartLevel(INT_MAX);
+    Prefs::incrementGameStartLevel();
+    EXPECT_EQ(Prefs::GameStartLevel(), INT_MAX);
+}
+
+// --- game-wide values ----------------------------------------------------------------------
+
+TEST_F(StateTest, StaticsStartAtTheirInitialValuesAndResetFromTheDriver) {
+    EXPECT_FALSE(GlobalValues::isRunObjectsCreated);
+    EXPECT_TRUE(GlobalValues::appUrls.empty());
+    EXPECT_FALSE(GlobalValues::isLevelSelected);
+    EXPECT_EQ(GlobalValues::CurLevelSelected, 0);
+    EXPECT_TRUE(GlobalValues::ShowRatePnl);
+    EXPECT_EQ(GlobalValues::LeftPuzzleModels, 34);
+
+    ModelsTrackingList* list = catalogueWith(Json::array({{{"TotalModels", Json::array({0})}}}));
+    ASSERT_TRUE(ModelsTrackingList::instance);
+
+    struct Ctx : engine::ReadContext {
+        engine::Node* findNode(std::string_view path) override {
+            return engine::app().findNode(path);
+        }
+    } ctx;
+    auto& r = engine::registry();
+    struct Write {
+        const char* name;
+        Json value;
+    } writes[] = {
+        {"GlobalValues.isRunObjectsCreated", true},
+        {"GlobalValues.appUrls", Json::array({"com.example.one"})},
+        {"GlobalValues.isLevelSelected", true},
+        {"GlobalValues.CurLevelSelected", 9},
+        {"GlobalValues.ShowRatePnl", false},
+        {"GlobalValues.LeftPuzzleModels", 20},
+    };
+    for (auto& w : writes) {
+        const engine::StaticInfo* s = r.findStatic(w.name);
+        ASSERT_NE(s, nullptr) << w.name;
+        s->set(w.value, ctx);
+        EXPECT_EQ(s->get(engine::WriteContext{}), w.value) << w.name;
+    }
+    EXPECT_EQ(GlobalValues::CurLevelSelected, 9);
+    const engine::StaticInfo* inst = r.findStatic("ModelsTrackingList.instance");
+    ASSERT_NE(inst, nullptr);
+    EXPECT_EQ(inst->get(engine::WriteContext{}), eng().pathOf(list->node()));
+
+    r.resetStatics();
+    EXPECT_FALSE(GlobalValues::isRunObjectsCreated);
+    EXPECT_TRUE(GlobalValues::appUrls.empty());
+    EXPECT_FALSE(GlobalValues::isLevelSelected);
+    EXPECT_EQ(GlobalValues::CurLevelSelected, 0);
+    EXPECT_TRUE(GlobalValues::ShowRatePnl);
+    EXPECT_EQ(GlobalValues::LeftPuzzleModels, 34);
+    EXPECT_FALSE(ModelsTrackingList::instance);
+    EXPECT_TRUE(inst->get(engine::WriteContext{}).is_null());
+    EXPECT_NE(r.findStatic("SoundsManager.controller"), nullptr);
+}
+
+TEST_F(StateTest, AStaticRegisteredLateStillResetsToItsInitialValue) {
+    static int late = 0;
+    late = 41;  // written before the game registered it
+    game::registerStatic("StateTest.late", &late, 0);
+    EXPECT_EQ(late, 41);
+    engine::registry().resetStatics();
+    EXPECT_EQ(late, 0);
+}
+
+TEST_F(StateTest, WrapPositionStaysInRangeWhateverTheCount) {
+    struct Case {
+        int count, position, expected;
+    } cases[] = {{34, 0, 0},   {34, 33, 33}, {34, 34, 0}, {34, 35, 1}, {34, -1, 33},
+                 {34, -34, 0}, {1, 5, 0},    {0, 5, 0},   {-3, 5, 0}};
+    for (auto& c : cases) {
+        GlobalValues::LeftPuzzleModels = c.count;
+        EXPECT_EQ(GlobalValues::wrapPosition(c.position), c.expected)
+            << c.position << " of " << c.count;
+    }
+}
+
+// --- catalogue -----------------------------------------------------------------------------
+
+TEST_F(StateTest, DefaultCatalogueMapsEveryPositionToItsOwnModelNumber) {
+    engine::Node* n = root("Main Camera");
+    auto* list = n->addComponent<ModelsTrackingList>();
+    EXPECT_EQ(ModelsTrackingList::instance.get(), list) << "set when its object is created";
+    ASSERT_EQ(list->TotalCategories.size(), 1u);
+    ASSERT_EQ(list->catalogue().size(), 34u);
+    for (int p = 0; p < 34; ++p) EXPECT_EQ(list->modelNumber(p), p);
+    // Model numbers name completion flags, which the next-level searches read by position.
+    Prefs::setLevelCompleted(list->modelNumber(9));
+    EXPECT_EQ(Prefs::LevelCompleted(9), 1);
+}
+
+TEST_F(StateTest, PositionsOutsideTheCatalogueWrapIntoItWithAWarning) {
+    ModelsTrackingList* list =
+        catalogueWith(Json::array({{{"TotalModels", [] {
+                                         Json a = Json::array();
+                                         for (int p = 0; p < 40; ++p)
+                                             a.push_back(100 + p);  // longer than the playable 34
+                                         return a;
+                                     }()}}}));
+    ASSERT_NE(list, nullptr);
+    struct Case {
+        int position, model;
+        bool warns;
+    } cases[] = {{0, 100, false}, {33, 133, false}, {34, 100, true},
+                 {35, 101, true}, {-1, 133, true},  {1000, 100 + 1000 % 34, true}};
+    for (auto& c : cases) {
+        engine::log::Capture log;
+        EXPECT_EQ(list->modelNumber(c.position), c.model) << c.position;
+        EXPECT_EQ(log.contains("Catalogue position"), c.warns) << c.position;
+    }
+
+    // A tampered stored current level still picks a real catalogue entry.
+    store().setInt("RuduviZivur", 1 << 30);
+    int model = list->modelNumber(Prefs::RuduviZivur());
+    EXPECT_GE(model, 100);
+    EXPECT_LE(model, 133) << "entries past position 33 are never read";
+}
+
+TEST_F(StateTest, AShortCatalogueIsReportedAndItsMissingPositionsHaveNoLevel) {
+    engine::log::Capture log;
+    ModelsTrackingList* list =
+        catalogueWith(Json::array({{{"TotalModels", Json::array({4, 5, 4})}}, Json::object()}));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(log.contains("category 0 lists 3 model numbers, 34 are needed"));
+    EXPECT_TRUE(log.contains("model 4 appears twice"));
+    EXPECT_EQ(list->modelNumber(2), 4);
+    EXPECT_EQ(list->modelNumber(3), ModelsTrackingList::kNoModel);
+    EXPECT_EQ(list->modelNumber(33), ModelsTrackingList::kNoModel);
+    EXPECT_FALSE(list->isAuthored(3));
+    EXPECT_NE(list->levelProblem(3).find("position 3 has no level"), std::string::npos);
+
+    list->TotalCategories.clear();
+    EXPECT_TRUE(list->catalogue().empty());
+    EXPECT_EQ(list->modelNumber(0), ModelsTrackingList::kNoModel);
+    EXPECT_EQ(list->unauthoredPositions().size(), 34u);
+}
+
+TEST_F(StateTest, UnauthoredLevelsAreReportedByPositionModelAndFile) {
+    Json models = Json::array({9001, 9000});
+    for (int p = 2; p < 34; ++p) models.push_back(9001);
+    ModelsTrackingList* list = catalogueWith(Json::array({{{"TotalModels", models}}}));
+    ASSERT_NE(list, nullptr);
+
+    EXPECT_TRUE(list->isAuthored(0));
+    EXPECT_EQ(list->levelProblem(0), "");
+    EXPECT_FALSE(list->isAuthored(1));
+    EXPECT_EQ(list->levelProblem(1),
+              "Catalogue position 1 (model 9000) is not authored: no template at "
+              "Resources/Diveri Zevo/9000.json");
+    EXPECT_EQ(list->unauthoredPositions(), std::vector<int>{1});
+}
+
+TEST_F(StateTest, CatalogueFromAFileReportsWhereItIsWrongAndKeepsTheDefault) {
+    struct Case {
+        Json categories;
+        const char* message;
+    } cases[] = {
+        {Json::array({{{"TotalModel", Json::array({1})}}}), "unknown key \"TotalModel\""},
+        {Json::array({{{"TotalModels", Json::array({1, "two"})}}}),
+         "item 0: TotalModels: item 1: expected an integer"},
+        {Json::array({Json::array({1, 2})}), "expected a ModelsTrack"},
+        {Json("all"), "expected a list"},
+    };
+    for (auto& c : cases) {
+        engine::LoadReport report;
+        engine::Node* n = build(
+            {{"name", "Catalogue"},
+             {"components", {{{"type", "ModelsTrackingList"}, {"TotalCategories", c.categories}}}}},
+            &report);
+        ASSERT_NE(n, nullptr);
+        EXPECT_NE(report.text().find("inline.json: /components/0/TotalCategories"),
+                  std::string::npos)
+            << report.text();
+        EXPECT_NE(report.text().find(c.message), std::string::npos) << report.text();
+        EXPECT_EQ(n->getComponent<ModelsTrackingList>()->catalogue(),
+                  ModelsTrackingList::defaultModels());
+    }
+    // And a good one round-trips through the registry.
+    ModelsTrackingList* list =
+        catalogueWith(Json::array({{{"TotalModels", Json::array({3, 1, 2})}}}));
+    const engine::TypeInfo* t = engine::registry().find("ModelsTrackingList");
+    EXPECT_EQ(t->field("TotalCategories")->get(*list, engine::WriteContext{}),
+              Json::parse(R"([{"TotalModels": [3, 1, 2]}])"));
+}
+
+TEST_F(StateTest, TheInstanceReadsEmptyOnceItsObjectIsGone) {
+    ModelsTrackingList* first = catalogueWith(Json::array({{{"TotalModels", Json::array({1})}}}));
+    ModelsTrackingList* second = catalogueWith(Json::array({{{"TotalModels", Json::array({2})}}}));
+    ASSERT_NE(first, second);
+    EXPECT_EQ(ModelsTrackingList::instance.get(), second) << "the newest catalogue wins";
+    second->node()->destroy();
+    frames(1);
+    EXPECT_FALSE(ModelsTrackingList::instance);
+}
+
+// --- resource paths ------------------------------------------------------------------------
+
+TEST_F(StateTest, ResourcePathsArePrefixAndDecimalNumber) {
+    EXPECT_EQ(game::levelTemplatePath(5), "Diveri Zevo/5");
+    EXPECT_EQ(game::levelImagePath(5), "Level Images/5");
+    EXPECT_EQ(game::levelTemplatePath(0), "Diveri Zevo/0");
+    EXPECT_EQ(game::rotationLevelPath(2), "RotationLevel/2");
+    EXPECT_EQ(game::adIconPath(14), "Ads/14");
+
+    EXPECT_TRUE(game::templateExists("Diveri Zevo/9001"));
+    EXPECT_TRUE(game::templateExists("Test Levels/5"));
+    EXPECT_FALSE(game::templateExists("Diveri Zevo/9000"));
+    EXPECT_FALSE(game::templateExists("../Diveri Zevo/9001")) << "paths stay in the asset roots";
+}
+
+// --- level descriptor ----------------------------------------------------------------------
+
+TEST_F(StateTest, AFreshDescriptorHasTheDocumentedValues) {
+    game::ModelInfo info;
+    EXPECT_EQ(info.Bg_Color, engine::Color(0, 0, 0, 0));
+    EXPECT_EQ(info.leveltype, game::LevelType::Placing);
+    EXPECT_TRUE(info.isHint);
+    EXPECT_FALSE(info.isLvlAnim);
+    EXPECT_FALSE(info.isSecondObj);
+    EXPECT_TRUE(info.isscaling);
+    EXPECT_TRUE(info.isReference);
+    EXPECT_EQ(static_cast<std::int32_t>(game::LevelType::Sequence), 0);
+    EXPECT_EQ(static_cast<std::int32_t>(game::LevelType::Placing), 1);
+}
+
+TEST_F(StateTest, ALevelTemplateCountsItsItemsWhenCreated) {
+    auto templ = eng().resources().templ(game::levelTemplatePath(9001));
+    ASSERT_TRUE(templ);
+    engine::LoadReport report;
+    engine::Node* level = engine::instantiate(*templ, root("Background"), &report);
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(report.ok()) << report.text();
+    auto* info = level->getComponent<game::ModelInfo>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->TotalObjs, 6) << "2 + 0 + 4 items, whatever the asset said";
+    EXPECT_EQ(info->Objs(), 6);
+    EXPECT_EQ(info->leveltype, game::LevelType::Sequence);
+    EXPECT_FALSE(info->isHint);
+    EXPECT_FLOAT_EQ(info->Bg_Color.b, 0.6f);
+    struct Ctx : engine::ReadContext {
+        engine::Node* findNode(std::string_view) override { return nullptr; }
+    } ctx;
+    EXPECT_EQ(engine::registry().call(*info, "Objs", nullptr, ctx), 6);
+}
+
+TEST_F(StateTest, ItemCountsOfUnusualShapes) {
+    struct Case {
+        const char* what;
+        Json children;
+        int total;
+        const char* warning;
+    } cases[] = {
+        {"no children at all", Json::array(), 0, "has no child 0"},
+        {"child 0 without groups", Json::parse(R"([{"name": "Items"}, {"name": "Places"}])"), 0,
+         nullptr},
+        {"places missing", Json::parse(R"([{"name": "Items", "children": [
+              {"name": "G", "children": [{"name": "a"}, {"name": "b"}, {"name": "c"}]}]}])"),
+         3, "isReference but has no child 1"},
+        {"inactive items count too", Json::parse(R"([{"name": "Items", "children": [
+              {"name": "G", "active": false, "children": [{"name": "a", "active": false}]}]},
+              {"name": "Places"}])"),
+         1, nullptr},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::log::Capture log;
+        engine::Node* level = build({{"name", "Level"},
+                                     {"components", {{{"type", "ModelInfo"}, {"TotalObjs", 42}}}},
+                                     {"children", c.children}});
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->getComponent<game::ModelInfo>()->TotalObjs, c.total);
+        if (c.warning)
+            EXPECT_TRUE(log.contains(c.warning));
+        else
+            EXPECT_FALSE(log.contains("Level 'Level'"));
+    }
+}
+
+TEST_F(StateTest, LevelTypeReadsByNameOrValueAndRefusesOthers) {
+    struct Case {
+        Json value;
+        game::LevelType expected;
+        const char* error;
+    } cases[] = {
+        {"Sequence", game::LevelType::Sequence, nullptr},
+        {"Placing", game::LevelType::Placing, nullptr},
+        {0, game::LevelType::Sequence, nullptr},
+        {1, game::LevelType::Placing, nullptr},
+        {"sequence", game::LevelType::Placing, "expected one of Sequence Placing"},
+        {2, game::LevelType::Placing, "expected one of Sequence Placing"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        engine::LoadReport report;
+        engine::Node* level =
+            build({{"name", "Level"},
+                   {"components", {{{"type", "ModelInfo"}, {"leveltype", c.value}}}},
+                   {"children", Json::parse(R"([{"name": "Items"}, {"name": "Places"}])")}},
+                  &report);
+        ASSERT_NE(level, nullptr);
+        auto* info = level->getComponent<game::ModelInfo>();
+        EXPECT_EQ(info->leveltype, c.expected);
+        if (c.error) {
+            EXPECT_NE(report.text().find("inline.json: /components/0/leveltype"), std::string::npos)
+                << report.text();
+            EXPECT_NE(report.text().find(c.error), std::string::npos) << report.text();
+        } else {
+            EXPECT_TRUE(report.ok()) << report.text();
+        }
+    }
+    const engine::TypeInfo* t = engine::registry().find("ModelInfo");
+    game::ModelInfo info;
+    info.leveltype = game::LevelType::Sequence;
+    EXPECT_EQ(t->field("leveltype")->get(info, engine::WriteContext{}), "Sequence");
+}
+
+// --- sound manager -------------------------------------------------------------------------
+
+class SoundsTest : public StateTest {
+  protected:
+    std::shared_ptr<engine::AudioClip> clip(const std::string& name, float length = 0.25f) {
+        auto c = std::make_shared<engine::AudioClip>();
+        c->name = name;
+        c->length = length;
+        return c;
+    }
+
+    // The manager as its template lays it out: one child per source, the music one inactive.
+    game::SoundsManager* makeManager(std::vector<std::string> tracks = {"music_home",
+                                                                        "music_game"}) {
+        engine::Node* n = root("SoundsManager");
+        n->setActive(false);  // settings first, hooks once it is shown
+        auto* m = n->addComponent<game::SoundsManager>();
+        auto add = [&](const char* name, bool loop, std::shared_ptr<engine::AudioClip> c) {
+            engine::Node* child = n->addChild(name);
+            auto* s = child->addComponent<engine::AudioSource>();
+            s->loop = loop;
+            s->playOnAwake = loop;
+            s->clip = std::move(c);
+            return s;
+        };
+        m->backgroundSource = add("Music", true, nullptr);
+        m->backgroundSource->node()->setActive(false);
+        m->clickSource = add("Click", false, nullptr);
+        m->completionSource = add("Completion", false, clip("completion", 2));
+        m->StarSource = add("Star", false, clip("star"));
+        m->PickSource = add("Pick", false, clip("pick"));
+        m->DropSource = add("Drop", false, clip("drop"));
+        for (auto& t : tracks) m->BgMusics.push_back(clip(t, 30));
+        m->clickSoundAudioClip = clip("click");
+        m->PanelSoundAudioClip = clip("panel");
+        n->setActive(true);
+        return m;
+    }
+
+    std::vector<Json> sounds() {
+        std::vector<Json> out;
+        for (auto& e : eng().recorder().events())
+            if (e.kind == "sound") out.push_back(e.data);
+        return out;
+    }
+};
+
+TEST_F(SoundsTest, StartingChoosesOneOfTheFirstTwoTracksAndAppliesTheSettings) {
+    game::SoundsManager* m = makeManager({"music_home", "music_game", "never"});
+    EXPECT_FALSE(game::SoundsManager::controller) << "set when it starts, not before";
+    frames(1);
+    EXPECT_EQ(game::SoundsManager::controller.get(), m);
+    ASSERT_TRUE(m->backgroundSource->node()->activeSelf());
+    EXPECT_TRUE(m->backgroundSource->isPlaying());
+    auto played = sounds();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0]["source"], "SoundsManager/Music");
+    EXPECT_EQ(played[0]["loop"], true);
+    EXPECT_EQ(played[0]["muted"], false);
+
+    // Over many seeds both of the first two tracks come up, the third never.
+    std::set<std::string> chosen;
+    for (int run = 0; run < 40; ++run) {
+        relaunch();
+        eng().random().seed(run);
+        game::SoundsManager* again = makeManager({"music_home", "music_game", "never"});
+        frames(1);
+        chosen.insert(again->backgroundSource->clip->name);
+    }
+    EXPECT_EQ(chosen, (std::set<std::string>{"music_home", "music_game"}));
+}
+
+TEST_F(SoundsTest, ShortTrackListsAreNeverReadPast) {
+    game::SoundsManager* one = makeManager({"only"});
+    frames(1);
+    EXPECT_EQ(one->backgroundSource->clip->name, "only");
+
+    relaunch();
+    engine::log::Capture log;
+    game::SoundsManager* none = makeManager({});
+    frames(1);
+    EXPECT_TRUE(log.contains("has no BgMusics"));
+    EXPECT_FALSE(none->backgroundSource->isPlaying());
+}
+
+TEST_F(SoundsTest, ATemplateThatLeftTheMusicActiveStillPlaysTheChosenTrack) {
+    game::SoundsManager* m = makeManager({"chosen"});
+    m->node()->setActive(false);
+    m->backgroundSource->clip = clip("template track", 30);
+    m->backgroundSource->node()->setActive(true);
+    m->node()->setActive(true);  // plays the template's clip on enable
+    frames(1);
+    auto played = sounds();
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back()["clip"], "chosen");
+    EXPECT_TRUE(m->backgroundSource->isPlaying());
+}
+
+TEST_F(SoundsTest, MusicOffKeepsTheTrackRunningSilentlyUntilSwitchedBackOn) {
+    GlobalValues::IsMusic(0);
+    game::SoundsManager* m = makeManager();
+    frames(1);
+    auto played = sounds();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0]["muted"], true) << "never heard, not even for a frame";
+    EXPECT_TRUE(m->backgroundSource->isPlaying());
+    EXPECT_FALSE(m->clickSource->mute) << "music governs the background source only";
+
+    seconds(2);
+    double before = m->backgroundSource->time();
+    GlobalValues::IsMusic(1 - GlobalValues::IsMusic());
+    m->music();
+    EXPECT_FALSE(m->backgroundSource->mute);
+    EXPECT_EQ(sounds().size(), 1u) << "unmuting does not restart the track";
+    frames(1);
+    EXPECT_GT(m->backgroundSource->time(), before);
+    EXPECT_GT(before, 1.5);
+}
+
+TEST_F(SoundsTest, SoundOffSilencesEveryEffectButNotTheMusic) {
+    GlobalValues::IsSound(0);
+    game::SoundsManager* m = makeManager();
+    frames(1);
+    eng().recorder().clear();
+    m->click();
+    m->panelSound();
+    m->completionSound();
+    m->StarSound();
+    m->PickSound();
+    m->DropSound();
+    auto played = sounds();
+    std::vector<std::string> clips;
+    for (auto& p : played) {
+        clips.push_back(p["clip"]);
+        EXPECT_EQ(p["muted"], true) << p.dump();
+    }
+    EXPECT_EQ(clips,
+              (std::vector<std::string>{"click", "panel", "completion", "star", "pick", "drop"}));
+    EXPECT_FALSE(m->backgroundSource->mute);
+
+    GlobalValues::IsSound(1 - GlobalValues::IsSound());
+    m->sound();
+    for (auto* s : {m->clickSource.get(), m->completionSource.get(), m->StarSource.get(),
+                    m->PickSource.get(), m->DropSource.get()})
+        EXPECT_FALSE(s->mute) << s->name();
+}
+
+TEST_F(SoundsTest, APanelSoundLeavesLaterClicksAtSeventyPercent) {
+    game::SoundsManager* m = makeManager();
+    frames(1);
+    eng().recorder().clear();
+    m->click();
+    m->panelSound();
+    m->click();
+    auto played = sounds();
+    ASSERT_EQ(played.size(), 3u);
+    EXPECT_EQ(played[0]["clip"], "click");
+    EXPECT_FLOAT_EQ(played[0]["volume"].get<float>(), 1.f);
+    EXPECT_EQ(played[1]["clip"], "panel");
+    EXPECT_FLOAT_EQ(played[1]["volume"].get<float>(), 0.7f);
+    EXPECT_EQ(played[2]["clip"], "click");
+    EXPECT_FLOAT_EQ(played[2]["volume"].get<float>(), 0.7f);
+    EXPECT_EQ(played[2]["source"], "SoundsManager/Click") << "click and panel share one source";
+}
+
+TEST_F(SoundsTest, OperationsCallableByNameAndMissingSourcesAreLoggedOnce) {
+    game::SoundsManager* m = makeManager();
+    frames(1);
+    struct Ctx : engine::ReadContext {
+        engine::Node* findNode(std::string_view) override { return nullptr; }
+    } ctx;
+    auto& r = engine::registry();
+    r.call(*m, "music", Json::array({0}), ctx);  // the overload with a volume
+    EXPECT_FLOAT_EQ(m->backgroundSource->volume, 0.f);
+    r.call(*m, "music", nullptr, ctx);
+    EXPECT_FALSE(m->backgroundSource->mute);
+    eng().recorder().clear();
+    r.call(*m, "StarSound", nullptr, ctx);
+    ASSERT_EQ(sounds().size(), 1u);
+    EXPECT_EQ(sounds()[0]["clip"], "star");
+
+    m->PickSource->node()->destroy();
+    frames(1);
+    engine::log::Capture log;
+    m->PickSound();
+    m->PickSound();
+    m->sound();
+    int lines = 0;
+    for (auto& l : log.lines()) lines += l.text.find("has no PickSource") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+}  // namespace
