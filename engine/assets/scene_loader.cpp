@@ -169,9 +169,7 @@ private:
 
     void applyNodeKeys(Node& node, const Json& j, const std::string& file, const std::string& where,
                        Namespace ns, int depth) {
-        struct NoRefs : ReadContext {
-            Node* findNode(std::string_view) override { return nullptr; }
-        } plain;
+        NoPaths plain;
         auto read = [&](const char* key, auto& value) -> bool {
             auto it = j.find(key);
             if (it == j.end()) return false;
@@ -240,9 +238,7 @@ private:
             error(file, where, "expected a rect object {anchors, pivot, pos, size}");
             return;
         }
-        struct NoRefs : ReadContext {
-            Node* findNode(std::string_view) override { return nullptr; }
-        } plain;
+        NoPaths plain;
         auto vec = [&](const char* key, glm::vec2& out) -> bool {
             auto it = r.find(key);
             if (it == r.end()) return false;

@@ -57,6 +57,12 @@ public:
     virtual std::shared_ptr<Template> templ(std::string_view path);
 };
 
+// For values that hold no references (node keys, timed calls): every path reads as absent.
+class NoPaths : public ReadContext {
+public:
+    Node* findNode(std::string_view) override { return nullptr; }
+};
+
 // Writes references back as paths.
 class WriteContext {
 public:

@@ -179,44 +179,27 @@ void Scheduler::runDue() {
                            " of '" + target->name() + "'");
                 continue;
             }
-            struct NoRefs : ReadContext {
-                Node* findNode(std::string_view) override { return nullptr; }
-            } ctx;
+            NoPaths ctx;
             m->call(*target, nullptr, ctx);
         }
     }
 
-    // Routines: each resumes at most once per frame; ones started meanwhile wait their turn.
+    resumeRoutines(false);
+}
+
+void Scheduler::runEndOfFrame() { resumeRoutines(true); }
+
+// Each routine resumes at most once per pass; ones started meanwhile wait for the next pass.
+void Scheduler::resumeRoutines(bool endOfFrame) {
     std::vector<std::uint64_t> ids;
     ids.reserve(routines_.size());
     for (auto& r : routines_) ids.push_back(r.id);
+    auto findId = [this](std::uint64_t id) {
+        return std::find_if(routines_.begin(), routines_.end(),
+                            [&](const Running& r) { return r.id == id; });
+    };
     for (std::uint64_t id : ids) {
-        auto it = std::find_if(routines_.begin(), routines_.end(),
-                               [&](const Running& r) { return r.id == id; });
-        if (it == routines_.end()) continue;
-        if (it->cancelled || !ownerUsable(it->owner)) {
-            routines_.erase(it);
-            continue;
-        }
-        Routine::Handle h = it->routine.handle();
-        std::string name = it->name;
-        resuming_ = id;
-        bool finished = step(h, false, name);
-        resuming_ = ~0ull;
-        if (finished || isCancelled(id)) {
-            it = std::find_if(routines_.begin(), routines_.end(),
-                              [&](const Running& r) { return r.id == id; });
-            if (it != routines_.end()) routines_.erase(it);
-        }
-    }
-}
-
-void Scheduler::runEndOfFrame() {
-    std::vector<std::uint64_t> ids;
-    for (auto& r : routines_) ids.push_back(r.id);
-    for (std::uint64_t id : ids) {
-        auto it = std::find_if(routines_.begin(), routines_.end(),
-                               [&](const Running& r) { return r.id == id; });
+        auto it = findId(id);
         if (it == routines_.end()) continue;
         if (it->cancelled || !ownerUsable(it->owner)) {
             routines_.erase(it);
@@ -224,11 +207,10 @@ void Scheduler::runEndOfFrame() {
         }
         std::string name = it->name;
         resuming_ = id;
-        bool finished = step(it->routine.handle(), true, name);
+        bool finished = step(it->routine.handle(), endOfFrame, name);
         resuming_ = ~0ull;
         if (finished || isCancelled(id)) {
-            it = std::find_if(routines_.begin(), routines_.end(),
-                              [&](const Running& r) { return r.id == id; });
+            it = findId(id);  // the list may have grown meanwhile
             if (it != routines_.end()) routines_.erase(it);
         }
     }

@@ -62,6 +62,7 @@ private:
         bool cancelled;
     };
     void stopWhere(const std::function<bool(const Running&)>& match);
+    void resumeRoutines(bool endOfFrame);
     bool isCancelled(std::uint64_t id) const;
     // Resumes `h` (or its innermost awaited child) if its wait is over. Returns true when the
     // whole chain has finished.
