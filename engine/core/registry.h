@@ -221,42 +221,57 @@ public:
 
     template <class R, class C>
     TypeBuilder& method(std::string name, R (C::*fn)()) {
-        MethodInfo m;
-        m.name = std::move(name);
-        m.arity = 0;
-        m.call = [fn](Component& c, const Json&, ReadContext&) -> Json {
-            if constexpr (std::is_void_v<R>) {
-                (static_cast<T&>(c).*fn)();
-                return nullptr;
-            } else {
-                return Codec<std::decay_t<R>>::write((static_cast<T&>(c).*fn)(), WriteContext{});
-            }
-        };
-        info_.methods.push_back(std::move(m));
-        return *this;
+        return addMethod0<R>(std::move(name), [fn](T& c) { return (c.*fn)(); });
     }
-
+    template <class R, class C>
+    TypeBuilder& method(std::string name, R (C::*fn)() const) {
+        return addMethod0<R>(std::move(name), [fn](T& c) { return (c.*fn)(); });
+    }
     template <class R, class C, class A>
     TypeBuilder& method(std::string name, R (C::*fn)(A)) {
-        using V = std::decay_t<A>;
-        MethodInfo m;
-        m.name = std::move(name);
-        m.arity = 1;
-        m.call = [fn](Component& c, const Json& arg, ReadContext& r) -> Json {
-            V v{};
-            Codec<V>::read(arg, v, r);
-            if constexpr (std::is_void_v<R>) {
-                (static_cast<T&>(c).*fn)(v);
-                return nullptr;
-            } else {
-                return Codec<std::decay_t<R>>::write((static_cast<T&>(c).*fn)(v), WriteContext{});
-            }
-        };
-        info_.methods.push_back(std::move(m));
-        return *this;
+        return addMethod1<R, std::decay_t<A>>(std::move(name), [fn](T& c, auto&& v) { return (c.*fn)(v); });
+    }
+    template <class R, class C, class A>
+    TypeBuilder& method(std::string name, R (C::*fn)(A) const) {
+        return addMethod1<R, std::decay_t<A>>(std::move(name), [fn](T& c, auto&& v) { return (c.*fn)(v); });
     }
 
 private:
+    template <class R, class F>
+    TypeBuilder& addMethod0(std::string name, F call) {
+        MethodInfo m;
+        m.name = std::move(name);
+        m.arity = 0;
+        m.call = [call](Component& c, const Json&, ReadContext&) -> Json {
+            if constexpr (std::is_void_v<R>) {
+                call(static_cast<T&>(c));
+                return nullptr;
+            } else {
+                return Codec<std::decay_t<R>>::write(call(static_cast<T&>(c)), WriteContext{});
+            }
+        };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+    template <class R, class V, class F>
+    TypeBuilder& addMethod1(std::string name, F call) {
+        MethodInfo m;
+        m.name = std::move(name);
+        m.arity = 1;
+        m.call = [call](Component& c, const Json& arg, ReadContext& r) -> Json {
+            V v{};
+            Codec<V>::read(arg, v, r);
+            if constexpr (std::is_void_v<R>) {
+                call(static_cast<T&>(c), v);
+                return nullptr;
+            } else {
+                return Codec<std::decay_t<R>>::write(call(static_cast<T&>(c), v), WriteContext{});
+            }
+        };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+
     void replaceOrAdd(FieldInfo f) {
         for (auto& existing : info_.fields)
             if (existing.name == f.name) {
