@@ -1,0 +1,268 @@
+#include "engine/backend/common/draw_list_renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/assets/resources.h"
+
+namespace engine {
+
+namespace {
+
+Uint8 channel(float v) {
+    if (!(v > 0)) return 0;  // also NaN
+    if (v >= 1) return 255;
+    return static_cast<Uint8>(std::lround(v * 255.f));
+}
+
+SDL_Color toSdl(const Color& c) {
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+// A corner far off screen (or not a number) would overflow the rasterizer's integer math.
+bool drawable(const glm::vec2 corners[4]) {
+    constexpr float kLimit = 1e6f;
+    for (int i = 0; i < 4; ++i)
+        if (!(std::abs(corners[i].x) < kLimit && std::abs(corners[i].y) < kLimit)) return false;
+    return true;
+}
+
+double steadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+LineAlign lineAlign(TextAlign a) {
+    switch (a) {
+        case TextAlign::UpperLeft:
+        case TextAlign::MiddleLeft:
+        case TextAlign::LowerLeft:
+            return LineAlign::Left;
+        case TextAlign::UpperRight:
+        case TextAlign::MiddleRight:
+        case TextAlign::LowerRight:
+            return LineAlign::Right;
+        default:
+            return LineAlign::Center;
+    }
+}
+
+// 0 = top, 1 = middle, 2 = bottom of the box.
+int rowOf(TextAlign a) {
+    switch (a) {
+        case TextAlign::UpperLeft:
+        case TextAlign::UpperCenter:
+        case TextAlign::UpperRight:
+            return 0;
+        case TextAlign::LowerLeft:
+        case TextAlign::LowerCenter:
+        case TextAlign::LowerRight:
+            return 2;
+        default:
+            return 1;
+    }
+}
+
+bool isSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+}  // namespace
+
+DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer)
+    : renderer_(renderer),
+      software_(isSoftware(renderer)),
+      sprites_(renderer),
+      text_(renderer),
+      clock_(steadySeconds) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+}
+
+void DrawListRenderer::setRenderer(SDL_Renderer* renderer) {
+    software_ = isSoftware(renderer);
+    vertices_.clear();
+    indices_.clear();
+    batchTexture_ = nullptr;
+    sprites_.setRenderer(renderer);
+    text_.setRenderer(renderer);
+    renderer_ = renderer;
+}
+
+RendererStats DrawListRenderer::stats() const {
+    RendererStats s;
+    s.spriteTextures = sprites_.count();
+    s.textRuns = text_.runCount();
+    s.fonts = text_.fontCount();
+    s.uploads = sprites_.uploads();
+    s.textRenders = text_.renders();
+    return s;
+}
+
+void DrawListRenderer::draw(const DrawList& list) {
+    if (!renderer_) return;
+    const double now = clock_ ? clock_() : steadySeconds();
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    glm::vec2 screen(list.screen);
+    if (screen.x <= 0 || screen.y <= 0) screen = glm::vec2(outW, outH);
+    Mapping map{screen.y,
+                {screen.x > 0 ? outW / screen.x : 1.f, screen.y > 0 ? outH / screen.y : 1.f}};
+
+    SDL_Color clear = toSdl(list.clearColor);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+    // Untextured geometry blends by the draw blend mode.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    for (const DrawCommand& cmd : list.commands) {
+        if (channel(cmd.color.a) == 0 || !drawable(cmd.corners)) continue;
+        if (cmd.kind == DrawCommand::Kind::Quad)
+            drawQuad(cmd, map, now);
+        else
+            drawText(cmd, map, now);
+    }
+    flush();
+
+    if (now - lastSweep_ >= 0.5) {
+        lastSweep_ = now;
+        text_.evictUnusedSince(now - kTextRunLife, now - kFontLife);
+        sprites_.evictUnusedSince(now - kSpriteLife);
+    }
+}
+
+void DrawListRenderer::drawQuad(const DrawCommand& cmd, const Mapping& map, double now) {
+    SDL_Texture* texture = nullptr;
+    if (cmd.sprite) {
+        texture = sprites_.get(*cmd.sprite, now);
+        if (!texture) return;  // already reported; a blank box would look worse than nothing
+    }
+    SDL_FPoint pos[4], uv[4];
+    for (int i = 0; i < 4; ++i) {
+        pos[i] = map(cmd.corners[i]);
+        uv[i] = {cmd.uv[i].x, 1.f - cmd.uv[i].y};  // pictures are stored top row first
+    }
+    addQuad(texture, pos, uv, toSdl(cmd.color));
+}
+
+void DrawListRenderer::drawText(const DrawCommand& cmd, const Mapping& map, double now) {
+    if (!(cmd.fontSize >= 0.5f)) return;
+    const int pixelSize = static_cast<int>(std::lround(std::min(cmd.fontSize, 1024.f)));
+
+    // The box's own axes, so that a rotated box carries its text with it.
+    const glm::vec2 bl = cmd.corners[0], tl = cmd.corners[1], tr = cmd.corners[2];
+    glm::vec2 right = tr - tl, down = bl - tl;
+    const float w = glm::length(right), h = glm::length(down);
+    constexpr float kTiny = 1e-4f;
+    if (w < kTiny && h < kTiny) return;
+    if (w >= kTiny) right /= w;
+    if (h >= kTiny) down /= h;
+    if (w < kTiny) right = {-down.y, down.x};
+    if (h < kTiny) down = {right.y, -right.x};
+
+    const int wrap = cmd.wrap && w >= 1.f ? static_cast<int>(std::lround(w)) : 0;
+    const LineAlign column = lineAlign(cmd.align);
+    const TextRun* run = text_.run(cmd.text, pixelSize, cmd.bold, wrap, column, now);
+    if (!run) return;
+
+    const glm::vec2 size(run->size);
+    const float x = column == LineAlign::Left    ? 0.f
+                    : column == LineAlign::Right ? w - size.x
+                                                 : (w - size.x) * 0.5f;
+    const int row = rowOf(cmd.align);
+    const float y = row == 0 ? 0.f : row == 2 ? h - size.y : (h - size.y) * 0.5f;
+    glm::vec2 origin = tl + right * x + down * y;
+    // Upright text on whole pixels stays crisp under linear filtering.
+    const bool upright = std::abs(right.x - 1.f) < 1e-4f && std::abs(down.y + 1.f) < 1e-4f;
+    if (upright && map.scale == glm::vec2(1, 1)) origin = glm::round(origin);
+
+    const glm::vec2 corners[4] = {origin + down * size.y, origin, origin + right * size.x,
+                                  origin + right * size.x + down * size.y};
+    SDL_FPoint pos[4];
+    for (int i = 0; i < 4; ++i) pos[i] = map(corners[i]);
+    const SDL_FPoint uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    addQuad(run->texture, pos, uv, toSdl(cmd.color));
+}
+
+void DrawListRenderer::addQuad(SDL_Texture* texture, const SDL_FPoint pos[4],
+                               const SDL_FPoint uv[4], SDL_Color color) {
+    if (software_) {
+        // Nothing is batched here (see the header): a copy, or one triangle a call.
+        if (copyUpright(texture, pos, uv, color)) return;
+        for (int t = 0; t < 2; ++t) {
+            const int k[3] = {0, t == 0 ? 1 : 2, t == 0 ? 2 : 3};
+            SDL_Vertex v[3];
+            for (int i = 0; i < 3; ++i) v[i] = SDL_Vertex{pos[k[i]], color, uv[k[i]]};
+            SDL_RenderGeometry(renderer_, texture, v, 3, nullptr, 0);
+        }
+        return;
+    }
+    if (texture != batchTexture_) flush();
+    batchTexture_ = texture;
+    const int base = static_cast<int>(vertices_.size());
+    for (int i = 0; i < 4; ++i) vertices_.push_back(SDL_Vertex{pos[i], color, uv[i]});
+    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+// An upright rectangle whose texture is upright too (mirrored at most) is a scaled copy: exact,
+// where the software triangle filler smears small textures.
+bool DrawListRenderer::copyUpright(SDL_Texture* texture, const SDL_FPoint pos[4],
+                                   const SDL_FPoint uv[4], SDL_Color color) {
+    constexpr float kEps = 1e-3f;
+    auto same = [](float a, float b) { return std::abs(a - b) < kEps; };
+    // Corners come bottom-left, top-left, top-right, bottom-right of the box.
+    if (!(same(pos[0].x, pos[1].x) && same(pos[2].x, pos[3].x) && same(pos[1].y, pos[2].y) &&
+          same(pos[0].y, pos[3].y)))
+        return false;
+    if (!(same(uv[0].x, uv[1].x) && same(uv[2].x, uv[3].x) && same(uv[1].y, uv[2].y) &&
+          same(uv[0].y, uv[3].y)))
+        return false;
+    const bool leftFirst = pos[0].x <= pos[2].x;
+    const bool topFirst = pos[1].y <= pos[0].y;
+    SDL_FRect dst{std::min(pos[0].x, pos[2].x), std::min(pos[0].y, pos[1].y),
+                  std::abs(pos[2].x - pos[0].x), std::abs(pos[0].y - pos[1].y)};
+    if (dst.w <= 0 || dst.h <= 0) return true;  // nothing to cover
+    if (!texture) {
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return true;
+    }
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const float uLeft = leftFirst ? uv[0].x : uv[2].x, uRight = leftFirst ? uv[2].x : uv[0].x;
+    const float vTop = topFirst ? uv[1].y : uv[0].y, vBottom = topFirst ? uv[0].y : uv[1].y;
+    const float u0 = std::clamp(std::min(uLeft, uRight), 0.f, 1.f);
+    const float u1 = std::clamp(std::max(uLeft, uRight), 0.f, 1.f);
+    const float v0 = std::clamp(std::min(vTop, vBottom), 0.f, 1.f);
+    const float v1 = std::clamp(std::max(vTop, vBottom), 0.f, 1.f);
+    SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)), 0,
+                 0};
+    src.w = std::max(1, static_cast<int>(std::lround(u1 * tw)) - src.x);
+    src.h = std::max(1, static_cast<int>(std::lround(v1 * th)) - src.y);
+    int flip = SDL_FLIP_NONE;
+    if (uLeft > uRight) flip |= SDL_FLIP_HORIZONTAL;
+    if (vTop > vBottom) flip |= SDL_FLIP_VERTICAL;
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    if (flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    return true;
+}
+
+void DrawListRenderer::flush() {
+    if (!vertices_.empty()) {
+        SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(),
+                           static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+    }
+    vertices_.clear();
+    indices_.clear();
+    batchTexture_ = nullptr;
+}
+
+}  // namespace engine

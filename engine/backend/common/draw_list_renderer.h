@@ -1,0 +1,91 @@
+// Draws a frame's DrawList on an SDL_Renderer: the window's renderer or a software renderer on
+// an offscreen surface; both backends share this code, so a headless screenshot shows what the
+// window shows.
+//
+// The list has its origin at the bottom-left, y up; SDL's is the top-left, so every point is
+// flipped (and scaled, should the renderer's output differ from the list's screen for a frame,
+// as during a window resize). Quads are two triangles with the command's colour on every vertex,
+// textured by the sprite; consecutive quads of one texture go to SDL in one call. Texts are
+// glyph runs placed by their alignment in their box, rotated with it. Commands whose colour is
+// fully transparent, or whose corners are not finite numbers, draw nothing.
+//
+// SDL's software renderer (2.26) mistakes two turned triangles sharing a diagonal for an upright
+// copy, and smears small textures in its triangle filler; on it, upright quads are drawn as
+// scaled copies and turned ones one triangle a call, which it gets right.
+//
+// The renderer does not own the SDL_Renderer. Before that renderer is destroyed, call
+// `setRenderer` (with the new one, or null) so that every texture is released first.
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "engine/backend/common/sprite_textures.h"
+#include "engine/backend/common/text_cache.h"
+#include "engine/render/draw_list.h"
+
+namespace engine {
+
+struct RendererStats {
+    int spriteTextures = 0;  // textures held now
+    int textRuns = 0;
+    int fonts = 0;
+    long uploads = 0;      // sprite uploads so far
+    long textRenders = 0;  // glyph runs rendered so far
+};
+
+class DrawListRenderer {
+  public:
+    explicit DrawListRenderer(SDL_Renderer* renderer);
+    DrawListRenderer(const DrawListRenderer&) = delete;
+    DrawListRenderer& operator=(const DrawListRenderer&) = delete;
+
+    // Clears with the list's clear colour and draws every command. Does not present.
+    void draw(const DrawList& list);
+    // Releases every texture and draws on `renderer` from now on (null: none, draws nothing).
+    void setRenderer(SDL_Renderer* renderer);
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+
+    void setFontDirectories(std::vector<std::filesystem::path> dirs) {
+        text_.setFontDirectories(std::move(dirs));
+    }
+    // Seconds on a steady clock, for releasing what has not been drawn for a while.
+    void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
+    RendererStats stats() const;
+
+    // How long unused textures are kept, in seconds.
+    static constexpr double kTextRunLife = 3;
+    static constexpr double kFontLife = 10;
+    static constexpr double kSpriteLife = 60;
+
+  private:
+    struct Mapping {
+        float height;           // the list's screen height (for the flip)
+        glm::vec2 scale{1, 1};  // list pixels to output pixels
+        SDL_FPoint operator()(glm::vec2 p) const {
+            return {p.x * scale.x, (height - p.y) * scale.y};
+        }
+    };
+    void drawQuad(const DrawCommand& cmd, const Mapping& map, double now);
+    void drawText(const DrawCommand& cmd, const Mapping& map, double now);
+    void addQuad(SDL_Texture* texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4],
+                 SDL_Color color);
+    bool copyUpright(SDL_Texture* texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4],
+                     SDL_Color color);
+    void flush();
+
+    SDL_Renderer* renderer_;
+    bool software_ = false;
+    SpriteTextures sprites_;
+    TextCache text_;
+    std::function<double()> clock_;
+    double lastSweep_ = -1e9;
+    SDL_Texture* batchTexture_ = nullptr;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#include "engine/backend/common/sprite_textures.h"
+
+#include <atomic>
+
+#include "engine/assets/resources.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+std::atomic<int> g_nextTextureId{1};
+}
+
+SDL_Texture* SpriteTextures::get(const Sprite& sprite, double now) {
+    if (sprite.texture >= 0) {
+        auto it = table_.find(sprite.texture);
+        if (it != table_.end() && it->second.owner == &sprite &&
+            it->second.size == sprite.pixelSize) {
+            it->second.lastUsed = now;
+            return it->second.texture;
+        }
+    }
+    SDL_Texture* texture = upload(sprite);
+    if (!texture) return nullptr;
+    int id = g_nextTextureId++;
+    table_[id] = Entry{texture, &sprite, sprite.pixelSize, now};
+    // The draw list hands out const sprites; the id is a cache slot, not part of the picture.
+    const_cast<Sprite&>(sprite).texture = id;
+    return texture;
+}
+
+SDL_Texture* SpriteTextures::upload(const Sprite& sprite) {
+    const glm::ivec2 size = sprite.pixelSize;
+    const std::size_t needed =
+        size.x > 0 && size.y > 0 ? static_cast<std::size_t>(size.x) * size.y * 4 : 0;
+    std::string problem;
+    if (needed == 0)
+        problem = "it has no pixels";
+    else if (sprite.rgba.size() < needed)
+        problem = "it holds " + std::to_string(sprite.rgba.size()) + " bytes of pixels, " +
+                  std::to_string(needed) + " expected for " + std::to_string(size.x) + "x" +
+                  std::to_string(size.y);
+    SDL_Texture* texture = nullptr;
+    if (problem.empty()) {
+        texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                    size.x, size.y);
+        if (!texture) problem = SDL_GetError();
+    }
+    if (texture && SDL_UpdateTexture(texture, nullptr, sprite.rgba.data(), size.x * 4) != 0) {
+        problem = SDL_GetError();
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    if (!texture) {
+        if (warned_.insert(sprite.name).second)
+            log::warning("sprite '" + sprite.name + "' cannot be drawn: " + problem);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    ++uploads_;
+    return texture;
+}
+
+void SpriteTextures::evictUnusedSince(double before) {
+    for (auto it = table_.begin(); it != table_.end();) {
+        if (it->second.lastUsed < before) {
+            SDL_DestroyTexture(it->second.texture);
+            it = table_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SpriteTextures::clear() {
+    for (auto& [id, e] : table_) SDL_DestroyTexture(e.texture);
+    table_.clear();
+}
+
+void SpriteTextures::setRenderer(SDL_Renderer* renderer) {
+    clear();
+    renderer_ = renderer;
+}
+
+}  // namespace engine

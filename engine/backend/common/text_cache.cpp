@@ -1,0 +1,253 @@
+#include "engine/backend/common/text_cache.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <functional>
+#include <system_error>
+
+#include "engine/assets/resources.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu";
+constexpr int kMaxFailuresLogged = 8;
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+bool hasStyleWord(const std::string& stem) {
+    static const char* const kStyles[] = {"bold",  "italic", "oblique", "light", "thin",
+                                          "black", "heavy",  "medium",  "semi",  "extra"};
+    std::string s = lower(stem);
+    return std::any_of(std::begin(kStyles), std::end(kStyles),
+                       [&](const char* w) { return s.find(w) != std::string::npos; });
+}
+
+std::vector<fs::path> ttfFiles(const fs::path& dir) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return out;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (lower(it->path().extension().string()) == ".ttf" && it->is_regular_file(ec))
+            out.push_back(it->path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+fs::path boldVariant(const std::vector<fs::path>& files, const fs::path& regular) {
+    std::string stem = lower(regular.stem().string());
+    std::string family = stem;
+    for (const char* suffix : {"-regular", "_regular", "regular", "-book", "-roman"}) {
+        std::string s = suffix;
+        if (family.size() > s.size() && family.ends_with(s)) {
+            family.resize(family.size() - s.size());
+            break;
+        }
+    }
+    auto isBold = [](const std::string& s) {
+        return s.find("bold") != std::string::npos && s.find("italic") == std::string::npos &&
+               s.find("oblique") == std::string::npos && s.find("semi") == std::string::npos &&
+               s.find("extra") == std::string::npos;
+    };
+    for (const auto& f : files) {
+        std::string s = lower(f.stem().string());
+        if (s == family + "-bold" || s == family + "_bold" || s == family + "bold") return f;
+    }
+    for (const auto& f : files) {
+        std::string s = lower(f.stem().string());
+        if (isBold(s) && s.starts_with(family)) return f;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<FontFiles> findFonts(const std::vector<fs::path>& dirs) {
+    for (const auto& dir : dirs) {
+        auto files = ttfFiles(dir);
+        if (files.empty()) continue;
+        auto plain = std::find_if(files.begin(), files.end(), [](const fs::path& f) {
+            return !hasStyleWord(f.stem().string());
+        });
+        FontFiles out;
+        out.regular = plain != files.end() ? *plain : files.front();
+        out.bold = boldVariant(files, out.regular);
+        return out;
+    }
+    return std::nullopt;
+}
+
+std::size_t TextCache::KeyHash::operator()(const Key& k) const {
+    std::size_t h = std::hash<std::string>{}(k.text);
+    auto mix = [&](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(static_cast<std::size_t>(k.size));
+    mix(static_cast<std::size_t>(k.wrap));
+    mix(static_cast<std::size_t>(k.bold) | (static_cast<std::size_t>(k.align) << 1));
+    return h;
+}
+
+TextCache::~TextCache() {
+    clear();
+    closeFonts();
+    if (ttfStarted_) TTF_Quit();
+}
+
+void TextCache::closeFonts() {
+    for (auto& [key, f] : fonts_)
+        if (f.font) TTF_CloseFont(f.font);
+    fonts_.clear();
+}
+
+void TextCache::setFontDirectories(std::vector<fs::path> dirs) {
+    dirs_ = std::move(dirs);
+    dirsSet_ = true;
+    resolved_ = false;
+    clear();
+    closeFonts();
+}
+
+bool TextCache::resolveFonts() {
+    if (resolved_) return files_.has_value();
+    resolved_ = true;
+    std::vector<fs::path> dirs = dirs_;
+    if (!dirsSet_) {
+        if (Engine* e = Engine::current())
+            for (const auto& root : e->resources().roots()) dirs.push_back(root / "fonts");
+        dirs.push_back(fs::path(NEATLY_ASSET_DIR) / "fonts");
+    }
+    files_ = findFonts(dirs);
+    if (!files_) {
+        std::error_code ec;
+        FontFiles system{fs::path(kSystemFontDir) / "DejaVuSans.ttf",
+                         fs::path(kSystemFontDir) / "DejaVuSans-Bold.ttf"};
+        if (!fs::exists(system.bold, ec)) system.bold.clear();
+        static std::atomic<bool> told{false};
+        if (fs::exists(system.regular, ec)) {
+            files_ = system;
+            if (!told.exchange(true))
+                log::info("no font in the assets' fonts folder; using " + system.regular.string());
+        } else if (!told.exchange(true)) {
+            log::error("no font found (none in the assets' fonts folder, and no " +
+                       system.regular.string() + "): texts are not drawn");
+        }
+    }
+    return files_.has_value();
+}
+
+TTF_Font* TextCache::font(int pixelSize, bool bold, double now) {
+    auto key = std::make_pair(pixelSize, bold);
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+        it->second.lastUsed = now;
+        return it->second.font;
+    }
+    Font& slot = fonts_[key];  // a failure is kept too, so it is not retried every frame
+    slot.lastUsed = now;
+    if (!resolveFonts()) return nullptr;
+    if (!ttfStarted_) {
+        if (TTF_Init() != 0) {
+            if (failuresLogged_++ < kMaxFailuresLogged)
+                log::error(std::string("text cannot be drawn: ") + TTF_GetError());
+            return nullptr;
+        }
+        ttfStarted_ = true;
+    }
+    bool ownBold = bold && !files_->bold.empty();
+    const fs::path& file = ownBold ? files_->bold : files_->regular;
+    slot.font = TTF_OpenFont(file.string().c_str(), pixelSize);
+    if (!slot.font) {
+        if (failuresLogged_++ < kMaxFailuresLogged)
+            log::error("font " + file.string() + " cannot be opened: " + TTF_GetError());
+        return nullptr;
+    }
+    if (bold && !ownBold) TTF_SetFontStyle(slot.font, TTF_STYLE_BOLD);
+    return slot.font;
+}
+
+const TextRun* TextCache::run(const std::string& text, int pixelSize, bool bold, int wrapWidth,
+                              LineAlign align, double now) {
+    if (text.empty() || pixelSize <= 0) return nullptr;
+    Key key{text, pixelSize, bold, std::max(0, wrapWidth), align};
+    auto it = runs_.find(key);
+    if (it == runs_.end()) it = runs_.emplace(key, render(key, now)).first;
+    it->second.lastUsed = now;
+    return it->second.texture ? &it->second : nullptr;
+}
+
+TextRun TextCache::render(const Key& key, double now) {
+    TextRun out;
+    out.lastUsed = now;
+    TTF_Font* f = font(key.size, key.bold, now);
+    if (!f) return out;
+    TTF_SetFontWrappedAlign(f, key.align == LineAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                               : key.align == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                               : TTF_WRAPPED_ALIGN_LEFT);
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(f, key.text.c_str(), white, static_cast<Uint32>(key.wrap));
+    ++renders_;
+    if (!surface) return out;  // nothing visible (only line breaks, say)
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    bool tooLarge = (info.max_texture_width > 0 && surface->w > info.max_texture_width) ||
+                    (info.max_texture_height > 0 && surface->h > info.max_texture_height);
+    if (tooLarge) {
+        if (failuresLogged_++ < kMaxFailuresLogged)
+            log::warning("a text of " + std::to_string(key.text.size()) + " bytes at size " +
+                         std::to_string(key.size) + " renders to " + std::to_string(surface->w) +
+                         "x" + std::to_string(surface->h) +
+                         " pixels, more than a texture can hold; it is not drawn");
+    } else {
+        out.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        if (out.texture) {
+            out.size = {surface->w, surface->h};
+            SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
+        } else if (failuresLogged_++ < kMaxFailuresLogged) {
+            log::warning(std::string("a text texture cannot be made: ") + SDL_GetError());
+        }
+    }
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+void TextCache::evictUnusedSince(double runsBefore, double fontsBefore) {
+    for (auto it = runs_.begin(); it != runs_.end();) {
+        if (it->second.lastUsed < runsBefore) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = runs_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = fonts_.begin(); it != fonts_.end();) {
+        if (it->second.lastUsed < fontsBefore) {
+            if (it->second.font) TTF_CloseFont(it->second.font);
+            it = fonts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextCache::clear() {
+    for (auto& [key, r] : runs_)
+        if (r.texture) SDL_DestroyTexture(r.texture);
+    runs_.clear();
+}
+
+void TextCache::setRenderer(SDL_Renderer* renderer) {
+    clear();
+    renderer_ = renderer;
+}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+// Text on one SDL_Renderer: fonts by size and glyph runs cached as textures.
+//
+// The font is the first .ttf of the fonts folders (the asset roots' "fonts/" unless set), with
+// its bold variant when there is one; without any, DejaVu Sans from the system. A run is a text
+// rendered white, wrapped to a width, so one texture serves every colour (the vertex colour
+// tints it). Runs and fonts unused for a few seconds are released, so a changing text (a
+// counter, a scale tween) keeps memory flat.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+struct FontFiles {
+    std::filesystem::path regular;
+    std::filesystem::path bold;  // empty: the regular face, emboldened
+};
+
+// The font of `dirs` (searched in order): the first .ttf without a style in its name
+// (Bold, Italic, Oblique, Light, ...) else the first .ttf, and its bold variant when present.
+std::optional<FontFiles> findFonts(const std::vector<std::filesystem::path>& dirs);
+
+// Lines of a wrapped run are aligned like this inside the run's texture.
+enum class LineAlign { Left, Center, Right };
+
+struct TextRun {
+    SDL_Texture* texture = nullptr;  // null when the text renders to nothing
+    glm::ivec2 size{0, 0};
+    double lastUsed = 0;
+};
+
+class TextCache {
+  public:
+    explicit TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // Where fonts are looked for; unset, the current engine's asset roots + "fonts".
+    void setFontDirectories(std::vector<std::filesystem::path> dirs);
+    // The run for `text` at `pixelSize`, wrapped at `wrapWidth` pixels (0: only at line
+    // breaks); null when it cannot be drawn (no font, empty text, too large).
+    const TextRun* run(const std::string& text, int pixelSize, bool bold, int wrapWidth,
+                       LineAlign align, double now);
+    void evictUnusedSince(double runsBefore, double fontsBefore);
+    void clear();  // releases every texture (before the renderer goes); fonts stay
+    void setRenderer(SDL_Renderer* renderer);
+
+    int runCount() const { return static_cast<int>(runs_.size()); }
+    int fontCount() const { return static_cast<int>(fonts_.size()); }
+    long renders() const { return renders_; }
+    const std::optional<FontFiles>& fontFiles() const { return files_; }
+
+  private:
+    struct Key {
+        std::string text;
+        int size;
+        bool bold;
+        int wrap;
+        LineAlign align;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Font {
+        TTF_Font* font = nullptr;
+        double lastUsed = 0;
+    };
+    TTF_Font* font(int pixelSize, bool bold, double now);
+    bool resolveFonts();
+    void closeFonts();
+    TextRun render(const Key& key, double now);
+
+    SDL_Renderer* renderer_;
+    std::vector<std::filesystem::path> dirs_;
+    bool dirsSet_ = false;
+    bool resolved_ = false;
+    bool ttfStarted_ = false;
+    std::optional<FontFiles> files_;
+    std::map<std::pair<int, bool>, Font> fonts_;
+    std::unordered_map<Key, TextRun, KeyHash> runs_;
+    int failuresLogged_ = 0;
+    long renders_ = 0;
+};
+
+}  // namespace engine

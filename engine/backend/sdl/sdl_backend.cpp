@@ -1,0 +1,163 @@
+#include "engine/backend/sdl/sdl_backend.h"
+
+#include "engine/audio/audio.h"
+#include "engine/backend/common/png_writer.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+
+namespace engine {
+
+std::unique_ptr<SdlBackend> SdlBackend::create(const SdlBackendOptions& options,
+                                               std::string& error) {
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    b->vsync_ = options.vsync;
+    if (!options.videoDriver.empty())
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, options.videoDriver.c_str());
+    int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (!options.videoDriver.empty()) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (started != 0) {
+        error = std::string("no window can be opened: ") + SDL_GetError();
+        return nullptr;
+    }
+    b->videoStarted_ = true;
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    glm::ivec2 size = glm::clamp(options.windowSize, glm::ivec2(64), glm::ivec2(16384));
+    b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    if (!b->window_) {
+        error = std::string("the window cannot be opened: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(b->window_, 480, 270);
+    b->renderer_ = std::make_unique<DrawListRenderer>(nullptr);
+    if (!b->makeRenderer(error)) return nullptr;
+    log::info("window " + std::to_string(b->metrics_.drawable.x) + "x" +
+              std::to_string(b->metrics_.drawable.y) + " pixels, renderer " + b->rendererName());
+    return b;
+}
+
+SdlBackend::~SdlBackend() {
+    audio_.reset();
+    if (renderer_) renderer_->setRenderer(nullptr);
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlBackend::makeRenderer(std::string& error) {
+    renderer_->setRenderer(nullptr);
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!sdlRenderer_) {
+        log::info(std::string("no accelerated renderer (") + SDL_GetError() +
+                  "); drawing in software");
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdlRenderer_) {
+        error = std::string("no renderer for the window: ") + SDL_GetError();
+        return false;
+    }
+    renderer_->setRenderer(sdlRenderer_);
+    refreshMetrics();
+    return true;
+}
+
+void SdlBackend::refreshMetrics() {
+    SDL_GetWindowSize(window_, &metrics_.window.x, &metrics_.window.y);
+    if (!sdlRenderer_ ||
+        SDL_GetRendererOutputSize(sdlRenderer_, &metrics_.drawable.x, &metrics_.drawable.y) != 0)
+        metrics_.drawable = metrics_.window;
+    metrics_.window = glm::max(metrics_.window, glm::ivec2(1));
+    metrics_.drawable = glm::max(metrics_.drawable, glm::ivec2(1));
+}
+
+std::string SdlBackend::rendererName() const {
+    SDL_RendererInfo info{};
+    if (!sdlRenderer_ || SDL_GetRendererInfo(sdlRenderer_, &info) != 0 || !info.name) return "none";
+    return info.name;
+}
+
+void SdlBackend::setAudioDevice(std::unique_ptr<AudioDevice> device) {
+    audio_ = std::move(device);
+}
+
+bool SdlBackend::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlBackend::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        log::warning(std::string("fullscreen cannot be switched: ") + SDL_GetError());
+    refreshMetrics();
+}
+
+void SdlBackend::pollEvents(Engine& engine, Input& input) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e, &engine, input);
+}
+
+void SdlBackend::handleEvent(const SDL_Event& event, Engine* engine, Input& input) {
+    using Action = SdlEventTranslator::Action;
+    switch (translator_.translate(event, metrics_, input)) {
+        case Action::Quit:
+            if (engine) engine->requestQuit();
+            break;
+        case Action::ToggleFullscreen:
+            setFullscreen(!fullscreen());
+            break;
+        case Action::Resized:
+            refreshMetrics();
+            break;
+        case Action::Pause:
+            paused_ = true;
+            break;
+        case Action::Resume:
+            paused_ = false;
+            break;
+        case Action::DeviceReset: {
+            // Every texture died with the device; start over on a new renderer.
+            std::string error;
+            if (!makeRenderer(error)) log::error(error);
+            break;
+        }
+        case Action::None:
+            break;
+    }
+}
+
+void SdlBackend::render(const DrawList& list) {
+    if (!sdlRenderer_) return;
+    last_ = list;
+    renderer_->draw(last_);
+    SDL_RenderPresent(sdlRenderer_);
+}
+
+bool SdlBackend::capture(const std::filesystem::path& file, std::string& error) {
+    if (!sdlRenderer_) {
+        error = "cannot write " + file.string() + ": the window has no renderer";
+        return false;
+    }
+    // The presented frame cannot be read back; draw it again and read that before presenting.
+    renderer_->draw(last_);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        error = "cannot write " + file.string() + ": " + SDL_GetError();
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
+                                   surface->pitch) == 0;
+    if (!ok)
+        error = "cannot write " + file.string() + ": " + SDL_GetError();
+    else
+        ok = writePng(surface, file, error);
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace engine
