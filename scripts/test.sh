@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test.
+# Sets up, builds and runs every test. Without a display the tests run under Xvfb, so the
+# window tests run too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 build_dir="${BUILD_DIR:-build}"
 jobs="$(nproc 2>/dev/null || echo 2)"
-ctest --test-dir "$build_dir" --output-on-failure -j"$jobs"
+run=(ctest --test-dir "$build_dir" --output-on-failure -j"$jobs")
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  run=(xvfb-run -a -s "-screen 0 1280x720x24" "${run[@]}")
+fi
+"${run[@]}"
