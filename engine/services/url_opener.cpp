@@ -13,7 +13,8 @@
 namespace engine {
 
 namespace {
-constexpr std::array<std::string_view, 4> kSchemes = {"http", "https", "mailto", "market"};
+// "fb" is the social app's own page link, opened only when that app is installed.
+constexpr std::array<std::string_view, 5> kSchemes = {"http", "https", "mailto", "market", "fb"};
 
 bool refuse(std::string* why, std::string text) {
     if (why) *why = std::move(text);
@@ -38,19 +39,19 @@ bool isOpenableUrl(std::string_view url, std::string* why) {
             return refuse(why, "the link holds spaces or control characters");
     std::size_t colon = url.find(':');
     if (colon == std::string_view::npos || colon == 0)
-        return refuse(why, "the link has no scheme (expected http, https, mailto or market)");
+        return refuse(why, "the link has no scheme (expected http, https, mailto, market or fb)");
     std::string scheme;
     for (std::size_t i = 0; i < colon; ++i) {
         unsigned char c = static_cast<unsigned char>(url[i]);
         bool ok =
             std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
         if (!ok)
-            return refuse(why, "the link has no scheme (expected http, https, mailto or market)");
+            return refuse(why, "the link has no scheme (expected http, https, mailto, market or fb)");
         scheme += static_cast<char>(std::tolower(c));
     }
     if (std::find(kSchemes.begin(), kSchemes.end(), scheme) == kSchemes.end())
         return refuse(why,
-                      "scheme '" + scheme + "' is not opened (only http, https, mailto, market)");
+                      "scheme '" + scheme + "' is not opened (only http, https, mailto, market, fb)");
     std::string_view rest = url.substr(colon + 1);
     if (scheme == "http" || scheme == "https") {
         if (rest.size() <= 2 || rest.substr(0, 2) != "//" || rest[2] == '/')

@@ -330,7 +330,7 @@ TEST_F(ServicesTest, OnlyWebStoreAndMailLinksAreOpenable) {
         {"http://example.com", true},
         {"HTTPS://example.com/a?b=c#d", true},
         {"mailto:hello@neatlygames.com?subject=Neatly%20feedback", true},
-        {"fb://page/1234", false},
+        {"fb://page/1234", true},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
         {"intent://scan/#Intent;end", false},
@@ -385,12 +385,14 @@ TEST_F(ServicesTest, DesktopOpenerHandsOnCheckedLinksOnly) {
 TEST_F(ServicesTest, FakeOpenerRecordsLinksAndChecksThemAsTheDesktopDoes) {
     auto& urls = services().urls();
     EXPECT_TRUE(urls.open("https://www.facebook.com/neatlygames"));
-    EXPECT_FALSE(urls.open("fb://page/1234"));
+    EXPECT_TRUE(urls.open("fb://page/1234"));
+    EXPECT_FALSE(urls.open("file:///etc/passwd"));
     auto rec = recorded("url");
-    ASSERT_EQ(rec.size(), 2u);
+    ASSERT_EQ(rec.size(), 3u);
     EXPECT_EQ(rec[0], (json{{"url", "https://www.facebook.com/neatlygames"}, {"opened", true}}));
     EXPECT_EQ(rec[1]["url"], "fb://page/1234");
-    EXPECT_EQ(rec[1]["opened"], false);
+    EXPECT_EQ(rec[1]["opened"], true);
+    EXPECT_EQ(rec[2]["opened"], false);
 }
 
 // --- answers, app info, the bundles --------------------------------------------------------------
