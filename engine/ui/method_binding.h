@@ -1,0 +1,53 @@
+// Method bindings: a named method of a component, called through the type registry.
+//
+// Scene files bind controls to the game's methods by name:
+//   {"target": "Canvas/Transition", "component": "TransitionEffect", "method": "openPanel",
+//    "arg": "Canvas/SettingPanel"}
+// `target` is a node path of the same file, `component` a registered type, `method` one of its
+// named methods and `arg` an optional fixed argument (a node path of the same file stays bound
+// to that node). When the binding has no fixed argument and the method takes one, the caller's
+// value is passed (a slider's value, a pointer's position).
+//
+// The type, the method and the argument count are checked when the file is read. A binding whose
+// target has been destroyed, or lacks the component, logs a warning and does nothing; a call that
+// fails (an argument that does not read) logs an error. Nothing is thrown to the caller.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+
+namespace engine {
+
+class Node;
+
+struct MethodBinding {
+    Handle<Node> target;
+    std::string targetPath;  // as written, for messages once the target is gone
+    std::string component;
+    std::string method;
+    bool hasArg = false;
+    Json arg;                 // the fixed argument, when hasArg
+    Handle<Node> argNode;     // the node the fixed argument named, if it named one
+    std::string argNodePath;  // that path, empty when the argument named no node
+
+    // Calls the method; `value` is used when the method takes an argument and there is no fixed
+    // one. Returns whether the call was made.
+    bool invoke(const Json& value = nullptr) const;
+    std::string label() const;  // "Canvas/Transition: TransitionEffect.openPanel"
+};
+
+template <>
+struct Codec<MethodBinding> {
+    static std::string name() { return "method binding {target, component, method, arg?}"; }
+    static void read(const Json& j, MethodBinding& v, ReadContext& ctx);
+    static Json write(const MethodBinding& v, const WriteContext& w);
+    static void remap(MethodBinding& v, const RemapTable& r);
+};
+
+// Calls every binding in order (on a copy, so a call may change the list).
+void invokeAll(const std::vector<MethodBinding>& bindings, const Json& value = nullptr);
+
+}  // namespace engine
