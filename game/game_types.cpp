@@ -7,6 +7,9 @@ void registerGameTypes() {
     if (done) return;
     done = true;
     registerStateTypes();
+    registerServicesTypes();
+    registerPlayTypes();
+    registerMenusTypes();
 }
 
 }  // namespace game

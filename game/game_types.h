@@ -26,5 +26,8 @@ void registerStatic(std::string name, T* variable, T initial) {
 
 // Each folder's own types.
 void registerStateTypes();
+void registerServicesTypes();
+void registerPlayTypes();
+void registerMenusTypes();
 
 }  // namespace game

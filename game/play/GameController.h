@@ -14,8 +14,11 @@
 
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
+#include "engine/core/routine.h"
+#include "engine/services/analytics_service.h"
 
 namespace engine {
+class Animation;
 class Node;
 class Text;
 class Template;
@@ -27,7 +30,7 @@ class ModelInfo;
 class TransitionEffect;
 
 class GameController : public engine::Behaviour {
-public:
+  public:
     // --- settings (given in the scene) --------------------------------------------------------
     engine::Handle<engine::Node> Background;
     engine::Handle<engine::Text> HintCounterText;
@@ -55,7 +58,7 @@ public:
     std::int32_t Cur_level = 0;  // model number
     bool islvlPlaying = true;
     bool isHintUse = false;
-    engine::Handle<engine::Component> animator;  // the level's own animation
+    engine::Handle<engine::Animation> animator;  // the level's own animation
     bool isAnimStarted = false;
     bool isObjectActive = false;
 
@@ -94,6 +97,13 @@ public:
     void start() override;
     void update() override;
     static void describe(engine::TypeBuilder<GameController>& t);
+
+  private:
+    engine::Routine loadingRoutine();
+    // Creates the level at catalogue position `position`, or the next one that can be played;
+    // false when no position of the catalogue has a level.
+    bool createLevel(int position);
+    void progression(engine::ProgressionStatus status, int score);
 };
 
 }  // namespace game

@@ -1,0 +1,468 @@
+#include "game/play/GameController.h"
+
+#include "engine/animation/animation.h"
+#include "engine/assets/resources.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/tween/tween_service.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/play/TransitionEffect.h"
+#include "game/services/Toast.h"
+#include "game/state/GlobalValues.h"
+#include "game/state/ModelInfo.h"
+#include "game/state/ModelsTrackingList.h"
+#include "game/state/ResourcePaths.h"
+#include "game/state/SoundsManager.h"
+
+namespace game {
+
+using engine::Ease;
+using engine::Node;
+
+namespace {
+
+SoundsManager* sounds() {
+    return SoundsManager::controller.get();
+}
+
+void setActive(const engine::Handle<Node>& n, bool active) {
+    if (Node* node = n.get()) node->setActive(active);
+}
+
+// The catalogue the scene carries, or the game's own when a scene was loaded without one.
+const std::vector<std::int32_t>& catalogue() {
+    if (ModelsTrackingList* list = ModelsTrackingList::instance.get()) return list->catalogue();
+    static bool said = false;
+    if (!said) {
+        said = true;
+        engine::log::error(
+            "There is no level catalogue (ModelsTrackingList) in the scene; "
+            "using the game's own order");
+    }
+    return ModelsTrackingList::defaultModels();
+}
+
+}  // namespace
+
+GameController* GameController::find() {
+    if (engine::Camera* cam = engine::Camera::main())
+        if (auto* gc = cam->node()->getComponent<GameController>()) return gc;
+    GameController* found = nullptr;
+    engine::app().scene().forEachNode([&](Node& n) {
+        if (!found) found = n.getComponent<GameController>();
+    });
+    return found;
+}
+
+// --- scene start ------------------------------------------------------------------------------
+
+engine::Routine GameController::loadingRoutine() {
+    setActive(loadingPnl, true);
+    co_await engine::WaitForSeconds(1);
+    setActive(loadingPnl, false);
+}
+
+void GameController::LOADING() {
+    engine::app().scheduler().stop(*this, "Loading");
+    engine::app().scheduler().start(*this, "Loading", loadingRoutine());
+}
+
+void GameController::OnStart() {
+    setActive(loadingPnl, false);
+}
+
+void GameController::start() {
+    LOADING();
+
+    bool soundOn = GlobalValues::IsSound() != 0;
+    setActive(soundBtnOn, soundOn);
+    setActive(soundBtnOff, !soundOn);
+    bool musicOn = GlobalValues::IsMusic() != 0;
+    setActive(MusicBtnOn, musicOn);
+    setActive(MusicBtnOff, !musicOn);
+
+    engine::app().input().setMultiTouchEnabled(false);
+
+    TransEffect = Transition;
+    if (TransEffect)
+        TransEffect->EffectType("OnStart");
+    else
+        engine::log::error("GameController on '" + node()->path() +
+                           "' has no Transition; the level has no panels");
+
+    if (Prefs::LittleTutorial())
+        Lvl_initialization();
+    else
+        ShowTutorial();
+}
+
+// --- the level --------------------------------------------------------------------------------
+
+bool GameController::createLevel(int position) {
+    const auto& models = catalogue();
+    const int count = GlobalValues::LeftPuzzleModels;
+    for (int k = 0; k < count; ++k) {
+        int p = GlobalValues::wrapPosition(position + k);
+        int model = p < static_cast<int>(models.size()) ? models[p] : ModelsTrackingList::kNoModel;
+        std::string path = levelTemplatePath(model);
+        // Only the level asked for is reported; the search past it is quiet.
+        auto report = [&](const std::string& why) {
+            if (k == 0) engine::log::error(why);
+        };
+        Node* level = nullptr;
+        if (model < 0) {
+            report("Catalogue position " + std::to_string(p) +
+                   " has no model number; it cannot be played");
+        } else if (!templateExists(path)) {
+            report("Level at catalogue position " + std::to_string(p) +
+                   " is not authored: no template at Resources/" + path + ".json");
+        } else if (auto templ = engine::app().resources().templ(path)) {
+            engine::LoadReport built;
+            level = engine::instantiate(*templ, Background.get(), &built);
+            if (!level)
+                engine::log::error("Level template Resources/" + path +
+                                   ".json could not be built: " + built.text());
+        }
+        if (!level) continue;
+
+        if (p != position) {
+            // Played in its place, and counted as the current level, so completing it moves on
+            // instead of coming back to the gap.
+            engine::log::warning("Playing catalogue position " + std::to_string(p) +
+                                 " instead of " + std::to_string(position));
+            if (GlobalValues::isLevelSelected)
+                GlobalValues::CurLevelSelected = p;
+            else
+                SetLevelPref(p);
+        }
+        Cur_level = model;
+        if (TransEffect) TransEffect->CurrentLevel = p;
+        CurrentLevel = level;
+        return true;
+    }
+    return false;
+}
+
+void GameController::Lvl_initialization() {
+    if (!Background) {
+        engine::log::error("GameController on '" + node()->path() +
+                           "' has no Background; no level can be shown");
+        return;
+    }
+    int position =
+        GlobalValues::isLevelSelected ? GlobalValues::CurLevelSelected : Prefs::RuduviZivur();
+    if (GlobalValues::wrapPosition(position) != position) {
+        engine::log::warning("Picked catalogue position " + std::to_string(position) +
+                             " is outside the catalogue; using " +
+                             std::to_string(GlobalValues::wrapPosition(position)));
+        position = GlobalValues::wrapPosition(position);
+        GlobalValues::CurLevelSelected = position;
+    }
+    if (!createLevel(position)) {
+        engine::log::error("No level of the catalogue can be played");
+        islvlPlaying = false;
+        Toast::Show("Level Not Available", 2);
+        return;
+    }
+
+    Node* level = CurrentLevel.get();
+    modelInfo = level->getComponent<ModelInfo>();
+    if (!modelInfo) {
+        engine::log::error("Level '" + levelTemplatePath(Cur_level) +
+                           "' has no ModelInfo on its root; using the defaults");
+        modelInfo = level->addComponent<ModelInfo>();
+        modelInfo->TotalObjs = modelInfo->Objs();
+    }
+    ChildReference = level->child(0);
+    LevelReference = modelInfo->isReference ? level->child(1) : nullptr;
+    TotalObj = modelInfo->TotalObjs;
+
+    if (auto* picture = Background->getComponent<engine::Image>())
+        picture->color = modelInfo->Bg_Color;
+
+    isHintUse = false;
+    if (modelInfo->isHint) {
+        if (HintCounterText) setActive(HintCounterText->node()->parent(), false);
+        setActive(HintBtn, true);
+        Node* frame = HintPnl ? HintPnl->child(0) : nullptr;
+        Node* pictureNode = frame ? frame->child(0) : nullptr;
+        if (auto* picture = pictureNode ? pictureNode->getComponent<engine::Image>() : nullptr)
+            picture->sprite = engine::app().resources().load(levelImagePath(Cur_level)).sprite;
+    }
+
+    engine::app()
+        .tweens()
+        .moveTo(*level, Background->position(), 2)
+        .setEase(Ease::Spring)
+        .setOnComplete(*this, "itemsAnimation");
+
+    progression(engine::ProgressionStatus::Start, 0);
+}
+
+void GameController::itemsAnimation() {
+    if (!modelInfo || !modelInfo->isscaling) return;
+    Node* groups = modelInfo->isSecondObj ? LevelReference.get() : ChildReference.get();
+    if (!groups) return;
+    auto& tweens = engine::app().tweens();
+    for (auto& group : groups->children())
+        for (int j = 0; j < group->childCount(); ++j)
+            tweens.scaleTo(*group->child(j), glm::vec3(1), 0.2f)
+                .setDelay(j * 0.1f)
+                .setEase(Ease::Spring);
+}
+
+void GameController::progression(engine::ProgressionStatus status, int score) {
+    engine::app().services().analytics().progressionEvent(
+        status, std::string(PrefKey::RuduviZivur) + std::to_string(Cur_level), score);
+}
+
+// --- counting and completion ------------------------------------------------------------------
+
+void GameController::setSetObjs(std::int32_t value) {
+    Objcount = value;
+    if (value == TotalObj) OnComplete();
+}
+
+void GameController::OnComplete() {
+    if (!CurrentLevel || !modelInfo) {
+        // No level was built (none could be played): there is nothing to complete or store.
+        engine::log::warning("OnComplete without a level; ignored");
+        return;
+    }
+    islvlPlaying = false;
+    if (!modelInfo || !modelInfo->isLvlAnim) {
+        Completed();
+        return;
+    }
+    auto* anim = CurrentLevel ? CurrentLevel->getComponent<engine::Animation>() : nullptr;
+    if (!anim || anim->clips.empty()) {
+        // Nothing would ever reach its end: complete now rather than hold the level forever.
+        engine::log::warning("Level '" + levelTemplatePath(Cur_level) +
+                             "' sets isLvlAnim but has no animation with a clip on its root");
+        Completed();
+        return;
+    }
+    animator = anim;
+    anim->setEnabled(true);
+    isAnimStarted = true;
+}
+
+void GameController::update() {
+    if (!isAnimStarted) return;
+    engine::Animation* anim = animator.get();
+    if (!anim || anim->normalizedTime() >= 1) {
+        isAnimStarted = false;
+        Completed();
+    }
+}
+
+void GameController::Completed() {
+    if (auto* s = sounds()) s->completionSound();
+    if (TransEffect) TransEffect->EffectType("OnComplete");
+    progression(engine::ProgressionStatus::Complete, 1);
+    engine::app().services().analytics().designEvent(
+        designEventId(":RuduviZivur:Level Complete:" + std::to_string(Cur_level)));
+    Prefs::setLevelCompleted(Cur_level);
+
+    if (!GlobalValues::isLevelSelected) {
+        SetLevelPref(Prefs::RuduviZivur() + 1);
+    } else {
+        int n = GlobalValues::wrapPosition(GlobalValues::CurLevelSelected + 1);
+        GlobalValues::CurLevelSelected = n;
+        if (Prefs::RuduviZivur() < n && Prefs::LevelCompleted(n) == 0) SetLevelPref(n);
+    }
+}
+
+void GameController::SetLevelPref(std::int32_t Level) {
+    Prefs::setRuduviZivur(GlobalValues::wrapPosition(Level));
+}
+
+// --- controls ---------------------------------------------------------------------------------
+
+void GameController::Back() {
+    if (auto* s = sounds()) s->click();
+    progression(engine::ProgressionStatus::Fail, 0);
+    engine::app().loadScene("Home");
+}
+
+void GameController::GetHint() {
+    if (!isHintUse) {
+        isHintUse = true;
+        if (HintCounterText) setActive(HintCounterText->node()->parent(), false);
+        engine::app().services().analytics().designEvent(
+            designEventId(":Hint Use For Level:" + std::to_string(Cur_level)));
+    }
+    setActive(Hint, true);
+    if (HintPnl && !hintPnlPos.empty() && hintPnlPos[0])
+        engine::app()
+            .tweens()
+            .moveTo(*HintPnl, hintPnlPos[0]->position(), 0.5f)
+            .setEase(Ease::Spring);
+    engine::app().scheduler().invoke(*this, "ResetHint", 7);
+}
+
+void GameController::ResetHint() {
+    if (HintPnl && hintPnlPos.size() > 1 && hintPnlPos[1])
+        engine::app()
+            .tweens()
+            .moveTo(*HintPnl, hintPnlPos[1]->position(), 0.5f)
+            .setEase(Ease::Spring);
+    engine::app().scheduler().invoke(*this, "hideHint", 0.5);
+}
+
+void GameController::hideHint() {
+    setActive(Hint, false);
+}
+
+void GameController::BackHint() {
+    if (HintPnl && hintPnlPos.size() > 1 && hintPnlPos[1])
+        engine::app()
+            .tweens()
+            .moveTo(*HintPnl, hintPnlPos[1]->position(), 0.5f)
+            .setEase(Ease::Linear);
+}
+
+// --- tutorial ---------------------------------------------------------------------------------
+
+void GameController::ShowTutorial() {
+    if (!TutorialLevel || !TutorialObj) {
+        // Without a tutorial to run the player would wait forever; the level is played and the
+        // tutorial flag left unset, so a build that has the tutorial still shows it.
+        engine::log::error("GameController on '" + node()->path() +
+                           "' has no TutorialLevel or TutorialObj; playing the level instead");
+        Lvl_initialization();
+        return;
+    }
+    islvlPlaying = false;
+    if (TransEffect) {
+        if (Node* panel = TransEffect->Panel.get()) setActive(panel->child(0), false);
+        setActive(TransEffect->SkipBtn, false);
+    }
+    TutorialObj->setActive(true);
+    setActive(HintBtn, false);
+    engine::LoadReport report;
+    if (!engine::instantiate(*TutorialLevel, TutorialObj.get(), &report)) {
+        engine::log::error("The tutorial level could not be built: " + report.text());
+        skipTutorial();
+    }
+}
+
+void GameController::TutorialPNl() {
+    ShowTutorial();
+}
+
+void GameController::skipTutorial() {
+    Lvl_initialization();
+    Prefs::setLittleTutorial(true);
+    islvlPlaying = true;
+    setActive(TutorialObj, false);
+    setActive(HintBtn, true);
+    engine::app().scheduler().invoke(*this, "activeskip", 15);
+}
+
+void GameController::activeskip() {
+    if (TransEffect) setActive(TransEffect->SkipBtn, true);
+}
+
+// --- settings ---------------------------------------------------------------------------------
+
+void GameController::SoundOn() {
+    GlobalValues::IsSound(1 - GlobalValues::IsSound());
+    if (auto* s = sounds()) s->sound();
+    setActive(soundBtnOff, false);
+    setActive(soundBtnOn, true);
+}
+
+void GameController::SoundOff() {
+    GlobalValues::IsSound(1 - GlobalValues::IsSound());
+    if (auto* s = sounds()) s->sound();
+    setActive(soundBtnOff, true);
+    setActive(soundBtnOn, false);
+}
+
+void GameController::MusicOn() {
+    GlobalValues::IsMusic(1 - GlobalValues::IsMusic());
+    if (auto* s = sounds()) s->music();
+    setActive(MusicBtnOn, true);
+    setActive(MusicBtnOff, false);
+}
+
+void GameController::MusicOff() {
+    engine::log::error(std::to_string(GlobalValues::IsMusic()));
+    GlobalValues::IsMusic(1 - GlobalValues::IsMusic());
+    if (auto* s = sounds()) s->music();
+    setActive(MusicBtnOn, false);
+    setActive(MusicBtnOff, true);
+}
+
+void GameController::openIconMenus() {
+    if (!menuIcons) return;
+    float to = isObjectActive ? 0.f : 1.f;
+    isObjectActive = !isObjectActive;
+    engine::app().tweens().scaleTo(*menuIcons, glm::vec3(to), 0.2f);
+}
+
+// --- registry ---------------------------------------------------------------------------------
+
+void GameController::describe(engine::TypeBuilder<GameController>& t) {
+    using G = GameController;
+    t.field("Background", &G::Background)
+        .field("CurrentLevel", &G::CurrentLevel)
+        .field("LevelReference", &G::LevelReference)
+        .field("ChildReference", &G::ChildReference)
+        .field("sequenceTack", &G::sequenceTack)
+        .field("TotalObj", &G::TotalObj)
+        .field("Objcount", &G::Objcount)
+        .field("modelInfo", &G::modelInfo)
+        .field("Taken", &G::Taken)
+        .field("TransEffect", &G::TransEffect)
+        .field("Cur_level", &G::Cur_level)
+        .field("islvlPlaying", &G::islvlPlaying)
+        .field("isHintUse", &G::isHintUse)
+        .field("HintCounterText", &G::HintCounterText)
+        .field("HintBtn", &G::HintBtn)
+        .field("HintPnl", &G::HintPnl)
+        .field("Hint", &G::Hint)
+        .field("hintPnlPos", &G::hintPnlPos)
+        .field("TutorialObj", &G::TutorialObj)
+        .field("TutorialLevel", &G::TutorialLevel)
+        .field("animator", &G::animator)
+        .field("isAnimStarted", &G::isAnimStarted)
+        .field("Transition", &G::Transition)
+        .field("soundBtnOn", &G::soundBtnOn)
+        .field("MusicBtnOn", &G::MusicBtnOn)
+        .field("soundBtnOff", &G::soundBtnOff)
+        .field("MusicBtnOff", &G::MusicBtnOff)
+        .field("menuIcons", &G::menuIcons)
+        .field("loadingPnl", &G::loadingPnl)
+        .field("isObjectActive", &G::isObjectActive)
+        .property("SetObjs", &G::getSetObjs, &G::setSetObjs)
+        .method("OnComplete", &G::OnComplete)
+        .method("Completed", &G::Completed)
+        .method("skipTutorial", &G::skipTutorial)
+        .method("ShowTutorial", &G::ShowTutorial)
+        .method("activeskip", &G::activeskip)
+        .method("Lvl_initialization", &G::Lvl_initialization)
+        .method("itemsAnimation", &G::itemsAnimation)
+        .method("SetLevelPref", &G::SetLevelPref)
+        .method("Back", &G::Back)
+        .method("GetHint", &G::GetHint)
+        .method("BackHint", &G::BackHint)
+        .method("ResetHint", &G::ResetHint)
+        .method("hideHint", &G::hideHint)
+        .method("SoundOn", &G::SoundOn)
+        .method("SoundOff", &G::SoundOff)
+        .method("MusicOn", &G::MusicOn)
+        .method("MusicOff", &G::MusicOff)
+        .method("openIconMenus", &G::openIconMenus)
+        .method("LOADING", &G::LOADING)
+        .method("OnStart", &G::OnStart)
+        .method("TutorialPNl", &G::TutorialPNl);
+}
+
+}  // namespace game

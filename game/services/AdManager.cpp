@@ -1,0 +1,36 @@
+#include "game/services/AdManager.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/services/appAds.h"
+
+namespace game {
+
+void AdManager::awake() {
+    ads_glue::start(*this);
+}
+
+void AdManager::OnInitialized() {
+    ads_glue::requestBanner(engine::BannerSize::Adaptive);
+}
+
+void AdManager::OnAppStateChanged(engine::AppState state) {
+    ads_glue::onAppState(engine::app().services().ads(), state);
+}
+
+void AdManager::OnAppStateChangedNamed(std::string state) {
+    engine::AppState s;
+    if (!ads_glue::parseAppState(state, s)) {
+        engine::log::warning("OnAppStateChanged: unknown app state '" + state +
+                             "', expected Foreground or Background");
+        return;
+    }
+    OnAppStateChanged(s);
+}
+
+void AdManager::describe(engine::TypeBuilder<AdManager>& t) {
+    t.method("OnInitialized", &AdManager::OnInitialized)
+        .method("OnAppStateChanged", &AdManager::OnAppStateChangedNamed);
+}
+
+}  // namespace game

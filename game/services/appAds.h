@@ -1,0 +1,45 @@
+// Advertising glue: starts the ad service once per run and keeps a banner at the bottom.
+//
+// The ads object is made from its template by the home screen the first time it starts in a run
+// and survives every scene load (`isAdsObjectLoaded` says it exists). When it is created it
+// initialises the ad service, asks for the banner once the service is ready, and subscribes to
+// the app-state notification: every return to the foreground asks for one app-open ad. That
+// notification may come on a thread of the ad service; the handler only notes the state there
+// and leaves the rest to the main loop.
+//
+// `AdManager` (AdManager.h) is the same behaviour with an adaptive banner.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
+#include "engine/services/ad_service.h"
+
+namespace game {
+
+namespace ads_glue {
+// Initialises the ad service with `self`'s OnInitialized as its completion and subscribes the
+// app-state handler.
+void start(engine::Component& self);
+void requestBanner(engine::BannerSize size);
+// The app-state handler: a log line and, on the main loop, an app-open ad for Foreground.
+void onAppState(engine::AdService& ads, engine::AppState state);
+// "Foreground" / "Background" (or 1 / 0) for the by-name entry point; false when unknown.
+bool parseAppState(const std::string& text, engine::AppState& state);
+}  // namespace ads_glue
+
+class appAds : public engine::Behaviour {
+  public:
+    static bool isAdsObjectLoaded;  // the ads object exists in this run
+
+    void OnInitialized();
+    void OnAppStateChanged(engine::AppState state);
+    void OnAppStateChangedNamed(std::string state);  // by name: "Foreground" or "Background"
+
+    void awake() override;
+    bool wantsUpdate() const override { return false; }
+    static void describe(engine::TypeBuilder<appAds>& t);
+};
+
+}  // namespace game

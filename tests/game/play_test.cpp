@@ -1,0 +1,692 @@
+// The level play flow on the real game scene: completion bookkeeping, skips, leaving rules,
+// the countdown, hints, levels that cannot be played, toasts and the advertising glue.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/assets/resources.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/input/input.h"
+#include "engine/services/url_opener.h"
+#include "engine/store/preference_store.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/game_types.h"
+#include "game/play/GameController.h"
+#include "game/play/TransitionEffect.h"
+#include "game/services/Toast.h"
+#include "game/services/appAds.h"
+#include "game/state/GlobalValues.h"
+#include "game/state/ModelsTrackingList.h"
+#include "game/state/SoundsManager.h"
+#include "support/engine_fixture.h"
+
+using engine::Json;
+using game::GameController;
+using game::GlobalValues;
+using game::TransitionEffect;
+namespace Prefs = game::Prefs;
+
+namespace {
+
+constexpr int kTestModel = 9001;  // tests/assets/Resources/Diveri Zevo/9001.json: 6 items
+
+class PlayTest : public test::EngineTest {
+  protected:
+    void SetUp() override {
+        test::EngineTest::SetUp();
+        game::registerGameTypes();
+        engine::registry().resetStatics();
+    }
+    void TearDown() override {
+        engine::registry().resetStatics();
+        test::EngineTest::TearDown();
+    }
+
+    // The sound manager from its run-wide template, as the home scene makes it.
+    void makeSounds() {
+        auto templ = eng().resources().templ("SoundsManager");
+        ASSERT_TRUE(templ);
+        engine::Node* n = engine::instantiate(*templ, nullptr);
+        ASSERT_TRUE(n);
+        eng().keepAlive(*n);
+        frames(1);
+        ASSERT_TRUE(game::SoundsManager::controller);
+    }
+
+    // The real game scene, its catalogue replaced by `models` before the controller starts.
+    void startGame(std::vector<std::int32_t> models = {kTestModel}) {
+        frames(1);  // a scene load still pending from the last level goes first
+        eng().prefs().setInt("LittleTutorial", 1);
+        eng().prefs().setInt("IsRated", 1);  // keeps the rate prompt out of the way
+        std::string errors = eng().loadSceneNow("DiveriZevo");
+        ASSERT_EQ(errors, "");
+        ASSERT_TRUE(game::ModelsTrackingList::instance);
+        game::ModelsTrackingList::instance->TotalCategories = {game::ModelsTrack{models}};
+        eng().recorder().clear();
+        frames(1);
+    }
+
+    GameController* gc() { return GameController::find(); }
+    TransitionEffect* te() { return gc() ? gc()->TransEffect.get() : nullptr; }
+    engine::Node* node(const std::string& path) { return eng().findNode(path); }
+
+    std::vector<Json> recorded(const std::string& kind) {
+        std::vector<Json> out;
+        for (auto& e : eng().recorder().events())
+            if (e.kind == kind) out.push_back(e.data);
+        return out;
+    }
+    std::vector<std::string> adOps() {
+        std::vector<std::string> out;
+        for (auto& a : recorded("ad")) out.push_back(a["op"]);
+        return out;
+    }
+    int count(const std::vector<std::string>& ops, const std::string& op) {
+        return static_cast<int>(std::count(ops.begin(), ops.end(), op));
+    }
+    std::vector<std::string> designIds() {
+        std::vector<std::string> out;
+        for (auto& a : recorded("analytics"))
+            if (a["type"] == "design") out.push_back(a["id"]);
+        return out;
+    }
+    void completeLevel() { gc()->setSetObjs(gc()->TotalObj); }
+};
+
+// --- the scene itself -------------------------------------------------------------------------
+
+TEST_F(PlayTest, TheGameSceneLoadsCleanlyWithEverySettingInPlace) {
+    engine::log::Capture log;
+    startGame();
+    for (auto& line : log.lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+    GameController* g = gc();
+    ASSERT_TRUE(g);
+    for (auto* h :
+         {&g->Background, &g->HintBtn, &g->HintPnl, &g->Hint, &g->TutorialObj, &g->soundBtnOn,
+          &g->soundBtnOff, &g->MusicBtnOn, &g->MusicBtnOff, &g->menuIcons, &g->loadingPnl})
+        EXPECT_TRUE(*h);
+    EXPECT_TRUE(g->HintCounterText);
+    ASSERT_EQ(g->hintPnlPos.size(), 2u);
+    TransitionEffect* t = te();
+    ASSERT_TRUE(t);
+    for (auto* h :
+         {&t->Panel, &t->SkipBtn, &t->GameOverPnl, &t->Stars, &t->CompletionPnl, &t->LevelObj,
+          &t->HomeBtn, &t->NextBtn, &t->RateUSPnl, &t->rateStars, &t->settingPanal, &t->exitPanal})
+        EXPECT_TRUE(*h);
+    EXPECT_EQ(t->SkinBt_InOut.size(), 2u);
+    EXPECT_EQ(t->Stars->childCount(), 3);
+    EXPECT_TRUE(t->GrayStar && t->GoldStar && t->greetingText && t->Timetxt && t->BaseCanvas);
+    EXPECT_FALSE(t->appreciationText.empty());
+
+    // The level came in under the background, the loading panel goes after a second.
+    ASSERT_TRUE(g->CurrentLevel);
+    EXPECT_EQ(g->CurrentLevel->parent(), g->Background.get());
+    EXPECT_EQ(g->TotalObj, 6);
+    EXPECT_TRUE(g->loadingPnl->activeSelf());
+    seconds(1.05);
+    EXPECT_FALSE(g->loadingPnl->activeSelf());
+    EXPECT_FALSE(eng().input().multiTouchEnabled());
+}
+
+// --- completion -------------------------------------------------------------------------------
+
+TEST_F(PlayTest, OnlyACountEqualToTheTotalCompletes) {
+    startGame();
+    GameController* g = gc();
+    for (int v : {1, 5, 7, 0, 5}) {
+        g->setSetObjs(v);
+        EXPECT_TRUE(g->islvlPlaying) << v;
+        EXPECT_EQ(g->getSetObjs(), v);
+    }
+    g->setSetObjs(6);
+    EXPECT_FALSE(g->islvlPlaying);
+    EXPECT_EQ(eng().prefs().getInt("LevelCompleted9001"), 1) << "stored under the model number";
+}
+
+TEST_F(PlayTest, CompletionAdvancesTheCurrentLevelAsEachModeSays) {
+    struct Case {
+        const char* what;
+        bool picked;
+        int position;           // CurLevelSelected when picked
+        int stored;             // "RuduviZivur" before
+        std::vector<int> done;  // completion flags set beforehand (catalogue positions)
+        int expectStored;
+        int expectPicked;
+    };
+    const Case cases[] = {
+        {"normal play moves on by one", false, 0, 3, {}, 4, 0},
+        {"normal play moves on even past a finished level", false, 0, 3, {3, 4}, 4, 0},
+        {"normal play wraps after the last position", false, 0, 33, {}, 0, 0},
+        {"picked: the next position, when ahead and not done", true, 9, 5, {}, 10, 10},
+        {"picked: a done next position leaves it", true, 9, 5, {10}, 5, 10},
+        {"picked: a position behind leaves it", true, 3, 5, {}, 5, 4},
+        {"picked: completing the current one moves it", true, 5, 5, {}, 6, 6},
+        {"picked: the last wraps to 0 and never moves it", true, 33, 5, {}, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int p = 0; p < 34; ++p) eng().prefs().setInt("LevelCompleted" + std::to_string(p), 0);
+        for (int p : c.done) eng().prefs().setInt("LevelCompleted" + std::to_string(p), 1);
+        eng().prefs().setInt("RuduviZivur", c.stored);
+        GlobalValues::isLevelSelected = c.picked;
+        GlobalValues::CurLevelSelected = c.position;
+        // Every position plays the test level, so the flags above stay apart from its own.
+        startGame(std::vector<std::int32_t>(34, kTestModel));
+        ASSERT_TRUE(gc()->CurrentLevel);
+        completeLevel();
+        EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), c.expectStored);
+        if (c.picked) {
+            EXPECT_EQ(GlobalValues::CurLevelSelected, c.expectPicked);
+        }
+        EXPECT_EQ(eng().prefs().getInt("LevelCompleted9001"), 1);
+        eng().prefs().setInt("LevelCompleted9001", 0);
+    }
+}
+
+TEST_F(PlayTest, CompletionSendsItsEventsAndOpensThePanelWithStarsInTurn) {
+    makeSounds();
+    startGame();
+    eng().recorder().clear();
+    completeLevel();
+    auto analytics = recorded("analytics");
+    ASSERT_EQ(analytics.size(), 2u);
+    EXPECT_EQ(analytics[0]["status"], "complete");
+    EXPECT_EQ(analytics[0]["progression"], "RuduviZivur9001");
+    EXPECT_EQ(analytics[0]["score"], 1);
+    EXPECT_EQ(analytics[1]["id"], "Neatly:1.0:RuduviZivur:Level Complete:9001");
+
+    TransitionEffect* t = te();
+    EXPECT_TRUE(t->CompletionPnl->activeSelf());
+    EXPECT_FALSE(t->SkipBtn->activeSelf());
+    EXPECT_TRUE(t->Panel->child(0)->getComponent<engine::Image>()->raycastTarget);
+    const auto& greetings = t->appreciationText;
+    EXPECT_NE(std::find(greetings.begin(), greetings.end(), t->greetingText->text),
+              greetings.end());
+
+    // The scene's animation calls _LevelScaleAnim; the stars' sounds follow 0.2, 0.7 and 1.2 s
+    // after starAnim.
+    std::vector<double> starTimes;
+    double t0 = eng().time().time;
+    for (int f = 0; f < 60 * 5; ++f) {
+        eng().recorder().clear();
+        frames(1);
+        for (auto& s : recorded("sound"))
+            if (s["clip"] == "star") starTimes.push_back(eng().time().time - t0);
+    }
+    ASSERT_EQ(starTimes.size(), 3u);
+    EXPECT_NEAR(starTimes[1] - starTimes[0], 0.5, 0.04);
+    EXPECT_NEAR(starTimes[2] - starTimes[1], 0.5, 0.04);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(t->Stars->child(i)->localScale().x, 1.f);
+    EXPECT_FLOAT_EQ(t->HomeBtn->localScale().x, 1.f);
+    EXPECT_FLOAT_EQ(t->NextBtn->localScale().x, 1.f);
+    EXPECT_TRUE(t->CompletionPnl->child(1)->activeSelf());
+    EXPECT_NEAR(t->CompletionPnl->child(1)->localPosition().y, 0.f, 1e-3);
+    EXPECT_FLOAT_EQ(t->CompletionPnl->child(0)->localScale().x, 0.88f);
+}
+
+// --- skip, leaving and interstitials ----------------------------------------------------------
+
+TEST_F(PlayTest, TheSkipSearchFindsTheNextUncompletedPosition) {
+    startGame();
+    TransitionEffect* t = te();
+    auto flags = [&](int from, int to, int value) {
+        for (int p = from; p <= to; ++p)
+            eng().prefs().setInt("LevelCompleted" + std::to_string(p), value);
+    };
+    flags(0, 33, 0);
+    flags(5, 33, 1);
+    eng().prefs().setInt("RuduviZivur", 9);
+    t->setLvl(5);
+    EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 0) << "the first gap from the start";
+    flags(0, 1, 1);
+    t->setLvl(5);
+    EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 2);
+    flags(0, 33, 1);
+    t->setLvl(5);
+    EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 2) << "nothing left: kept";
+    flags(0, 33, 0);
+    t->setLvl(7);
+    EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 7);
+    // One past the last position is the first: never a number outside the catalogue.
+    flags(0, 0, 1);
+    t->setLvl(34);
+    EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 1);
+}
+
+TEST_F(PlayTest, ARewardedSkipMovesOnWithoutMarkingTheLevel) {
+    struct Case {
+        bool picked;
+        int position, stored;
+        int expectStored, expectPicked;
+    };
+    for (Case c : {Case{false, 0, 33, 0, 0}, Case{false, 0, 4, 5, 0}, Case{true, 5, 5, 5, 6},
+                   Case{true, 8, 5, 9, 9}}) {
+        SCOPED_TRACE(std::to_string(c.picked) + " " + std::to_string(c.position));
+        for (int p = 0; p < 34; ++p) eng().prefs().setInt("LevelCompleted" + std::to_string(p), 0);
+        eng().prefs().setInt("RuduviZivur", c.stored);
+        GlobalValues::isLevelSelected = c.picked;
+        GlobalValues::CurLevelSelected = c.position;
+        startGame(std::vector<std::int32_t>(34, kTestModel));
+        int loads = eng().prefs().getInt("GameStartLevel");
+        te()->Reward(false);
+        EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), c.stored) << "no reward, no change";
+        te()->Reward(true);
+        EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), c.expectStored);
+        if (c.picked) {
+            EXPECT_EQ(GlobalValues::CurLevelSelected, c.expectPicked);
+        }
+        EXPECT_EQ(eng().prefs().getInt("LevelCompleted9001"), 0);
+        EXPECT_EQ(eng().prefs().getInt("GameStartLevel"), loads + 1);
+        bool progression = false;
+        for (auto& a : recorded("analytics"))
+            progression |= a["type"] == "progression" && a["status"] != "start";
+        EXPECT_FALSE(progression);
+        frames(1);  // the pending load of the game scene
+    }
+}
+
+TEST_F(PlayTest, InterstitialsFollowTheStoredCountsOnEveryWayOut) {
+    startGame();
+    eng().recorder().clear();
+    te()->GoHome();
+    EXPECT_EQ(count(adOps(), "showInterstitial"), 0) << "fresh install: no next level yet";
+    frames(1);
+    EXPECT_EQ(eng().scene().name(), "Home");
+
+    startGame();
+    eng().prefs().setInt("RuduviZivur", 1);
+    eng().recorder().clear();
+    te()->LoadNext();
+    EXPECT_EQ(count(adOps(), "showInterstitial"), 0) << "current level below 2";
+    EXPECT_EQ(eng().prefs().getInt("GameStartLevel"), 1);
+    EXPECT_EQ(designIds(), std::vector<std::string>{"Neatly:1.0:GameScene:DiveriZevo"});
+    frames(1);
+    EXPECT_EQ(eng().scene().name(), "DiveriZevo");
+
+    startGame();
+    eng().prefs().setInt("RuduviZivur", 2);
+    eng().recorder().clear();
+    te()->LoadNext();
+    EXPECT_EQ(count(adOps(), "showInterstitial"), 1);
+
+    startGame();
+    eng().recorder().clear();
+    te()->GoHome();
+    EXPECT_EQ(count(adOps(), "showInterstitial"), 1) << "after a next level, home shows one";
+
+    eng().prefs().setInt("RuduviZivur", 0);
+    eng().prefs().setInt("GameStartLevel", 0);
+    startGame();
+    te()->CurrentLevel = 7;
+    eng().recorder().clear();
+    engine::log::Capture log;
+    te()->replay();
+    EXPECT_EQ(count(adOps(), "showInterstitial"), 1) << "replay always asks for one";
+    EXPECT_TRUE(GlobalValues::isLevelSelected);
+    EXPECT_EQ(GlobalValues::CurLevelSelected, 7);
+    EXPECT_TRUE(log.contains("7"));
+}
+
+TEST_F(PlayTest, TheNextLevelShortcutNeverStoresAPositionPastTheCatalogue) {
+    startGame();
+    eng().prefs().setInt("RuduviZivur", 32);
+    te()->loadnextTest();
+    EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 33);
+    te()->loadnextTest();
+    EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 0);
+}
+
+// --- countdown --------------------------------------------------------------------------------
+
+TEST_F(PlayTest, TheCountdownLabelShowsWholeMinutesAndSeconds) {
+    const std::pair<float, const char*> cases[] = {
+        {75.4f, "01:15"}, {9.99f, "00:09"}, {0.f, "00:00"},    {59.999f, "00:59"},
+        {60.f, "01:00"},  {600.f, "10:00"}, {6000.f, "100:00"}};
+    for (auto& [seconds, label] : cases)
+        EXPECT_EQ(TransitionEffect::countdownLabel(seconds), label) << seconds;
+}
+
+TEST_F(PlayTest, TimeOverOpensItsPanelAndDecliningShowsTheFailedLevel) {
+    makeSounds();
+    startGame();
+    TransitionEffect* t = te();
+    t->IsTimerActive = true;
+    t->TimeCount = 0.5f;
+    frames(10);
+    EXPECT_FLOAT_EQ(t->TimeCount, 0.5f) << "nothing starts the countdown but its flag";
+    TransitionEffect::IsGameStart = true;
+    frames(1);
+    EXPECT_EQ(t->Timetxt->text, "00:00");
+    seconds(0.5);
+    EXPECT_FALSE(TransitionEffect::IsGameStart);
+    EXPECT_TRUE(t->isGameOver);
+    EXPECT_EQ(t->Timetxt->text, "00.00");
+    EXPECT_TRUE(t->GameOverPnl->activeSelf());
+
+    // No reward: nothing changes. A reward: the time back and the panel closing.
+    t->ExtraTimeReward(false);
+    EXPECT_TRUE(t->isGameOver);
+    t->ExtraTimeReward(true);
+    EXPECT_FLOAT_EQ(t->TimeCount, 60.f);
+    EXPECT_TRUE(TransitionEffect::IsGameStart);
+    EXPECT_FALSE(t->isGameOver);
+    seconds(0.4);
+    EXPECT_FALSE(t->GameOverPnl->activeSelf());
+
+    t->TimeCount = 0.1f;
+    seconds(0.2);
+    ASSERT_TRUE(t->isGameOver);
+    t->GetTimeLater();
+    EXPECT_EQ(t->LevelObj->child(0)->getComponent<engine::Text>()->text, "Level Failed");
+    EXPECT_EQ(t->greetingText->text, "Time Over");
+    EXPECT_TRUE(t->CompletionPnl->activeSelf()) << "the player is never left without a control";
+    seconds(4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(t->Stars->child(i)->getComponent<engine::Image>()->sprite, t->GrayStar);
+    EXPECT_EQ(eng().prefs().getInt("LevelCompleted9001"), 0);
+}
+
+// --- hints ------------------------------------------------------------------------------------
+
+TEST_F(PlayTest, HintsSendOneEventALevelAndEachUseHidesItselfLater) {
+    startGame();
+    GameController* g = gc();
+    eng().recorder().clear();
+    g->GetHint();
+    seconds(2);
+    g->GetHint();
+    EXPECT_EQ(designIds(), std::vector<std::string>{"Neatly:1.0:Hint Use For Level:9001"});
+    EXPECT_TRUE(g->Hint->activeSelf());
+    EXPECT_NEAR(g->HintPnl->position().x, g->hintPnlPos[0]->position().x, 1);
+
+    g->BackHint();
+    seconds(1);
+    EXPECT_NEAR(g->HintPnl->position().x, g->hintPnlPos[1]->position().x, 1);
+    EXPECT_TRUE(g->Hint->activeSelf()) << "the overlay waits for the pending ResetHint";
+    seconds(4.6);  // the first use's ResetHint (7 s) and hideHint (0.5 s later)
+    EXPECT_FALSE(g->Hint->activeSelf());
+    seconds(1);
+    g->Hint->setActive(true);
+    seconds(1.2);  // the second use's own ResetHint, 7 s after it
+    EXPECT_FALSE(g->Hint->activeSelf());
+}
+
+// --- levels that cannot be played -------------------------------------------------------------
+
+TEST_F(PlayTest, AnUnauthoredPositionIsReportedAndTheNextLevelPlaysInItsPlace) {
+    engine::log::Capture log;
+    eng().prefs().setInt("RuduviZivur", 0);
+    startGame({777, kTestModel});
+    EXPECT_TRUE(log.contains("Resources/Diveri Zevo/777.json"));
+    GameController* g = gc();
+    ASSERT_TRUE(g->CurrentLevel);
+    EXPECT_EQ(g->Cur_level, kTestModel);
+    EXPECT_EQ(te()->CurrentLevel, 1);
+    EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 1) << "counted as the current level";
+    completeLevel();
+    EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 2);
+
+    // A picked position moves the pick, not the stored level.
+    GlobalValues::isLevelSelected = true;
+    GlobalValues::CurLevelSelected = 0;
+    startGame({777, kTestModel});
+    EXPECT_EQ(GlobalValues::CurLevelSelected, 1);
+    EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 2);
+
+    // A tampered pick is brought into the catalogue.
+    GlobalValues::CurLevelSelected = 35;
+    startGame({777, kTestModel});
+    EXPECT_EQ(GlobalValues::CurLevelSelected, 1);
+}
+
+TEST_F(PlayTest, WithNoPlayableLevelThePlayerIsToldAndNothingCrashes) {
+    engine::log::Capture log;
+    startGame({777, 778});
+    GameController* g = gc();
+    EXPECT_FALSE(g->CurrentLevel);
+    EXPECT_FALSE(g->islvlPlaying);
+    EXPECT_TRUE(log.contains("No level of the catalogue can be played"));
+    frames(2);
+    EXPECT_EQ(game::Toast::instance->message, "Level Not Available");
+    g->GetHint();
+    g->itemsAnimation();
+    g->setSetObjs(0);  // equals the total of no level: still nothing to complete
+    EXPECT_FALSE(te()->CompletionPnl->activeSelf());
+    EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 0);
+    EXPECT_FALSE(eng().prefs().hasKey("LevelCompleted0"));
+    frames(5);
+}
+
+// --- toast ------------------------------------------------------------------------------------
+
+class ToastTest : public PlayTest {
+  protected:
+    game::Toast* toast = nullptr;
+    void SetUp() override {
+        PlayTest::SetUp();
+        startGame();
+        toast = game::Toast::instance.get();
+        ASSERT_TRUE(toast);
+    }
+    float alpha() { return toast->canvasGroup->alpha; }
+    // Frames until the alpha first reaches `target` (from above or below).
+    int framesUntil(float target) {
+        for (int f = 1; f < 2000; ++f) {
+            frames(1);
+            if (std::abs(alpha() - target) < 1e-4f) return f;
+        }
+        return -1;
+    }
+};
+
+TEST_F(ToastTest, AMessageFadesInHoldsOnRealTimeAndFadesOut) {
+    EXPECT_FLOAT_EQ(alpha(), 0.f);
+    eng().time().timeScale = 0;  // a paused game still sees the whole cycle
+    game::Toast::Show("AD Not Available", 1.5f);
+    EXPECT_FLOAT_EQ(alpha(), 0.05f);
+    EXPECT_EQ(framesUntil(1.f), 19) << "20 steps of 0.05, one a frame";
+    frames(1);
+    EXPECT_EQ(toast->toastText->text, "AD Not Available");
+    int held = framesUntil(0.95f);
+    EXPECT_NEAR(held, 90, 2) << "1.5 s fully shown";
+    EXPECT_EQ(framesUntil(0.f), 19);
+    frames(5);
+    EXPECT_FLOAT_EQ(alpha(), 0.f);
+}
+
+TEST_F(ToastTest, ASecondMessageRestartsTheCycleWithItsOwnDuration) {
+    game::Toast::Show("first", 5);
+    frames(10);
+    game::Toast::Show("second", 0);
+    EXPECT_FLOAT_EQ(alpha(), 0.05f);
+    EXPECT_EQ(toast->message, "second");
+    EXPECT_EQ(framesUntil(1.f), 19);
+    // A zero hold still shows the message fully for the one frame between the fades.
+    frames(1);
+    EXPECT_FLOAT_EQ(alpha(), 1.f);
+    frames(1);
+    EXPECT_FLOAT_EQ(alpha(), 0.95f);
+    EXPECT_EQ(framesUntil(0.f), 19);
+}
+
+TEST_F(ToastTest, DisableHidesAtOnceAndALaterShowIsNotFadedOutByTheOldOne) {
+    game::Toast::Show("first", 1);
+    framesUntil(1.f);
+    frames(10);
+    game::Toast::Disable();
+    EXPECT_FLOAT_EQ(alpha(), 0.f);
+    game::Toast::Show("second", 2);
+    framesUntil(1.f);
+    seconds(1.5);  // past the end of the first message's hold
+    EXPECT_FLOAT_EQ(alpha(), 1.f) << "the second message keeps its own 2 s";
+    seconds(1);
+    EXPECT_LT(alpha(), 1.f);
+}
+
+TEST_F(PlayTest, AShowWithoutAToastObjectOnlyLogs) {
+    engine::log::Capture log;
+    game::Toast::Show("AD Not Available", 1.5f);
+    EXPECT_TRUE(log.contains("There is no toast object in the scene."));
+    startGame();
+    ASSERT_TRUE(game::Toast::instance);
+    eng().loadSceneNow("Home");  // the toast goes with its scene
+    log.clear();
+    game::Toast::Show("AD Not Available", 1.5f);
+    EXPECT_TRUE(log.contains("There is no toast object in the scene."));
+}
+
+TEST_F(PlayTest, NoRewardedAdGivesTheToastAndChangesNothing) {
+    startGame();
+    std::string error;
+    ASSERT_TRUE(eng().services().fakes().answers->apply(
+        {{"rewardedVideo", false}, {"rewardedInterstitial", false}}, error));
+    eng().prefs().setInt("RuduviZivur", 4);
+    eng().recorder().clear();
+    te()->SkipLevelByWatchAd();
+    frames(2);
+    EXPECT_EQ(game::Toast::instance->message, "AD Not Available");
+    EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 4);
+    EXPECT_EQ(eng().scene().name(), "DiveriZevo");
+
+    // With only a rewarded interstitial, that one is shown with the same reward.
+    ASSERT_TRUE(eng().services().fakes().answers->apply({{"rewardedInterstitial", true}}, error));
+    eng().recorder().clear();
+    te()->SkipLevelByWatchAd();
+    EXPECT_EQ(count(adOps(), "showRewardedInterstitial"), 1);
+    frames(1);
+    EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 5);
+}
+
+// --- rate prompt ------------------------------------------------------------------------------
+
+TEST_F(PlayTest, TheFeedbackLinkOpensAndReadsAsTheGameWroteIt) {
+    std::string link = TransitionEffect::feedbackLink();
+    std::string why;
+    EXPECT_TRUE(engine::isOpenableUrl(link, &why)) << why;
+    EXPECT_EQ(link.rfind("mailto:", 0), 0u);
+    std::string decoded;
+    for (std::size_t i = 0; i < link.size(); ++i) {
+        if (link.compare(i, 3, "%20") == 0) {
+            decoded += ' ';
+            i += 2;
+        } else {
+            decoded += link[i];
+        }
+    }
+    EXPECT_NE(decoded.find("?subject= Neatly User Feedback For Google Play Store&body=Share Your "
+                           "Feedback or Idea's To Improve Your Experience"),
+              std::string::npos)
+        << decoded;
+}
+
+TEST_F(PlayTest, TheRatePromptIsConsideredOncePerLaunch) {
+    startGame();
+    eng().prefs().setInt("IsRated", 0);
+    GlobalValues::ShowRatePnl = true;
+    te()->ChkRate();
+    EXPECT_TRUE(te()->RateUSPnl->activeSelf());
+    EXPECT_FALSE(GlobalValues::ShowRatePnl);
+    te()->RateUS();
+    EXPECT_EQ(eng().prefs().getInt("IsRated"), 1);
+    seconds(0.5);
+    EXPECT_FALSE(te()->RateUSPnl->activeSelf());
+    GlobalValues::ShowRatePnl = true;
+    te()->ChkRate();
+    EXPECT_FALSE(te()->RateUSPnl->activeSelf()) << "rated: never again";
+    EXPECT_FALSE(GlobalValues::ShowRatePnl);
+}
+
+// --- advertising glue -------------------------------------------------------------------------
+
+class AdsTest : public PlayTest {
+  protected:
+    engine::FakeAdService& ads() { return *eng().services().fakes().ads; }
+    void makeAdsObject() {
+        auto templ = eng().resources().templ("AdsObject");
+        ASSERT_TRUE(templ);
+        engine::Node* n = engine::instantiate(*templ, nullptr);
+        ASSERT_TRUE(n);
+        eng().keepAlive(*n);
+    }
+};
+
+TEST_F(AdsTest, TheBannerWaitsForTheServiceToBeReady) {
+    std::string error;
+    ASSERT_TRUE(eng().services().fakes().answers->apply({{"adsReady", false}}, error));
+    makeAdsObject();
+    frames(3);
+    EXPECT_EQ(count(adOps(), "initialise"), 1);
+    EXPECT_EQ(count(adOps(), "showBanner"), 0);
+    ads().completeInitialisation();
+    frames(1);
+    auto banners = recorded("ad");
+    int shown = 0;
+    for (auto& a : banners)
+        if (a["op"] == "showBanner") {
+            ++shown;
+            EXPECT_EQ(a["position"], "bottom");
+            EXPECT_EQ(a["size"], "standard");
+        }
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(AdsTest, ForegroundAsksForOneAppOpenAdOnTheNextFrameBackgroundForNone) {
+    makeAdsObject();
+    frames(2);
+    engine::log::Capture log;
+    eng().recorder().clear();
+    ads().notifyAppState(engine::AppState::Background);
+    EXPECT_TRUE(log.contains("App State is Background"));
+    frames(2);
+    EXPECT_EQ(count(adOps(), "showAppOpenAd"), 0);
+
+    ads().notifyAppState(engine::AppState::Foreground);
+    EXPECT_TRUE(log.contains("App State is Foreground"));
+    EXPECT_EQ(count(adOps(), "showAppOpenAd"), 0) << "left to the main loop";
+    frames(1);
+    EXPECT_EQ(count(adOps(), "showAppOpenAd"), 1);
+    frames(3);
+    EXPECT_EQ(count(adOps(), "showAppOpenAd"), 1);
+}
+
+TEST_F(AdsTest, ANotificationFromAnotherThreadLogsOnlyOnTheMainLoop) {
+    makeAdsObject();
+    frames(2);
+    engine::log::Capture log;
+    eng().recorder().clear();
+    std::thread([&] { ads().notifyAppState(engine::AppState::Foreground); }).join();
+    EXPECT_FALSE(log.contains("App State is")) << "the log belongs to the main loop";
+    frames(1);
+    EXPECT_TRUE(log.contains("App State is Foreground"));
+    EXPECT_EQ(count(adOps(), "showAppOpenAd"), 1);
+}
+
+TEST_F(AdsTest, TheHomeSceneMakesTheRunWideObjectsOnce) {
+    for (int visit = 0; visit < 3; ++visit) {
+        ASSERT_EQ(eng().loadSceneNow("Home"), "");
+        frames(2);
+    }
+    EXPECT_EQ(count(adOps(), "initialise"), 1);
+    EXPECT_EQ(count(adOps(), "subscribeAppState"), 1);
+    EXPECT_EQ(ads().appStateSubscribers(), 1);
+    int analyticsInit = 0;
+    for (auto& a : recorded("analytics")) analyticsInit += a["type"] == "initialise";
+    EXPECT_EQ(analyticsInit, 1);
+    EXPECT_TRUE(game::appAds::isAdsObjectLoaded);
+    EXPECT_TRUE(GlobalValues::isRunObjectsCreated);
+    int managers = 0;
+    eng().forEachNode(
+        [&](engine::Node& n) { managers += n.getComponent<game::SoundsManager>() != nullptr; });
+    EXPECT_EQ(managers, 1);
+    EXPECT_TRUE(game::SoundsManager::controller);
+
+    GlobalValues::isLevelSelected = true;
+    ASSERT_EQ(eng().loadSceneNow("Home"), "");
+    EXPECT_FALSE(GlobalValues::isLevelSelected) << "home clears the pick";
+}
+
+}  // namespace
