@@ -1,7 +1,7 @@
 // The neatly executable: reads the command line, picks a backend and runs the main loop, or
 // hands the engine to the scripted driver.
-#include <CLI/CLI.hpp>
 #include <SDL.h>
+#include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdio>
@@ -93,17 +93,21 @@ int runHeadless(const app::LaunchOptions& opts) {
 int main(int argc, char** argv) {
     app::LaunchOptions opts;
     CLI::App cli{"Neatly: a tidy-up puzzle game"};
-    cli.add_flag("--headless", opts.headless, "Run without a window (offscreen drawing, silent audio)");
-    cli.add_option("--script", opts.script,
-                   "Drive the game with JSON commands from FILE ('-' for standard input); implies --headless");
+    cli.add_flag("--headless", opts.headless,
+                 "Run without a window (offscreen drawing, silent audio)");
+    cli.add_option(
+        "--script", opts.script,
+        "Drive the game with JSON commands from FILE ('-' for standard input); implies --headless");
     cli.add_option("--seed", opts.seed, "Seed of the random source");
-    cli.add_option("--data-dir", opts.dataDir,
-                   "Where the preference store and written files go (default: $XDG_DATA_HOME/neatly; "
-                   "a fresh temporary folder for scripted runs)");
+    cli.add_option(
+        "--data-dir", opts.dataDir,
+        "Where the preference store and written files go (default: $XDG_DATA_HOME/neatly; "
+        "a fresh temporary folder for scripted runs)");
     cli.add_option("--scene", opts.scene, "The first scene (default: Home)");
     cli.add_option("--wait", opts.wait, "Headless: game seconds to run before the screenshot");
     cli.add_option("--screenshot", opts.screenshot, "Headless: write the frame as PNG to FILE");
-    cli.add_option("--size", opts.sizeText, "Window or screen size, WxH (default 1280x720; headless 1920x1080)");
+    cli.add_option("--size", opts.sizeText,
+                   "Window or screen size, WxH (default 1280x720; headless 1920x1080)");
     cli.add_flag("--fullscreen", opts.fullscreen, "Start in desktop fullscreen (F11 toggles)");
     cli.add_option("--ads", opts.ads, "The ad stand-in's fill: fill or none")
         ->check(CLI::IsMember({"fill", "none"}));

@@ -4,7 +4,9 @@
 
 namespace app {
 
-void TestbedProbe::Bump() { Add(1); }
+void TestbedProbe::Bump() {
+    Add(1);
+}
 
 void TestbedProbe::Add(int amount) {
     count += amount;
@@ -15,7 +17,8 @@ void TestbedProbe::describe(engine::TypeBuilder<TestbedProbe>& t) {
     t.field("count", &TestbedProbe::count)
         .field("prefix", &TestbedProbe::prefix)
         .field("label", &TestbedProbe::label)
-        .property("frames", [](const TestbedProbe& p) { return p.frames; }, nullptr)
+        .property(
+            "frames", [](const TestbedProbe& p) { return p.frames; }, nullptr)
         .method("Bump", &TestbedProbe::Bump)
         .method("Add", &TestbedProbe::Add);
 }

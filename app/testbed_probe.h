@@ -14,7 +14,7 @@ class Text;
 namespace app {
 
 class TestbedProbe : public engine::Behaviour {
-public:
+  public:
     int count = 0;
     std::string prefix = "Taps: ";
     engine::Handle<engine::Text> label;

@@ -13,9 +13,15 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-std::string resourceName(const Sprite& s) { return s.name; }
-std::string resourceName(const AudioClip& c) { return c.name; }
-std::string resourceName(const Template& t) { return t.path; }
+std::string resourceName(const Sprite& s) {
+    return s.name;
+}
+std::string resourceName(const AudioClip& c) {
+    return c.name;
+}
+std::string resourceName(const Template& t) {
+    return t.path;
+}
 
 float Sprite::alphaAt(glm::vec2 uv) const {
     if (pixelSize.x <= 0 || pixelSize.y <= 0 || rgba.empty()) return 1.f;  // nothing to test
@@ -34,7 +40,8 @@ bool Resources::safeRelative(std::string_view path) {
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t slash = path.find('/', start);
-        std::string_view seg = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+        std::string_view seg =
+            path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
         if (seg == "..") return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;
@@ -74,7 +81,8 @@ bool Resources::decodePng(const fs::path& file, glm::ivec2& size, std::vector<st
     SDL_LockSurface(conv);
     for (int y = 0; y < conv->h; ++y) {
         const auto* row = static_cast<const std::uint8_t*>(conv->pixels) + y * conv->pitch;
-        std::copy(row, row + conv->w * 4, rgba.begin() + static_cast<std::ptrdiff_t>(y) * conv->w * 4);
+        std::copy(row, row + conv->w * 4,
+                  rgba.begin() + static_cast<std::ptrdiff_t>(y) * conv->w * 4);
     }
     SDL_UnlockSurface(conv);
     SDL_FreeSurface(conv);

@@ -27,7 +27,7 @@ namespace engine {
 // A picture: its size, its alpha channel (for pointer hits) and, once drawn, a texture of the
 // backend. `size` is in canvas units: the pixel size divided by the art scale.
 class Sprite {
-public:
+  public:
     std::string name;
     std::filesystem::path file;
     glm::ivec2 pixelSize{0, 0};
@@ -39,7 +39,7 @@ public:
 };
 
 class AudioClip {
-public:
+  public:
     std::string name;
     std::filesystem::path file;
     float length = 0;  // seconds
@@ -48,14 +48,14 @@ public:
 
 // A template: a node tree in JSON, instantiated under a parent (see scene_loader.h).
 class Template {
-public:
-    std::string path;               // the resource path it was loaded by
+  public:
+    std::string path;  // the resource path it was loaded by
     std::filesystem::path file;
-    nlohmann::json root;            // the root node object
+    nlohmann::json root;  // the root node object
 };
 
 class Resources {
-public:
+  public:
     explicit Resources(std::vector<std::filesystem::path> roots);
 
     std::shared_ptr<Sprite> sprite(std::string_view name);
@@ -80,7 +80,7 @@ public:
                           std::vector<std::uint8_t>& rgba, std::string& error);
     static bool safeRelative(std::string_view path);
 
-private:
+  private:
     std::shared_ptr<Sprite> loadSprite(const std::string& name, const std::filesystem::path& file);
     void reportMissing(const std::string& what);
 

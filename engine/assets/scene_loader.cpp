@@ -31,7 +31,7 @@ struct Namespace {
 };
 
 class TreeContext : public ReadContext {
-public:
+  public:
     explicit TreeContext(Namespace ns) : ns_(ns) {}
     Node* findNode(std::string_view path) override {
         if (ns_.scene) return ns_.scene->find(path);
@@ -41,7 +41,7 @@ public:
         return ns_.root->find(path);
     }
 
-private:
+  private:
     Namespace ns_;
 };
 
@@ -54,7 +54,7 @@ struct PendingSettings {
 };
 
 class Builder {
-public:
+  public:
     Builder(LoadReport& report) : report_(report) {}
 
     void error(const std::string& file, const std::string& where, const std::string& what) {
@@ -88,7 +88,8 @@ public:
                     Node* target = node->find(path);
                     std::string w = where + "/overrides/" + escapePointer(path);
                     if (!target) {
-                        error(file, w, "expected a path inside the template, no node at '" + path + "'");
+                        error(file, w,
+                              "expected a path inside the template, no node at '" + path + "'");
                         continue;
                     }
                     if (!keys.is_object()) {
@@ -132,13 +133,16 @@ public:
         pending_.clear();
     }
 
-private:
+  private:
     static std::string escapePointer(const std::string& s) {
         std::string out;
         for (char c : s) {
-            if (c == '~') out += "~0";
-            else if (c == '/') out += "~1";
-            else out += c;
+            if (c == '~')
+                out += "~0";
+            else if (c == '/')
+                out += "~1";
+            else
+                out += c;
         }
         return out;
     }
@@ -156,7 +160,8 @@ private:
         Engine* e = Engine::current();
         std::shared_ptr<Template> templ = e ? e->resources().templ(t.get<std::string>()) : nullptr;
         if (!templ) {
-            error(file, where, "expected a template path, none named '" + t.get<std::string>() + "'");
+            error(file, where,
+                  "expected a template path, none named '" + t.get<std::string>() + "'");
             return nullptr;
         }
         // The template is complete (settings and references resolved as authored) before
@@ -182,9 +187,9 @@ private:
             }
         };
         for (auto& [key, v] : j.items()) {
-            static const char* known[] = {"name", "active", "rect", "position", "rotation", "scale",
-                                          "keepAlive", "components", "children", "template",
-                                          "overrides", "comment"};
+            static const char* known[] = {"name",     "active",   "rect",      "position",
+                                          "rotation", "scale",    "keepAlive", "components",
+                                          "children", "template", "overrides", "comment"};
             bool ok = false;
             for (const char* k : known) ok = ok || key == k;
             if (!ok) error(file, where + "/" + key, "unknown node key '" + key + "'");
@@ -218,7 +223,8 @@ private:
                 error(file, where + "/components", "expected a list of components");
             } else {
                 for (std::size_t i = 0; i < c->size(); ++i)
-                    addComponent(node, (*c)[i], file, where + "/components/" + std::to_string(i), ns);
+                    addComponent(node, (*c)[i], file, where + "/components/" + std::to_string(i),
+                                 ns);
             }
         }
         if (auto c = j.find("children"); c != j.end()) {
@@ -226,7 +232,8 @@ private:
                 error(file, where + "/children", "expected a list of nodes");
             } else {
                 for (std::size_t i = 0; i < c->size(); ++i) {
-                    auto child = build((*c)[i], file, where + "/children/" + std::to_string(i), ns, depth);
+                    auto child =
+                        build((*c)[i], file, where + "/children/" + std::to_string(i), ns, depth);
                     if (child) node.insertChildInternal(std::move(child));
                 }
             }
@@ -297,7 +304,8 @@ private:
             if (auto* b = dynamic_cast<Behaviour*>(comp); b && en->is_boolean())
                 b->setEnabled(en->get<bool>());
             else if (!en->is_boolean())
-                error(file, where + "/enabled", "expected true or false, found " + describeJson(*en));
+                error(file, where + "/enabled",
+                      "expected true or false, found " + describeJson(*en));
         }
         pending_.push_back({comp, c, where, file, ns});
     }

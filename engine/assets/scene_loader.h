@@ -38,7 +38,7 @@ struct LoadReport {
     std::vector<std::string> errors;  // each already logged
     std::vector<Node*> keepAlive;     // scene roots marked "keepAlive"
     bool ok() const { return errors.empty(); }
-    std::string text() const;         // the errors, one per line
+    std::string text() const;  // the errors, one per line
 };
 
 // Builds a whole scene from its file. Returns null (and the reason in `report`) when the file

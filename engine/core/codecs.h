@@ -29,7 +29,7 @@ std::string resourceName(const Sprite& s);
 std::string resourceName(const AudioClip& c);
 std::string resourceName(const Template& t);
 std::string registeredTypeName(std::type_index type);  // "component" when unregistered
-std::string describeJson(const Json& j);                 // short: "a string", "the number 3"
+std::string describeJson(const Json& j);               // short: "a string", "the number 3"
 
 template <class T, class Enable = void>
 struct Codec;
@@ -43,10 +43,12 @@ template <>
 struct Codec<bool> : PlainCodec<bool> {
     static std::string name() { return "bool"; }
     static void read(const Json& j, bool& v, ReadContext&) {
-        if (j.is_boolean()) v = j.get<bool>();
+        if (j.is_boolean())
+            v = j.get<bool>();
         else if (j.is_number_integer() && (j.get<long long>() == 0 || j.get<long long>() == 1))
             v = j.get<long long>() == 1;
-        else throw ValueError("expected true or false, found " + describeJson(j));
+        else
+            throw ValueError("expected true or false, found " + describeJson(j));
     }
     static Json write(bool v, const WriteContext&) { return v; }
 };
@@ -58,7 +60,8 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     static void read(const Json& j, T& v, ReadContext&) {
         if (j.is_number_integer()) {
             v = static_cast<T>(j.get<long long>());
-        } else if (j.is_number_float() && j.get<double>() == static_cast<long long>(j.get<double>())) {
+        } else if (j.is_number_float() &&
+                   j.get<double>() == static_cast<long long>(j.get<double>())) {
             v = static_cast<T>(j.get<double>());
         } else {
             throw ValueError("expected an integer, found " + describeJson(j));
@@ -81,9 +84,12 @@ template <>
 struct Codec<std::string> : PlainCodec<std::string> {
     static std::string name() { return "string"; }
     static void read(const Json& j, std::string& v, ReadContext&) {
-        if (j.is_string()) v = j.get<std::string>();
-        else if (j.is_number()) v = j.dump();  // a bare number where a name is expected
-        else throw ValueError("expected a string, found " + describeJson(j));
+        if (j.is_string())
+            v = j.get<std::string>();
+        else if (j.is_number())
+            v = j.dump();  // a bare number where a name is expected
+        else
+            throw ValueError("expected a string, found " + describeJson(j));
     }
     static Json write(const std::string& v, const WriteContext&) { return v; }
 };
@@ -106,8 +112,10 @@ struct Codec<glm::vec3> : PlainCodec<glm::vec3> {
     static std::string name() { return "vector of 3 numbers"; }
     static void read(const Json& j, glm::vec3& v, ReadContext&) {
         // [x, y] is accepted too, keeping z.
-        if (j.is_array() && j.size() == 2) detail::readFloats(j, &v.x, 2, "[x, y, z]");
-        else detail::readFloats(j, &v.x, 3, "a list of 3 numbers [x, y, z]");
+        if (j.is_array() && j.size() == 2)
+            detail::readFloats(j, &v.x, 2, "[x, y, z]");
+        else
+            detail::readFloats(j, &v.x, 3, "a list of 3 numbers [x, y, z]");
     }
     static Json write(glm::vec3 v, const WriteContext&) { return Json::array({v.x, v.y, v.z}); }
 };

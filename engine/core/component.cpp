@@ -11,7 +11,9 @@ const std::string& Component::name() const {
     return node_ ? node_->name() : none;
 }
 
-const TypeInfo* Component::typeInfo() const { return registry().find(std::type_index(typeid(*this))); }
+const TypeInfo* Component::typeInfo() const {
+    return registry().find(std::type_index(typeid(*this)));
+}
 
 std::string Component::typeName() const {
     const TypeInfo* t = typeInfo();

@@ -30,13 +30,13 @@ class Collider2D;
 struct TypeInfo;
 
 class Component : public Object {
-public:
+  public:
     ~Component() override = default;
     Node* node() const { return node_; }
-    const std::string& name() const;     // the node's name
-    const TypeInfo* typeInfo() const;    // nullptr for unregistered types
-    std::string typeName() const;        // registered name, or "?" when unregistered
-    void destroy();                      // removes this component at the end of the frame
+    const std::string& name() const;   // the node's name
+    const TypeInfo* typeInfo() const;  // nullptr for unregistered types
+    std::string typeName() const;      // registered name, or "?" when unregistered
+    void destroy();                    // removes this component at the end of the frame
 
     // Components without hooks are always "enabled"; behaviours override.
     virtual bool enabled() const { return true; }
@@ -65,19 +65,19 @@ public:
     };
     LifeState& lifeState() { return life_; }
 
-private:
+  private:
     friend class Node;
     Node* node_ = nullptr;
     LifeState life_;
 };
 
 class Behaviour : public Component {
-public:
+  public:
     bool enabled() const override { return enabled_; }
     void setEnabled(bool enabled);
     bool wantsUpdate() const override { return true; }
 
-private:
+  private:
     bool enabled_ = true;
 };
 

@@ -46,13 +46,13 @@ class SceneLoader;
 struct DrawList;
 
 struct EngineConfig {
-    std::filesystem::path dataDir = "neatly-data";       // preference store, written files
-    std::vector<std::filesystem::path> assetRoots;          // searched in order
+    std::filesystem::path dataDir = "neatly-data";  // preference store, written files
+    std::vector<std::filesystem::path> assetRoots;  // searched in order
     std::uint64_t seed = 5489u;
 };
 
 class Engine {
-public:
+  public:
     // `backend` may be null (tests): no drawing, a fixed 1920 x 1080 screen, silent audio.
     Engine(EngineConfig config, std::unique_ptr<Backend> backend,
            std::unique_ptr<Services> services = nullptr);
@@ -78,14 +78,16 @@ public:
     bool loadScene(const std::string& name);
     // Loads at once (tests, the driver's first scene). Returns the error text, empty on success.
     std::string loadSceneNow(const std::string& name);
-    void setScene(std::unique_ptr<Scene> scene);      // replaces the current scene at once
-    void keepAlive(Node& node);                        // moves its root to the keep-alive scene
+    void setScene(std::unique_ptr<Scene> scene);  // replaces the current scene at once
+    void keepAlive(Node& node);                   // moves its root to the keep-alive scene
     // Called after each scene load with the scene's name (the driver records these).
-    void onSceneLoaded(std::function<void(const std::string&)> fn) { sceneLoaded_.push_back(std::move(fn)); }
+    void onSceneLoaded(std::function<void(const std::string&)> fn) {
+        sceneLoaded_.push_back(std::move(fn));
+    }
     // Finds a node by path in the current scene, then in the keep-alive scene ("DontDestroyOnLoad"
     // as the first segment names the keep-alive scene explicitly).
     Node* findNode(std::string_view path) const;
-    std::string pathOf(const Node* node) const;        // the path findNode resolves
+    std::string pathOf(const Node* node) const;                       // the path findNode resolves
     void forEachNode(const std::function<void(Node&)>& visit) const;  // scene, then keep-alive
 
     // --- deferred destruction -----------------------------------------------------------------
@@ -120,7 +122,7 @@ public:
 
     const DrawList& lastDrawList() const;
 
-private:
+  private:
     void runStartAndUpdate();
     void runLateUpdate();
     void collectUpdatables(std::vector<Component*>& out);
@@ -158,7 +160,11 @@ private:
 };
 
 // Short accessors for game code.
-inline Engine& app() { return *Engine::current(); }
-inline Time& time() { return app().time(); }
+inline Engine& app() {
+    return *Engine::current();
+}
+inline Time& time() {
+    return app().time();
+}
 
 }  // namespace engine

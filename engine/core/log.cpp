@@ -7,10 +7,14 @@ namespace engine {
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -57,14 +61,20 @@ void removeSink(int id) {
     std::erase_if(sinks, [id](const auto& p) { return p.first == id; });
 }
 
-void setEchoToStderr(bool echo) { state().echo = echo; }
-void setMinimumEchoLevel(LogLevel level) { state().minEcho = level; }
+void setEchoToStderr(bool echo) {
+    state().echo = echo;
+}
+void setMinimumEchoLevel(LogLevel level) {
+    state().minEcho = level;
+}
 
 Capture::Capture() {
     id_ = addSink([this](const LogLine& line) { lines_.push_back(line); });
 }
 
-Capture::~Capture() { removeSink(id_); }
+Capture::~Capture() {
+    removeSink(id_);
+}
 
 bool Capture::contains(std::string_view fragment) const {
     for (const auto& l : lines_)

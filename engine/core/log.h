@@ -27,20 +27,28 @@ using LogSink = std::function<void(const LogLine&)>;
 namespace log {
 
 void write(LogLevel level, std::string_view text);
-inline void debug(std::string_view text) { write(LogLevel::Debug, text); }
-inline void info(std::string_view text) { write(LogLevel::Info, text); }
-inline void warning(std::string_view text) { write(LogLevel::Warning, text); }
-inline void error(std::string_view text) { write(LogLevel::Error, text); }
+inline void debug(std::string_view text) {
+    write(LogLevel::Debug, text);
+}
+inline void info(std::string_view text) {
+    write(LogLevel::Info, text);
+}
+inline void warning(std::string_view text) {
+    write(LogLevel::Warning, text);
+}
+inline void error(std::string_view text) {
+    write(LogLevel::Error, text);
+}
 
-int addSink(LogSink sink);         // returns an id for removeSink
+int addSink(LogSink sink);  // returns an id for removeSink
 void removeSink(int id);
-void setEchoToStderr(bool echo);   // on by default; the driver turns it off for clean answers
+void setEchoToStderr(bool echo);  // on by default; the driver turns it off for clean answers
 void setMinimumEchoLevel(LogLevel level);
 
 // A sink that keeps every line, for tests: attaches itself on construction, detaches on
 // destruction.
 class Capture {
-public:
+  public:
     Capture();
     ~Capture();
     Capture(const Capture&) = delete;
@@ -49,7 +57,7 @@ public:
     bool contains(std::string_view fragment) const;  // any line containing the fragment
     void clear() { lines_.clear(); }
 
-private:
+  private:
     int id_;
     std::vector<LogLine> lines_;
 };

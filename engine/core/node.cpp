@@ -120,7 +120,9 @@ std::unique_ptr<Node> Node::detachChildInternal(Node* child) {
     return nullptr;
 }
 
-void Node::setSceneInternal(Scene* scene) { scene_ = scene; }
+void Node::setSceneInternal(Scene* scene) {
+    scene_ = scene;
+}
 
 void Node::setParent(Node* parent, bool keepWorldPosition) {
     if (parent == parent_ && parent) return;
@@ -131,8 +133,10 @@ void Node::setParent(Node* parent, bool keepWorldPosition) {
     Scene* sc = scene();
 
     std::unique_ptr<Node> self;
-    if (parent_) self = parent_->detachChildInternal(this);
-    else if (sc) self = sc->detachRoot(this);
+    if (parent_)
+        self = parent_->detachChildInternal(this);
+    else if (sc)
+        self = sc->detachRoot(this);
     if (!self) return;  // not owned by anything we know: refuse rather than leak
 
     if (parent) {
@@ -174,8 +178,12 @@ void Node::setSiblingIndex(int index) {
     sib.insert(sib.begin() + index, std::move(self));
 }
 
-void Node::setAsLastSibling() { setSiblingIndex(1 << 30); }
-void Node::setAsFirstSibling() { setSiblingIndex(0); }
+void Node::setAsLastSibling() {
+    setSiblingIndex(1 << 30);
+}
+void Node::setAsFirstSibling() {
+    setSiblingIndex(0);
+}
 
 void Node::setActive(bool active) {
     if (active_ == active) return;
@@ -233,8 +241,10 @@ void deliverDisableAndDestroy(Node& n) {
 void Node::destroyNowInternal() {
     deliverDisableAndDestroy(*this);
     std::unique_ptr<Node> self;
-    if (parent_) self = parent_->detachChildInternal(this);
-    else if (scene_) self = scene_->detachRoot(this);
+    if (parent_)
+        self = parent_->detachChildInternal(this);
+    else if (scene_)
+        self = scene_->detachRoot(this);
     // `self` deletes the subtree here (if it was owned).
 }
 
@@ -351,7 +361,9 @@ glm::vec3 eulerFromQuat(glm::quat q) {
 }
 }  // namespace
 
-glm::quat Node::localRotation() const { return quatFromEuler(localEuler_); }
+glm::quat Node::localRotation() const {
+    return quatFromEuler(localEuler_);
+}
 
 void Node::setLocalRotation(glm::quat q) {
     localEuler_ = eulerFromQuat(q);
@@ -361,15 +373,16 @@ void Node::setLocalRotation(glm::quat q) {
 const glm::mat4& Node::localToWorld() const {
     if (worldDirty_) {
         glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition()) *
-                          glm::mat4_cast(localRotation()) *
-                          glm::scale(glm::mat4(1.f), localScale_);
+                          glm::mat4_cast(localRotation()) * glm::scale(glm::mat4(1.f), localScale_);
         localToWorld_ = parent_ ? parent_->localToWorld() * local : local;
         worldDirty_ = false;
     }
     return localToWorld_;
 }
 
-glm::vec3 Node::position() const { return glm::vec3(localToWorld()[3]); }
+glm::vec3 Node::position() const {
+    return glm::vec3(localToWorld()[3]);
+}
 
 void Node::setPosition(glm::vec3 p) {
     if (!parent_) {
@@ -391,9 +404,13 @@ void Node::setRotation(glm::quat q) {
     setLocalRotation(glm::inverse(parentRot) * q);
 }
 
-glm::vec3 Node::eulerAngles() const { return eulerFromQuat(rotation()); }
+glm::vec3 Node::eulerAngles() const {
+    return eulerFromQuat(rotation());
+}
 
-void Node::setEulerAngles(glm::vec3 degrees) { setRotation(quatFromEuler(degrees)); }
+void Node::setEulerAngles(glm::vec3 degrees) {
+    setRotation(quatFromEuler(degrees));
+}
 
 glm::vec3 Node::lossyScale() const {
     glm::vec3 s = localScale_;

@@ -42,7 +42,7 @@ struct Rect {
 };
 
 class Node final : public Object {
-public:
+  public:
     explicit Node(std::string name = "Node");
     ~Node() override;
 
@@ -50,22 +50,22 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     Node* parent() const { return parent_; }
-    Scene* scene() const;                            // the scene whose tree holds the node
+    Scene* scene() const;  // the scene whose tree holds the node
     int childCount() const { return static_cast<int>(children_.size()); }
-    Node* child(int index) const;                    // nullptr when out of range
+    Node* child(int index) const;  // nullptr when out of range
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
-    Node* findChild(std::string_view name) const;    // direct child by name
-    Node* find(std::string_view path) const;         // "A/B/C" below this node; "#k" picks child k
+    Node* findChild(std::string_view name) const;  // direct child by name
+    Node* find(std::string_view path) const;       // "A/B/C" below this node; "#k" picks child k
     Node* root();
-    std::string path() const;                        // names from the root, '/'-separated
+    std::string path() const;  // names from the root, '/'-separated
     bool isDescendantOf(const Node* other) const;
 
-    Node* addChild(std::string name);                // new empty child, last sibling
+    Node* addChild(std::string name);  // new empty child, last sibling
     // Moves the node under `parent` (nullptr: becomes a root of its scene). With
     // keepWorldPosition the world position, rotation and scale are kept.
     void setParent(Node* parent, bool keepWorldPosition = true);
     int siblingIndex() const;
-    void setSiblingIndex(int index);                 // clamped to the sibling range
+    void setSiblingIndex(int index);  // clamped to the sibling range
     void setAsLastSibling();
     void setAsFirstSibling();
 
@@ -133,9 +133,9 @@ public:
     void setPivot(glm::vec2 pivot);
     void setAnchoredPosition(glm::vec2 p);
     void setSizeDelta(glm::vec2 s);
-    glm::vec2 size() const;                          // the rectangle's size in local units
-    void setSize(glm::vec2 size);                    // adjusts the size delta to give this size
-    Rect rect() const;                               // in local space: min = -size * pivot
+    glm::vec2 size() const;        // the rectangle's size in local units
+    void setSize(glm::vec2 size);  // adjusts the size delta to give this size
+    Rect rect() const;             // in local space: min = -size * pivot
 
     glm::vec3 localPosition() const;
     void setLocalPosition(glm::vec3 p);
@@ -147,14 +147,14 @@ public:
     glm::quat localRotation() const;
     void setLocalRotation(glm::quat q);
 
-    glm::vec3 position() const;                      // world position of the pivot
+    glm::vec3 position() const;  // world position of the pivot
     void setPosition(glm::vec3 p);
-    glm::quat rotation() const;                      // world rotation
+    glm::quat rotation() const;  // world rotation
     void setRotation(glm::quat q);
-    glm::vec3 eulerAngles() const;                   // world Euler angles, each in [0, 360)
+    glm::vec3 eulerAngles() const;  // world Euler angles, each in [0, 360)
     void setEulerAngles(glm::vec3 degrees);
     glm::vec3 lossyScale() const;
-    glm::vec3 right() const;                         // the node's own x axis in world space
+    glm::vec3 right() const;  // the node's own x axis in world space
     glm::vec3 up() const;
 
     const glm::mat4& localToWorld() const;
@@ -169,15 +169,15 @@ public:
     void setSceneInternal(Scene* scene);
     std::unique_ptr<Node> detachChildInternal(Node* child);
     void insertChildInternal(std::unique_ptr<Node> child, int index = -1);
-    void destroyNowInternal();                       // runs onDisable/onDestroy, expires handles
-    void removeComponentInternal(Component* c);      // runs onDisable/onDestroy, deletes it
+    void destroyNowInternal();                   // runs onDisable/onDestroy, expires handles
+    void removeComponentInternal(Component* c);  // runs onDisable/onDestroy, deletes it
 
-private:
+  private:
     void attach(std::unique_ptr<Component> c);
     void markDirty();
     void refreshActiveInHierarchy(bool notify);
     Rect parentRect() const;
-    glm::vec2 anchorReference() const;              // anchor reference point in parent space
+    glm::vec2 anchorReference() const;  // anchor reference point in parent space
     glm::vec2 localPositionFromAnchored(glm::vec2 anchored) const;
 
     std::string name_;

@@ -13,7 +13,7 @@
 namespace engine {
 
 class Object {
-public:
+  public:
     Object() : alive_(std::make_shared<char>(0)) {}
     virtual ~Object() = default;
     Object(const Object&) = delete;
@@ -24,14 +24,14 @@ public:
     std::weak_ptr<char> aliveToken() const { return alive_; }
     bool destroyPending() const { return destroyPending_; }
 
-protected:
+  protected:
     // Called by the owner right before deletion: every handle reads empty from here on.
     void expireHandles() { alive_.reset(); }
     friend class Node;
     friend class Engine;
     bool destroyPending_ = false;
 
-private:
+  private:
     static std::uint64_t nextId() {
         static std::uint64_t n = 0;
         return ++n;
@@ -42,7 +42,7 @@ private:
 
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* object) : ptr_(object) {
@@ -59,7 +59,7 @@ public:
     bool operator==(const T* o) const { return get() == o; }
     void reset() { *this = Handle(); }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<char> token_;
 };

@@ -16,7 +16,7 @@ struct RecordedEvent {
 };
 
 class Recorder {
-public:
+  public:
     void record(std::string kind, nlohmann::json data = nlohmann::json::object()) {
         if (enabled_) events_.push_back({std::move(kind), std::move(data)});
     }
@@ -26,7 +26,7 @@ public:
     void setEnabled(bool on) { enabled_ = on; }
     bool enabled() const { return enabled_; }
 
-private:
+  private:
     std::vector<RecordedEvent> events_;
     bool enabled_ = true;
 };

@@ -63,8 +63,10 @@ Json TypeRegistry::call(Component& c, std::string_view method, const Json& args,
         throw ValueError("no method '" + std::string(method) + "' on " +
                          (t ? t->name : std::string("this component")));
     Json arg = nullptr;
-    if (args.is_array() && !args.empty()) arg = args[0];
-    else if (!args.is_array() && !args.is_null()) arg = args;
+    if (args.is_array() && !args.empty())
+        arg = args[0];
+    else if (!args.is_array() && !args.is_null())
+        arg = args;
     if (static_cast<int>(given) != m->arity)
         throw ValueError(t->name + "." + std::string(method) + " takes " +
                          std::to_string(m->arity) + " argument(s), " + std::to_string(given) +
@@ -74,7 +76,7 @@ Json TypeRegistry::call(Component& c, std::string_view method, const Json& args,
 
 namespace {
 class EngineReadContext : public ReadContext {
-public:
+  public:
     Node* findNode(std::string_view path) override {
         Engine* e = Engine::current();
         return e ? e->findNode(path) : nullptr;
@@ -137,8 +139,10 @@ std::string WriteContext::pathOf(const Node* node) const {
 
 std::string describeJson(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return j.get<bool>() ? "true" : "false";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return j.get<bool>() ? "true" : "false";
         case Json::value_t::string: {
             std::string s = j.get<std::string>();
             if (s.size() > 40) s = s.substr(0, 40) + "...";
@@ -146,10 +150,14 @@ std::string describeJson(const Json& j) {
         }
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "the number " + j.dump();
-        case Json::value_t::array: return "a list of " + std::to_string(j.size());
-        case Json::value_t::object: return "an object";
-        default: return "a value";
+        case Json::value_t::number_float:
+            return "the number " + j.dump();
+        case Json::value_t::array:
+            return "a list of " + std::to_string(j.size());
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "a value";
     }
 }
 
@@ -184,10 +192,13 @@ void Codec<Color>::read(const Json& j, Color& v, ReadContext&) {
         std::string s = j.get<std::string>();
         unsigned r = 0, g = 0, b = 0, a = 255;
         bool ok = false;
-        if (s.size() == 7 && s[0] == '#') ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3;
+        if (s.size() == 7 && s[0] == '#')
+            ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3;
         else if (s.size() == 9 && s[0] == '#')
             ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x%2x", &r, &g, &b, &a) == 4;
-        if (!ok) throw ValueError("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found " + describeJson(j));
+        if (!ok)
+            throw ValueError("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found " +
+                             describeJson(j));
         v = Color(r / 255.f, g / 255.f, b / 255.f, a / 255.f);
         return;
     }
@@ -228,9 +239,12 @@ void readResource(const Json& j, std::shared_ptr<R>& v, const char* what, F get)
         v = nullptr;
         return;
     }
-    if (!j.is_string()) throw ValueError(std::string("expected ") + what + ", found " + describeJson(j));
+    if (!j.is_string())
+        throw ValueError(std::string("expected ") + what + ", found " + describeJson(j));
     auto r = get(j.get<std::string>());
-    if (!r) throw ValueError(std::string("expected ") + what + ", none named '" + j.get<std::string>() + "'");
+    if (!r)
+        throw ValueError(std::string("expected ") + what + ", none named '" + j.get<std::string>() +
+                         "'");
     v = std::move(r);
 }
 }  // namespace

@@ -49,7 +49,7 @@ class Template;
 
 // Resolves the references of one file (or of the driver's paths).
 class ReadContext {
-public:
+  public:
     virtual ~ReadContext() = default;
     virtual Node* findNode(std::string_view path) = 0;  // nullptr when absent
     virtual std::shared_ptr<Sprite> sprite(std::string_view name);
@@ -59,13 +59,13 @@ public:
 
 // For values that hold no references (node keys, timed calls): every path reads as absent.
 class NoPaths : public ReadContext {
-public:
+  public:
     Node* findNode(std::string_view) override { return nullptr; }
 };
 
 // Writes references back as paths.
 class WriteContext {
-public:
+  public:
     virtual ~WriteContext() = default;
     virtual std::string pathOf(const Node* node) const;  // default: the engine's path
 };
@@ -94,13 +94,13 @@ struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
-    std::function<bool(const Component&)> isInstance;     // of this type or derived from it
+    std::function<bool(const Component&)> isInstance;    // of this type or derived from it
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
 
     const FieldInfo* field(std::string_view n) const;
-    const MethodInfo* method(std::string_view n) const;              // the first of that name
-    const MethodInfo* method(std::string_view n, int arity) const;   // an overload by arity
+    const MethodInfo* method(std::string_view n) const;             // the first of that name
+    const MethodInfo* method(std::string_view n, int arity) const;  // an overload by arity
 };
 
 struct StaticInfo {
@@ -114,7 +114,7 @@ template <class T>
 class TypeBuilder;
 
 class TypeRegistry {
-public:
+  public:
     template <class T>
     TypeInfo& add(std::string name);
 
@@ -139,7 +139,7 @@ public:
     std::vector<std::string> staticNames() const;
     void resetStatics();  // every static value back to its registration value
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
     std::map<std::string, StaticInfo, std::less<>> statics_;
@@ -158,7 +158,7 @@ namespace engine {
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
     TypeInfo& info() { return info_; }
 
@@ -229,14 +229,16 @@ public:
     }
     template <class R, class C, class A>
     TypeBuilder& method(std::string name, R (C::*fn)(A)) {
-        return addMethod1<R, std::decay_t<A>>(std::move(name), [fn](T& c, auto&& v) { return (c.*fn)(v); });
+        return addMethod1<R, std::decay_t<A>>(std::move(name),
+                                              [fn](T& c, auto&& v) { return (c.*fn)(v); });
     }
     template <class R, class C, class A>
     TypeBuilder& method(std::string name, R (C::*fn)(A) const) {
-        return addMethod1<R, std::decay_t<A>>(std::move(name), [fn](T& c, auto&& v) { return (c.*fn)(v); });
+        return addMethod1<R, std::decay_t<A>>(std::move(name),
+                                              [fn](T& c, auto&& v) { return (c.*fn)(v); });
     }
 
-private:
+  private:
     template <class R, class F>
     TypeBuilder& addMethod0(std::string name, F call) {
         MethodInfo m;

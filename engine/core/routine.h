@@ -21,12 +21,12 @@ namespace engine {
 enum class WaitKind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, Until, Child };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double seconds = 0;       // for timed waits, as asked
-        double due = 0;           // filled in by the scheduler
-        bool fresh = false;       // a wait set since the scheduler last looked
+        double seconds = 0;  // for timed waits, as asked
+        double due = 0;      // filled in by the scheduler
+        bool fresh = false;  // a wait set since the scheduler last looked
         std::function<bool()> until;
         std::coroutine_handle<promise_type> child;  // owned while awaited
         std::exception_ptr error;
@@ -76,7 +76,7 @@ public:
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     Handle h_;
 };
 

@@ -30,7 +30,8 @@ Node* Scene::createRoot(std::string name) {
 void Scene::addRoot(std::unique_ptr<Node> node, int index) {
     node->setSceneInternal(this);
     Node* raw = node.get();
-    if (index < 0 || index > static_cast<int>(roots_.size())) index = static_cast<int>(roots_.size());
+    if (index < 0 || index > static_cast<int>(roots_.size()))
+        index = static_cast<int>(roots_.size());
     roots_.insert(roots_.begin() + index, std::move(node));
     raw->refreshActiveInHierarchy(false);
     raw->markDirty();
@@ -64,7 +65,9 @@ void Scene::setRootIndex(Node* node, int index) {
     roots_.insert(roots_.begin() + index, std::move(self));
 }
 
-Node* Scene::findRoot(std::string_view name) const { return resolvePathSegment(roots_, name); }
+Node* Scene::findRoot(std::string_view name) const {
+    return resolvePathSegment(roots_, name);
+}
 
 Node* Scene::find(std::string_view path) const {
     while (!path.empty() && path.front() == '/') path.remove_prefix(1);

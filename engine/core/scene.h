@@ -16,7 +16,7 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name) : name_(std::move(name)) {}
     ~Scene();
     Scene(const Scene&) = delete;
@@ -38,7 +38,7 @@ public:
     // Visits every node depth-first in drawing order (parents before children).
     void forEachNode(const std::function<void(Node&)>& visit, bool includeInactive = true) const;
 
-private:
+  private:
     std::string name_;
     std::vector<std::unique_ptr<Node>> roots_;
     bool live_ = false;

@@ -11,9 +11,15 @@
 namespace engine {
 
 namespace {
-double gameNow(const Time* t) { return t ? t->time : 0; }
-double realNow(const Time* t) { return t ? t->unscaledTime : 0; }
-std::uint64_t frameNow(const Time* t) { return t ? t->frameCount : 0; }
+double gameNow(const Time* t) {
+    return t ? t->time : 0;
+}
+double realNow(const Time* t) {
+    return t ? t->unscaledTime : 0;
+}
+std::uint64_t frameNow(const Time* t) {
+    return t ? t->frameCount : 0;
+}
 }  // namespace
 
 void Scheduler::invoke(Component& target, std::string method, double seconds, double repeat) {
@@ -22,8 +28,8 @@ void Scheduler::invoke(Component& target, std::string method, double seconds, do
 }
 
 void Scheduler::invoke(Component& owner, std::function<void()> fn, double seconds, double repeat) {
-    calls_.push_back({&owner, {}, std::move(fn), gameNow(time_) + std::max(0.0, seconds), repeat,
-                      nextOrder_++});
+    calls_.push_back(
+        {&owner, {}, std::move(fn), gameNow(time_) + std::max(0.0, seconds), repeat, nextOrder_++});
 }
 
 void Scheduler::cancelInvoke(Component& target, const std::string& method) {
@@ -51,9 +57,12 @@ void Scheduler::noteWait(Routine::Handle h) {
     auto& p = h.promise();
     if (!p.fresh) return;
     p.fresh = false;
-    if (p.wait == WaitKind::GameSeconds) p.due = gameNow(time_) + p.seconds;
-    else if (p.wait == WaitKind::RealSeconds) p.due = realNow(time_) + p.seconds;
-    else if (p.wait == WaitKind::NextFrame) p.due = static_cast<double>(frameNow(time_));
+    if (p.wait == WaitKind::GameSeconds)
+        p.due = gameNow(time_) + p.seconds;
+    else if (p.wait == WaitKind::RealSeconds)
+        p.due = realNow(time_) + p.seconds;
+    else if (p.wait == WaitKind::NextFrame)
+        p.due = static_cast<double>(frameNow(time_));
     if (p.wait == WaitKind::Child && p.child) {
         // The child starts at once, up to its own first wait.
         p.child.resume();
@@ -66,14 +75,24 @@ bool Scheduler::step(Routine::Handle h, bool endOfFrame, const std::string& name
     if (h.done()) return true;
     bool ready = false;
     switch (p.wait) {
-        case WaitKind::None: ready = !endOfFrame; break;
-        case WaitKind::GameSeconds: ready = !endOfFrame && gameNow(time_) >= p.due; break;
-        case WaitKind::RealSeconds: ready = !endOfFrame && realNow(time_) >= p.due; break;
+        case WaitKind::None:
+            ready = !endOfFrame;
+            break;
+        case WaitKind::GameSeconds:
+            ready = !endOfFrame && gameNow(time_) >= p.due;
+            break;
+        case WaitKind::RealSeconds:
+            ready = !endOfFrame && realNow(time_) >= p.due;
+            break;
         case WaitKind::NextFrame:
             ready = !endOfFrame && static_cast<double>(frameNow(time_)) > p.due;
             break;
-        case WaitKind::EndOfFrame: ready = endOfFrame; break;
-        case WaitKind::Until: ready = !endOfFrame && (!p.until || p.until()); break;
+        case WaitKind::EndOfFrame:
+            ready = endOfFrame;
+            break;
+        case WaitKind::Until:
+            ready = !endOfFrame && (!p.until || p.until());
+            break;
         case WaitKind::Child:
             if (p.child && !step(p.child, endOfFrame, name)) return false;
             if (p.child) {
@@ -187,7 +206,9 @@ void Scheduler::runDue() {
     resumeRoutines(false);
 }
 
-void Scheduler::runEndOfFrame() { resumeRoutines(true); }
+void Scheduler::runEndOfFrame() {
+    resumeRoutines(true);
+}
 
 // Each routine resumes at most once per pass; ones started meanwhile wait for the next pass.
 void Scheduler::resumeRoutines(bool endOfFrame) {

@@ -21,7 +21,7 @@ class Component;
 struct Time;
 
 class Scheduler {
-public:
+  public:
     // --- timed calls ----------------------------------------------------------------------
     void invoke(Component& target, std::string method, double seconds, double repeat = 0);
     void invoke(Component& owner, std::function<void()> fn, double seconds, double repeat = 0);
@@ -40,11 +40,11 @@ public:
 
     // --- driven by the engine -------------------------------------------------------------
     void setTime(const Time* time) { time_ = time; }
-    void runDue();        // step 4: timed calls, then routines
+    void runDue();         // step 4: timed calls, then routines
     void runEndOfFrame();  // step 8: routines waiting for the end of the frame
     void clear();
 
-private:
+  private:
     struct TimedCall {
         Handle<Component> target;
         std::string method;

@@ -12,7 +12,8 @@ bool configureFakes(Services& services, const nlohmann::json& settings, std::str
     nlohmann::json changes = nlohmann::json::object();
     for (auto& [k, v] : settings.items()) {
         if (k == "adsAvailable") {
-            for (const char* kind : {"interstitial", "appOpen", "rewardedVideo", "rewardedInterstitial"})
+            for (const char* kind :
+                 {"interstitial", "appOpen", "rewardedVideo", "rewardedInterstitial"})
                 changes[kind] = v;
         } else {
             changes[k] = v;

@@ -20,11 +20,11 @@ struct DriverError : std::runtime_error {
 };
 
 class PathContext : public ReadContext {
-public:
+  public:
     explicit PathContext(Engine& e) : e_(e) {}
     Node* findNode(std::string_view path) override { return e_.findNode(path); }
 
-private:
+  private:
     Engine& e_;
 };
 
@@ -54,8 +54,12 @@ glm::vec2 screenCentre(const Node& n) {
     return worldToScreenPoint(Camera::main(), world);
 }
 
-Json vec(glm::vec2 v) { return Json::array({v.x, v.y}); }
-Json vec(glm::vec3 v) { return Json::array({v.x, v.y, v.z}); }
+Json vec(glm::vec2 v) {
+    return Json::array({v.x, v.y});
+}
+Json vec(glm::vec3 v) {
+    return Json::array({v.x, v.y, v.z});
+}
 
 // A component's field through the registry, or null when it has none.
 Json fieldOf(const Component& c, const char* field) {
@@ -64,13 +68,17 @@ Json fieldOf(const Component& c, const char* field) {
     return f ? f->get(c, WriteContext{}) : Json(nullptr);
 }
 
-Component* componentNamed(const Node& n, const char* type) { return n.getComponent(type); }
+Component* componentNamed(const Node& n, const char* type) {
+    return n.getComponent(type);
+}
 
 }  // namespace
 
 ScriptDriver::ScriptDriver(EngineFactory factory) : factory_(std::move(factory)) {
     logSink_ = log::addSink([this](const LogLine& line) {
-        if (engine_) engine_->recorder().record("log", {{"level", logLevelName(line.level)}, {"text", line.text}});
+        if (engine_)
+            engine_->recorder().record("log",
+                                       {{"level", logLevelName(line.level)}, {"text", line.text}});
     });
     start();
 }
@@ -113,10 +121,13 @@ Json ScriptDriver::handle(const Json& c) {
             step(1);
         } else if (cmd == "wait") {
             int frames = 0;
-            if (c.contains("frames")) frames = need(c, "frames").get<int>();
+            if (c.contains("frames"))
+                frames = need(c, "frames").get<int>();
             else if (c.contains("seconds"))
-                frames = static_cast<int>(std::ceil(need(c, "seconds").get<double>() * 60.0 - 1e-6));
-            else throw DriverError("wait needs \"seconds\" or \"frames\"");
+                frames =
+                    static_cast<int>(std::ceil(need(c, "seconds").get<double>() * 60.0 - 1e-6));
+            else
+                throw DriverError("wait needs \"seconds\" or \"frames\"");
             if (frames < 0 || frames > 60 * 60 * 60) throw DriverError("wait is out of range");
             step(frames);
             out = {{"frames", frames}};
@@ -215,10 +226,14 @@ Json ScriptDriver::pointer(const Json& c) {
     int id = c.value("id", 0);
     glm::vec2 p = pointOf(c, "on", "at");
     PointerInput::Kind kind;
-    if (action == "down") kind = PointerInput::Kind::Down;
-    else if (action == "move") kind = PointerInput::Kind::Move;
-    else if (action == "up") kind = PointerInput::Kind::Up;
-    else throw DriverError("pointer action must be down, move or up");
+    if (action == "down")
+        kind = PointerInput::Kind::Down;
+    else if (action == "move")
+        kind = PointerInput::Kind::Move;
+    else if (action == "up")
+        kind = PointerInput::Kind::Up;
+    else
+        throw DriverError("pointer action must be down, move or up");
     engine_->input().queuePointer(kind, id, p);
     step(1);
     return {{"at", vec(p)}};
@@ -342,7 +357,8 @@ Json ScriptDriver::getSet(const Json& c, bool set) {
 Json ScriptDriver::call(const Json& c) {
     Component* comp = componentOf(c);
     PathContext ctx(*engine_);
-    Json result = registry().call(*comp, needString(c, "method"), c.value("args", Json::array()), ctx);
+    Json result =
+        registry().call(*comp, needString(c, "method"), c.value("args", Json::array()), ctx);
     return {{"value", result}};
 }
 
@@ -361,9 +377,15 @@ Json ScriptDriver::prefs() {
     Json values = Json::object();
     for (auto& e : engine_->prefs().entries()) {
         switch (e.type) {
-            case PreferenceStore::Entry::Type::Int: values[e.key] = e.i; break;
-            case PreferenceStore::Entry::Type::Float: values[e.key] = e.f; break;
-            case PreferenceStore::Entry::Type::String: values[e.key] = e.s; break;
+            case PreferenceStore::Entry::Type::Int:
+                values[e.key] = e.i;
+                break;
+            case PreferenceStore::Entry::Type::Float:
+                values[e.key] = e.f;
+                break;
+            case PreferenceStore::Entry::Type::String:
+                values[e.key] = e.s;
+                break;
         }
     }
     return {{"prefs", values}};
@@ -371,10 +393,14 @@ Json ScriptDriver::prefs() {
 
 Json ScriptDriver::setPref(const Json& c) {
     std::string key = needString(c, "key");
-    if (c.contains("int")) engine_->prefs().setInt(key, need(c, "int").get<int>());
-    else if (c.contains("float")) engine_->prefs().setFloat(key, need(c, "float").get<float>());
-    else if (c.contains("string")) engine_->prefs().setString(key, needString(c, "string"));
-    else throw DriverError("setpref needs \"int\", \"float\" or \"string\"");
+    if (c.contains("int"))
+        engine_->prefs().setInt(key, need(c, "int").get<int>());
+    else if (c.contains("float"))
+        engine_->prefs().setFloat(key, need(c, "float").get<float>());
+    else if (c.contains("string"))
+        engine_->prefs().setString(key, needString(c, "string"));
+    else
+        throw DriverError("setpref needs \"int\", \"float\" or \"string\"");
     return Json::object();
 }
 

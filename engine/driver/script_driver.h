@@ -23,7 +23,7 @@ namespace engine {
 bool configureFakes(Services& services, const nlohmann::json& settings, std::string& error);
 
 class ScriptDriver {
-public:
+  public:
     using Json = nlohmann::json;
     // Makes a fresh engine (backend, services, game set-up, first scene).
     using EngineFactory = std::function<std::unique_ptr<Engine>()>;
@@ -31,15 +31,15 @@ public:
     explicit ScriptDriver(EngineFactory factory);
     ~ScriptDriver();
 
-    Json handle(const Json& command);           // one command
-    Json handleLine(const std::string& line);   // parses, then handles
+    Json handle(const Json& command);          // one command
+    Json handleLine(const std::string& line);  // parses, then handles
     // Reads commands until the end of `in` (or a "quit" command), answering on `out`.
     int run(std::istream& in, std::ostream& out);
 
     Engine& engine() { return *engine_; }
     static constexpr float kFrame = 1.f / 60.f;
 
-private:
+  private:
     void start();
     void step(int frames = 1);
     Json pointer(const Json& c);

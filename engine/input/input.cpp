@@ -9,14 +9,15 @@ struct KeyName {
     Key key;
     const char* name;
 };
-constexpr KeyName kKeys[] = {{Key::Escape, "escape"}, {Key::Back, "back"},   {Key::Enter, "enter"},
-                             {Key::Space, "space"},   {Key::F11, "f11"},     {Key::Left, "left"},
-                             {Key::Right, "right"},   {Key::Up, "up"},       {Key::Down, "down"}};
+constexpr KeyName kKeys[] = {{Key::Escape, "escape"}, {Key::Back, "back"}, {Key::Enter, "enter"},
+                             {Key::Space, "space"},   {Key::F11, "f11"},   {Key::Left, "left"},
+                             {Key::Right, "right"},   {Key::Up, "up"},     {Key::Down, "down"}};
 }  // namespace
 
 Key keyFromName(std::string_view name) {
     std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     for (auto& k : kKeys)
         if (lower == k.name) return k.key;
     return Key::Unknown;
@@ -32,7 +33,9 @@ void Input::queuePointer(PointerInput::Kind kind, int id, glm::vec2 position) {
     queue_.push_back({kind, id, position});
 }
 
-void Input::queueKey(Key key) { keyQueue_.push_back(key); }
+void Input::queueKey(Key key) {
+    keyQueue_.push_back(key);
+}
 
 bool Input::keyPressedThisFrame(Key key) const {
     return std::find(keysThisFrame_.begin(), keysThisFrame_.end(), key) != keysThisFrame_.end();
@@ -61,8 +64,10 @@ void Input::beginFrame() {
                 frame_.push_back(e);
                 break;
             case PointerInput::Kind::Move:
-                if (it != activePointers_.end()) it->position = e.position;
-                else if (!activePointers_.empty() && !multiTouch_) break;  // a second finger
+                if (it != activePointers_.end())
+                    it->position = e.position;
+                else if (!activePointers_.empty() && !multiTouch_)
+                    break;  // a second finger
                 if (e.id == primaryId_ || primaryId_ < 0) position_ = e.position;
                 frame_.push_back(e);  // hover moves count too (enter / exit)
                 break;

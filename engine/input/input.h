@@ -29,7 +29,7 @@ struct PointerInput {
 };
 
 class Input {
-public:
+  public:
     // --- fed by backends and the driver --------------------------------------------------
     void queuePointer(PointerInput::Kind kind, int id, glm::vec2 position);
     void queueKey(Key key);
@@ -38,7 +38,7 @@ public:
     void beginFrame();  // applies the queue to this frame's state
 
     // --- polled by game code -------------------------------------------------------------
-    bool pointerPressedThisFrame() const { return pressed_; }    // primary pointer went down
+    bool pointerPressedThisFrame() const { return pressed_; }  // primary pointer went down
     bool pointerHeld() const { return held_; }
     bool pointerReleasedThisFrame() const { return released_; }
     glm::vec2 pointerPosition() const { return position_; }
@@ -62,7 +62,7 @@ public:
     };
     const std::vector<Active>& activePointers() const { return activePointers_; }
 
-private:
+  private:
     std::vector<PointerInput> queue_;
     std::vector<Key> keyQueue_;
     std::vector<PointerInput> frame_;

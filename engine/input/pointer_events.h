@@ -57,61 +57,61 @@ struct PointerEventData {
 };
 
 class PointerDownHandler {
-public:
+  public:
     virtual ~PointerDownHandler() = default;
     virtual void onPointerDown(PointerEventData& e) = 0;
 };
 
 class PointerUpHandler {
-public:
+  public:
     virtual ~PointerUpHandler() = default;
     virtual void onPointerUp(PointerEventData& e) = 0;
 };
 
 class PointerClickHandler {
-public:
+  public:
     virtual ~PointerClickHandler() = default;
     virtual void onPointerClick(PointerEventData& e) = 0;
 };
 
 class PointerEnterHandler {
-public:
+  public:
     virtual ~PointerEnterHandler() = default;
     virtual void onPointerEnter(PointerEventData& e) = 0;
 };
 
 class PointerExitHandler {
-public:
+  public:
     virtual ~PointerExitHandler() = default;
     virtual void onPointerExit(PointerEventData& e) = 0;
 };
 
 class InitializePotentialDragHandler {
-public:
+  public:
     virtual ~InitializePotentialDragHandler() = default;
     virtual void onInitializePotentialDrag(PointerEventData& e) = 0;
 };
 
 class BeginDragHandler {
-public:
+  public:
     virtual ~BeginDragHandler() = default;
     virtual void onBeginDrag(PointerEventData& e) = 0;
 };
 
 class DragHandler {
-public:
+  public:
     virtual ~DragHandler() = default;
     virtual void onDrag(PointerEventData& e) = 0;
 };
 
 class EndDragHandler {
-public:
+  public:
     virtual ~EndDragHandler() = default;
     virtual void onEndDrag(PointerEventData& e) = 0;
 };
 
 class DropHandler {
-public:
+  public:
     virtual ~DropHandler() = default;
     virtual void onDrop(PointerEventData& e) = 0;
 };
@@ -120,7 +120,7 @@ public:
 // (an event trigger with entries for a few of them) says which here; the others pass it by, so
 // it does not hide a parent's handler.
 class PointerEventFilter {
-public:
+  public:
     virtual ~PointerEventFilter() = default;
     virtual bool acceptsPointerEvent(PointerEventKind kind) const = 0;
 };

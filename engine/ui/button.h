@@ -28,7 +28,7 @@ class Button : public Behaviour,
                public PointerClickHandler,
                public PointerEnterHandler,
                public PointerExitHandler {
-public:
+  public:
     bool interactable = true;
     float pressedScale = 0.95f;
     std::vector<MethodBinding> onClick;
@@ -51,7 +51,7 @@ public:
 
     static void describe(TypeBuilder<Button>& t);
 
-private:
+  private:
     void updateLook();
 
     std::vector<std::pair<int, std::function<void()>>> listeners_;

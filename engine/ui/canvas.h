@@ -19,7 +19,7 @@
 namespace engine {
 
 class Canvas : public Behaviour, public OverlayRoot {
-public:
+  public:
     glm::vec2 referenceResolution{1920, 1080};
     int sortingOrder = 0;  // canvases with a higher order are drawn (and hit) above
 
@@ -34,7 +34,7 @@ public:
 
     static void describe(TypeBuilder<Canvas>& t);
 
-private:
+  private:
     bool warnedNotRoot_ = false;
 };
 

@@ -15,7 +15,7 @@ namespace engine {
 class Node;
 
 class CanvasGroup : public Behaviour, public AlphaGroup {
-public:
+  public:
     float alpha = 1;
     bool blocksRaycasts = true;
     bool interactable = true;

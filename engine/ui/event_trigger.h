@@ -53,7 +53,7 @@ class EventTrigger : public Behaviour,
                      public DragHandler,
                      public EndDragHandler,
                      public DropHandler {
-public:
+  public:
     std::vector<EventTriggerEntry> triggers;
 
     bool acceptsPointerEvent(PointerEventKind kind) const override;
@@ -74,7 +74,7 @@ public:
 
     static void describe(TypeBuilder<EventTrigger>& t);
 
-private:
+  private:
     void fire(PointerEventKind kind, const PointerEventData& e);
 };
 

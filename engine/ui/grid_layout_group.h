@@ -47,7 +47,7 @@ struct Codec<Padding> : PlainCodec<Padding> {
 };
 
 class GridLayoutGroup : public Behaviour {
-public:
+  public:
     glm::vec2 cellSize{100, 100};
     glm::vec2 spacing{0, 0};
     Padding padding;
@@ -65,7 +65,7 @@ public:
 
     static void describe(TypeBuilder<GridLayoutGroup>& t);
 
-private:
+  private:
     glm::ivec2 gridSize_{0, 0};
 };
 

@@ -30,7 +30,7 @@ inline const EnumTable& enumTable(FillMethod*) {
 }
 
 class Image : public Graphic {
-public:
+  public:
     std::shared_ptr<Sprite> sprite;
     ImageType type = ImageType::Simple;
     bool preserveAspect = false;
@@ -48,7 +48,7 @@ public:
 
     static void describe(TypeBuilder<Image>& t);
 
-protected:
+  protected:
     bool acceptsLocalPoint(glm::vec2 local) const override;
 };
 

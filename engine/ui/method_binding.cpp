@@ -11,7 +11,7 @@ namespace {
 // Resolves the fixed argument to the node it named when the file was read (paths may no longer
 // be unique or may have moved); any other path through the engine.
 class BindingContext : public ReadContext {
-public:
+  public:
     explicit BindingContext(const MethodBinding& b) : b_(b) {}
     Node* findNode(std::string_view path) override {
         if (b_.hasArg && b_.arg.is_string() && path == b_.arg.get_ref<const std::string&>() &&
@@ -21,7 +21,7 @@ public:
         return e ? e->findNode(path) : nullptr;
     }
 
-private:
+  private:
     const MethodBinding& b_;
 };
 

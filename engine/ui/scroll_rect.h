@@ -34,7 +34,7 @@ class ScrollRect : public Behaviour,
                    public BeginDragHandler,
                    public DragHandler,
                    public EndDragHandler {
-public:
+  public:
     Handle<Node> content;
     Handle<Node> viewport;  // null: the scroll view's own node
     bool horizontal = true;
@@ -63,7 +63,7 @@ public:
 
     static void describe(TypeBuilder<ScrollRect>& t);
 
-private:
+  private:
     Node* view() const;
     void ensureLayout() const;
     Rect contentBounds() const;  // in the viewport's space, widened to the viewport's size

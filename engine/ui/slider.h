@@ -31,7 +31,7 @@ class Slider : public Behaviour,
                public PointerDownHandler,
                public InitializePotentialDragHandler,
                public DragHandler {
-public:
+  public:
     Handle<Node> fillRect;
     Handle<Node> handleRect;
     SliderDirection direction = SliderDirection::LeftToRight;
@@ -60,7 +60,7 @@ public:
 
     static void describe(TypeBuilder<Slider>& t);
 
-private:
+  private:
     void set(float v, bool notify);
     float clampValue(float v) const;
     void updateVisuals();

@@ -19,7 +19,7 @@ inline const EnumTable& enumTable(TextAlign*) {
 }
 
 class Text : public Graphic {
-public:
+  public:
     Text() { raycastTarget = false; }
 
     std::string text;

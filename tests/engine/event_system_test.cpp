@@ -45,7 +45,7 @@ class Probe : public engine::Behaviour,
               public engine::DragHandler,
               public engine::EndDragHandler,
               public engine::DropHandler {
-public:
+  public:
     Log* log = nullptr;
     bool heldItem = false;
     std::string dropped;  // name of the dragged node at the last drop
@@ -81,7 +81,7 @@ public:
 class Clicker : public engine::Behaviour,
                 public engine::PointerDownHandler,
                 public engine::PointerClickHandler {
-public:
+  public:
     Log* log = nullptr;
     void onPointerDown(PointerEventData&) override { log->push_back(name() + ":down"); }
     void onPointerClick(PointerEventData&) override { log->push_back(name() + ":click"); }
@@ -89,13 +89,13 @@ public:
 
 // Only drag handlers (a scroll view's part).
 class Dragger : public engine::Behaviour, public engine::DragHandler {
-public:
+  public:
     Log* log = nullptr;
     void onDrag(PointerEventData&) override { log->push_back(name() + ":drag"); }
 };
 
 class EventSystemTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         test::EngineTest::SetUp();
         canvas = root("Canvas");

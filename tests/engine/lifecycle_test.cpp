@@ -16,7 +16,7 @@ namespace {
 std::vector<std::string> g_calls;
 
 class Hooks : public engine::Behaviour {
-public:
+  public:
     std::string tag = "h";
     void awake() override { g_calls.push_back(tag + ".awake"); }
     void onEnable() override { g_calls.push_back(tag + ".onEnable"); }
@@ -29,7 +29,7 @@ public:
 };
 
 class LifecycleTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         test::EngineTest::SetUp();
         g_calls.clear();
@@ -100,7 +100,7 @@ TEST_F(LifecycleTest, DestroyingAComponentKeepsTheNode) {
 
 // A behaviour that destroys another during update, and creates a node.
 class Destroyer : public engine::Behaviour {
-public:
+  public:
     Handle<Node> victim;
     void update() override {
         if (victim) victim->destroy();

@@ -15,7 +15,7 @@ const engine::EnumTable& enumTable(Mode*) {
 }
 
 class Settings : public engine::Behaviour {
-public:
+  public:
     bool flag = true;
     int count = 0;
     float speed = 1.5f;
@@ -58,7 +58,7 @@ int g_static = 7;
 std::string g_staticText = "start";
 
 class RegistryTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         test::EngineTest::SetUp();
         engine::registry().add<Settings>("Settings");

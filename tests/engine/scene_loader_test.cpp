@@ -12,7 +12,7 @@ using engine::Node;
 namespace {
 
 class LoaderProbe : public engine::Behaviour {
-public:
+  public:
     std::string label;
     float speed = 1;
     Handle<Node> target;
@@ -30,7 +30,7 @@ public:
 };
 
 class SceneLoaderTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         test::EngineTest::SetUp();
         engine::registry().add<LoaderProbe>("LoaderProbe");

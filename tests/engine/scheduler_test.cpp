@@ -10,7 +10,7 @@ using engine::Routine;
 namespace {
 
 class Target : public engine::Behaviour {
-public:
+  public:
     int hits = 0;
     std::vector<std::string> trace;
     void Hit() { ++hits; }
@@ -18,7 +18,7 @@ public:
 };
 
 class SchedulerTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         test::EngineTest::SetUp();
         engine::registry().add<Target>("SchedTarget");
@@ -55,7 +55,8 @@ TEST_F(SchedulerTest, TimedCallsFollowGameTimeAndDieWithTheirTarget) {
     EXPECT_EQ(target->hits, 1);
 
     int lambdaRuns = 0;
-    sched().invoke(*target, [&] { ++lambdaRuns; }, 0.1);
+    sched().invoke(
+        *target, [&] { ++lambdaRuns; }, 0.1);
     sched().invoke(*target, "Hit", 0.1);
     target->node()->destroy();
     seconds(0.5);
@@ -66,8 +67,10 @@ TEST_F(SchedulerTest, TimedCallsFollowGameTimeAndDieWithTheirTarget) {
 Routine counting(Target* t, double wait, bool realTime) {
     t->trace.push_back("begin");
     for (int i = 0; i < 3; ++i) {
-        if (realTime) co_await engine::WaitForSecondsRealtime(wait);
-        else co_await engine::WaitForSeconds(wait);
+        if (realTime)
+            co_await engine::WaitForSecondsRealtime(wait);
+        else
+            co_await engine::WaitForSeconds(wait);
         t->trace.push_back("tick");
     }
 }

@@ -39,7 +39,7 @@ namespace {
 
 // The far end of the scene bindings: named methods that note what they were given.
 class UiTestTarget : public engine::Behaviour {
-public:
+  public:
     std::vector<std::string> calls;
     std::vector<float> levels;
     glm::vec2 lastAt{0, 0};
@@ -63,7 +63,7 @@ public:
 };
 
 class UiTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         test::EngineTest::SetUp();
         if (!engine::registry().find("UiTestTarget"))
@@ -610,7 +610,7 @@ TEST_F(UiTest, SliderValuesAreHeldInRange) {
 // --- scroll view -----------------------------------------------------------------------------
 
 class ScrollTest : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         Node* canvas = makeCanvas();

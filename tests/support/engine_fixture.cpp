@@ -1,15 +1,16 @@
 #include "support/engine_fixture.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cmath>
-#include <unistd.h>
 
 namespace test {
 
 std::filesystem::path makeTempDir(const std::string& tag) {
     static std::atomic<int> counter{0};
-    auto dir = std::filesystem::temp_directory_path() /
-               ("neatly-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    auto dir =
+        std::filesystem::temp_directory_path() /
+        ("neatly-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -35,6 +36,8 @@ void EngineTest::frames(int n) {
     for (int i = 0; i < n; ++i) engine_->frame(kFrame);
 }
 
-void EngineTest::seconds(double s) { frames(static_cast<int>(std::ceil(s * 60.0 - 1e-9))); }
+void EngineTest::seconds(double s) {
+    frames(static_cast<int>(std::ceil(s * 60.0 - 1e-9)));
+}
 
 }  // namespace test

@@ -15,7 +15,7 @@ namespace test {
 std::filesystem::path makeTempDir(const std::string& tag);
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
