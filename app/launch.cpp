@@ -85,9 +85,4 @@ void attachAudio(engine::SdlBackend& backend, const LaunchOptions&) {
     backend.setAudioDevice(std::make_unique<engine::SdlAudioDevice>());
 }
 
-int autoplay(const LaunchOptions&, const std::function<std::unique_ptr<engine::Engine>()>&) {
-    std::printf("0 passed, 0 failed\n");
-    return 0;
-}
-
 }  // namespace app

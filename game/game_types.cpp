@@ -10,6 +10,8 @@ void registerGameTypes() {
     registerServicesTypes();
     registerPlayTypes();
     registerMenusTypes();
+    registerMechanicsTypes();
+    registerTutorialTypes();
 }
 
 }  // namespace game

@@ -29,5 +29,7 @@ void registerStateTypes();
 void registerServicesTypes();
 void registerPlayTypes();
 void registerMenusTypes();
+void registerMechanicsTypes();
+void registerTutorialTypes();
 
 }  // namespace game

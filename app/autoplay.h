@@ -1,0 +1,43 @@
+// The autoplay bot: plays the game headless through real pointer events, as a person would.
+//
+// `app::autoplay` (declared in launch.h) runs it over the whole catalogue: the first-run
+// tutorial when the game scene shows it, then every authored level in picked-level mode. The
+// pieces below are what it is made of, for tests and for other bots.
+#pragma once
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <optional>
+#include <string>
+
+namespace engine {
+class Engine;
+class Node;
+}  // namespace engine
+
+namespace app::bot {
+
+// One level's outcome: passed, or why not; `seconds` of game time from the scene load.
+struct Outcome {
+    bool passed = false;
+    double seconds = 0;
+    std::string why;
+};
+
+// A screen point where a press lands on `target` (or a node below it that passes its events on
+// to it): the one nearest the centre among a grid over its rectangle. None when it is covered.
+std::optional<glm::vec2> pressPoint(engine::Node& target);
+
+// Press at `from`, move to `to` in `moves` steps over as many frames, release; then let
+// `settle` seconds pass.
+void drag(engine::Engine& eng, glm::vec2 from, glm::vec2 to, int moves = 12, double settle = 0.7);
+
+// Runs frames until `done` holds or `seconds` of game time have passed; whether it held.
+bool runUntil(engine::Engine& eng, double seconds, const std::function<bool()>& done);
+
+// The tutorial of the game scene now loaded: waits for its hand, drags its three pieces.
+Outcome playTutorial(engine::Engine& eng);
+// The level of the game scene now loaded, until its completion panel opens.
+Outcome playLevel(engine::Engine& eng);
+
+}  // namespace app::bot

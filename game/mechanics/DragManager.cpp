@@ -1,0 +1,205 @@
+#include "game/mechanics/DragManager.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/render/camera.h"
+#include "engine/tween/tween_service.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "game/play/GameController.h"
+#include "game/state/ModelInfo.h"
+#include "game/state/SoundsManager.h"
+
+namespace game {
+
+std::optional<std::int32_t> sequenceNumber(std::string_view name) {
+    std::int32_t value = 0;
+    const char* first = name.data();
+    const char* last = name.data() + name.size();
+    auto [end, ec] = std::from_chars(first, last, value);
+    if (name.empty() || ec != std::errc() || end != last) return std::nullopt;
+    return value;
+}
+
+namespace {
+
+// Below the low bound gives the low bound, else above the high bound the high bound; in that
+// order, so an item larger than the canvas keeps to its low edge.
+float hold(float v, float low, float high) {
+    if (v < low) return low;
+    if (v > high) return high;
+    return v;
+}
+
+}  // namespace
+
+void DragManager::awake() {
+    engine::Node* self = node();
+    engine::Canvas* canvas = self->getComponentInParent<engine::Canvas>();
+    canvasRect = canvas ? canvas->node() : nullptr;
+    objectRect = self;
+    bottomOffset = 250;
+
+    canvasGroup = self->getComponent<engine::CanvasGroup>();
+    if (!canvasGroup) {
+        // Without one the held item would hide its own target from the drop.
+        engine::log::warning("DragManager on '" + self->path() +
+                             "' has no CanvasGroup; one is added");
+        canvasGroup = self->addComponent<engine::CanvasGroup>();
+    }
+    gameController = GameController::find();
+
+    if (isTrancsperancy) {
+        if (auto* image = self->getComponent<engine::Image>())
+            image->alphaHitTestMinimumThreshold = 0.5f;
+        else
+            engine::log::warning("DragManager on '" + self->path() +
+                                 "' sets isTrancsperancy but has no Image");
+    }
+    SiblingIndex = self->siblingIndex();
+    Default_angle = isrotaion ? glm::vec3(0) : self->localEulerAngles();
+}
+
+bool DragManager::playing() const {
+    GameController* gc = gameController.get();
+    return gc && gc->islvlPlaying;
+}
+
+bool DragManager::isSequence() const {
+    GameController* gc = gameController.get();
+    ModelInfo* info = gc ? gc->modelInfo.get() : nullptr;
+    return info && info->leveltype == LevelType::Sequence;
+}
+
+void DragManager::RemovingItem() {
+    GameController* gc = gameController.get();
+    if (!gc) return;
+    auto it = std::find(gc->Taken.begin(), gc->Taken.end(), name());
+    if (it != gc->Taken.end()) gc->Taken.erase(it);
+}
+
+engine::Node* DragManager::referenceObject() const {
+    GameController* gc = gameController.get();
+    engine::Node* layer = gc ? gc->LevelReference.get() : nullptr;
+    engine::Node* parent = node()->parent();
+    if (!layer || !parent) return nullptr;
+    engine::Node* group = layer->child(parent->siblingIndex());
+    return group ? group->findChild(name()) : nullptr;
+}
+
+void DragManager::onPointerDown(engine::PointerEventData& e) {
+    SeqPlaced = false;
+    if (!playing()) return;
+    if (SoundsManager* s = SoundsManager::controller.get()) s->PickSound();
+
+    engine::Node* self = node();
+    glm::vec2 local{0, 0};
+    if (engine::screenPointToLocalPoint(*self, e.position, e.pressEventCamera, local))
+        pointerOffset = local;
+
+    if (!isSequence()) {
+        RemovingItem();
+    } else if (std::optional<std::int32_t> n = sequenceNumber(name())) {
+        GameController& gc = *gameController;
+        std::int64_t c = gc.sequenceTack;
+        if (c == std::int64_t(*n) + 1) {
+            gc.sequenceTack = *n;
+            RemovingItem();
+        } else if (*n < c) {
+            SeqPlaced = true;
+        }
+    } else {
+        // Not a number: it can never be placed in order, so it does not lift either.
+        SeqPlaced = true;
+    }
+    if (SeqPlaced) return;
+
+    // The player's hold wins over a glide onto a place or a pop-in still running.
+    engine::app().tweens().cancel(*self);
+    if (auto* group = canvasGroup.get()) {
+        group->alpha = 0.75f;
+        group->blocksRaycasts = false;
+    }
+    self->setLocalScale(glm::vec3(1.1f));
+    self->setAsLastSibling();
+    self->setLocalEulerAngles(Default_angle);
+}
+
+void DragManager::onBeginDrag(engine::PointerEventData&) {
+    if (SeqPlaced || !playing()) return;
+    if (engine::Node* ref = referenceObject()) {
+        ref->setActive(true);
+        shownReference_ = ref;
+    }
+}
+
+void DragManager::onDrag(engine::PointerEventData& e) {
+    if (SeqPlaced || !playing()) return;
+    engine::Node* canvas = canvasRect.get();
+    engine::Node* self = node();
+    if (!canvas) return;
+    glm::vec2 p;
+    if (!engine::screenPointToLocalPoint(*canvas, e.position, e.pressEventCamera, p)) return;
+
+    glm::vec2 c = canvas->size();
+    glm::vec2 o = objectRect ? objectRect->size() : self->size();
+    float x = hold(p.x - pointerOffset.x, (o.x - c.x) / 2, (c.x - o.x) / 2);
+    float y =
+        hold(p.y - pointerOffset.y, (float(bottomOffset) - c.y) / 2 + o.y / 2, (c.y - o.y) / 2);
+    // The canvas point, placed through the world, so a level whose parents do not line up
+    // with the canvas (still sliding in, say) moves the item under the finger all the same.
+    glm::vec3 world = canvas->transformPoint(glm::vec3(x, y, 0));
+    world.z = self->position().z;
+    self->setPosition(world);
+}
+
+void DragManager::onPointerUp(engine::PointerEventData&) {
+    if (!playing()) return;
+    if (SeqPlaced) {
+        SeqPlaced = false;
+        return;
+    }
+    engine::Node* self = node();
+    z = -z;
+    self->setLocalEulerAngles(Default_angle + glm::vec3(0, 0, 10.f * float(z)));
+    if (auto* group = canvasGroup.get()) {
+        group->alpha = 1;
+        group->blocksRaycasts = true;
+    }
+    self->setLocalScale(glm::vec3(1));
+}
+
+void DragManager::onEndDrag(engine::PointerEventData&) {
+    // The drop that completes the level comes before this; the place it lit up still goes out.
+    engine::Handle<engine::Node> shown = shownReference_;
+    shownReference_.reset();
+    if (!playing()) {
+        if (engine::Node* ref = shown.get()) ref->setActive(false);
+        return;
+    }
+    if (engine::Node* ref = referenceObject()) ref->setActive(false);
+}
+
+void DragManager::describe(engine::TypeBuilder<DragManager>& t) {
+    using D = DragManager;
+    t.field("isrotaion", &D::isrotaion)
+        .field("isTrancsperancy", &D::isTrancsperancy)
+        .field("canvasGroup", &D::canvasGroup)
+        .field("gameController", &D::gameController)
+        .field("SiblingIndex", &D::SiblingIndex)
+        .field("SeqPlaced", &D::SeqPlaced)
+        .field("Default_angle", &D::Default_angle)
+        .field("canvasRect", &D::canvasRect)
+        .field("objectRect", &D::objectRect)
+        .field("pointerOffset", &D::pointerOffset)
+        .field("bottomOffset", &D::bottomOffset)
+        .field("z", &D::z)
+        .method("RemovingItem", &D::RemovingItem);
+}
+
+}  // namespace game

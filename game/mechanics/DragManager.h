@@ -1,0 +1,88 @@
+// Drag to place: the behaviour on every loose item of a placing level.
+//
+// The player presses an item, drags it across the level's canvas and lets go over a target
+// (`Dropitem`) of the same name, which snaps and counts it. The item lifts while held (scale
+// 1.1, alpha 0.75, drawn above its siblings, pointer rays passing through so the target under it
+// receives the drop) and settles on release tilted by -10, +10, -10, ... degrees from its rest
+// angle. While it is dragged, its reference object (the child named like it in the matching
+// group of the level's `LevelReference`) is shown.
+//
+// `Placing` levels: any order; a press on a placed item takes it back (its name leaves `Taken`).
+// `Sequence` levels: item names are decimal numbers placed in ascending order from the
+// controller's `sequenceTack`; only the item placed last can be taken back, and a press on an
+// earlier one is blocked until its release (`SeqPlaced`).
+//
+// Everything is ignored while the controller's `islvlPlaying` is false (tutorial, completion).
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <optional>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/input/pointer_events.h"
+
+namespace engine {
+class CanvasGroup;
+class Node;
+}  // namespace engine
+
+namespace game {
+
+class GameController;
+
+// An item name read as a Sequence number: the whole name a decimal integer ("0", "12", "-3"),
+// nothing else ("", "1a", " 1", "+1", out of range).
+std::optional<std::int32_t> sequenceNumber(std::string_view name);
+
+class DragManager : public engine::Behaviour,
+                    public engine::PointerDownHandler,
+                    public engine::PointerUpHandler,
+                    public engine::BeginDragHandler,
+                    public engine::DragHandler,
+                    public engine::EndDragHandler {
+  public:
+    // --- settings ---------------------------------------------------------------------------
+    bool isrotaion = true;         // rest angle 0; false: the angle the item was created with
+    bool isTrancsperancy = false;  // hits only where the picture's alpha is at least 0.5
+
+    // --- run-time state ---------------------------------------------------------------------
+    engine::Handle<engine::CanvasGroup> canvasGroup;
+    engine::Handle<GameController> gameController;
+    std::int32_t SiblingIndex = 0;  // place among its siblings when created (read by Dropitem)
+    bool SeqPlaced = false;         // the current press is blocked (Sequence levels)
+    glm::vec3 Default_angle{0, 0, 0};
+    engine::Handle<engine::Node> canvasRect;  // the nearest canvas above the item
+    engine::Handle<engine::Node> objectRect;  // the item itself
+    glm::vec2 pointerOffset{0, 0};            // press point in the item's local space
+    std::int32_t bottomOffset = 250;          // band at the canvas bottom a drag may not enter
+    std::int32_t z = 1;                       // sign of the next release tilt, flipped first
+
+    // Takes one occurrence of the item's name out of the controller's `Taken`, if there is one.
+    void RemovingItem();
+
+    // The reference object shown while the item is dragged, or null (no reference layer, no
+    // group at the parent's index, no child of the item's name).
+    engine::Node* referenceObject() const;
+
+    void awake() override;
+    void onPointerDown(engine::PointerEventData& e) override;
+    void onPointerUp(engine::PointerEventData& e) override;
+    void onBeginDrag(engine::PointerEventData& e) override;
+    void onDrag(engine::PointerEventData& e) override;
+    void onEndDrag(engine::PointerEventData& e) override;
+    bool wantsUpdate() const override { return false; }
+
+    static void describe(engine::TypeBuilder<DragManager>& t);
+
+  private:
+    bool playing() const;
+    bool isSequence() const;
+
+    engine::Handle<engine::Node> shownReference_;  // what this drag's begin made visible
+};
+
+}  // namespace game

@@ -1,0 +1,48 @@
+// The pieces and places of the first-run tutorial.
+//
+// A piece (`isDragable` true) lifts while held (alpha 0.75, scale 1.1, upright, drawn above its
+// siblings, letting rays through) and follows the pointer; pressing the piece named "1" hides
+// the tutorial's hand for good. A place (`isDragable` false) takes the piece of its own name:
+// the drop sound, the piece glides onto it, becomes fixed, and the tutorial counts one more.
+// Nothing responds until the tutorial's `isStart` is set.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/input/pointer_events.h"
+
+namespace engine {
+class CanvasGroup;
+}
+
+namespace game {
+
+class TutorialDrag : public engine::Behaviour,
+                     public engine::PointerDownHandler,
+                     public engine::PointerUpHandler,
+                     public engine::BeginDragHandler,
+                     public engine::DragHandler,
+                     public engine::EndDragHandler,
+                     public engine::DropHandler {
+  public:
+    bool isDragable = true;  // setting: a piece; false: a place (and a piece once placed)
+    engine::Handle<engine::CanvasGroup> canvasGroup;
+
+    void awake() override;
+    void onPointerDown(engine::PointerEventData& e) override;
+    void onPointerUp(engine::PointerEventData& e) override;
+    void onBeginDrag(engine::PointerEventData& e) override;
+    void onDrag(engine::PointerEventData& e) override;
+    void onEndDrag(engine::PointerEventData& e) override;
+    void onDrop(engine::PointerEventData& e) override;
+    bool wantsUpdate() const override { return false; }
+
+    static void describe(engine::TypeBuilder<TutorialDrag>& t);
+
+  private:
+    bool responds() const;
+    void lift(bool held);
+};
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#include "engine/core/registry.h"
+#include "game/game_types.h"
+#include "game/play/TidoraTutorial.h"
+#include "game/play/TutorialDrag.h"
+
+namespace game {
+
+void registerTutorialTypes() {
+    engine::TypeRegistry& r = engine::registry();
+    r.add<TidoraTutorial>("TidoraTutorial");
+    r.add<TutorialDrag>("TutorialDrag");
+    registerStatic("TidoraTutorial.instance", &TidoraTutorial::instance, {});
+    registerStatic("TidoraTutorial.isStart", &TidoraTutorial::isStart, false);
+}
+
+}  // namespace game

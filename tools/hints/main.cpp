@@ -1,0 +1,276 @@
+// neatly_hint_maker [--check] [--out DIR] LEVEL.json...
+//
+// For each level template: builds it under a screen-overlay canvas as the game scene would, checks
+// that it can be won (every item has a place of its name in the matching group of places;
+// names unique in a Placing level, 0, 1, 2, ... in a Sequence level), puts every item on its
+// place, draws one headless frame and writes the part of the screen the level covers to
+// DIR/N.png (N is the file's name, the model number). With --check nothing is written.
+// Problems name the file and the node; any error fails the run (and so the build).
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/assets/resources.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/backend/common/png_writer.h"
+#include "engine/backend/headless/headless_backend.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "game/game_types.h"
+#include "game/mechanics/DragManager.h"
+#include "game/mechanics/Dropitem.h"
+#include "game/state/ModelInfo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The hint panel shows the picture in a 900 x 460 frame.
+constexpr float kAspect = 900.f / 460.f;
+constexpr float kMargin = 36.f;
+
+struct Report {
+    std::string file;
+    int errors = 0;
+    void error(const std::string& text) {
+        ++errors;
+        std::fprintf(stderr, "%s: error: %s\n", file.c_str(), text.c_str());
+    }
+    void warning(const std::string& text) {
+        std::fprintf(stderr, "%s: warning: %s\n", file.c_str(), text.c_str());
+    }
+};
+
+std::string where(const engine::Node& n, const engine::Node& level) {
+    std::string path;
+    for (const engine::Node* p = &n; p && p != &level; p = p->parent())
+        path = p->name() + (path.empty() ? "" : "/" + path);
+    return "'" + path + "'";
+}
+
+// Checks the level and moves each item onto its place. False when it cannot be won.
+void solve(engine::Node& level, Report& report) {
+    auto* info = level.getComponent<game::ModelInfo>();
+    if (!info) report.error("the root has no ModelInfo");
+    engine::Node* items = level.child(0);
+    engine::Node* places = level.child(1);
+    if (!items) return report.error("the level has no child 0 (item groups)");
+    if (!places) return report.error("the level has no child 1 (places)");
+    bool sequence = info && info->leveltype == game::LevelType::Sequence;
+
+    std::set<std::string> names;
+    std::vector<int> numbers;
+    int total = 0;
+    for (int g = 0; g < items->childCount(); ++g) {
+        engine::Node* group = items->child(g);
+        engine::Node* placeGroup = places->child(g);
+        for (auto& owned : group->children()) {
+            engine::Node& item = *owned;
+            ++total;
+            if (!item.getComponent<game::DragManager>())
+                report.error("item " + where(item, level) + " has no DragManager");
+            auto* image = item.getComponent<engine::Image>();
+            if (!image || !image->sprite) {
+                report.error("item " + where(item, level) + " has no Image with a sprite");
+            } else if (glm::any(glm::greaterThan(glm::abs(item.size() - image->sprite->size),
+                                                 glm::vec2(0.5f)))) {
+                report.warning("item " + where(item, level) + " is " +
+                               std::to_string(int(item.size().x)) + "x" +
+                               std::to_string(int(item.size().y)) + ", its sprite " +
+                               std::to_string(int(image->sprite->size.x)) + "x" +
+                               std::to_string(int(image->sprite->size.y)));
+            }
+            if (info && info->isscaling && item.localScale() != glm::vec3(0))
+                report.warning("item " + where(item, level) +
+                               " does not start at scale 0, so it does not pop in");
+            if (!names.insert(item.name()).second && !sequence)
+                report.error("two items are named '" + item.name() +
+                             "'; in a Placing level the second can never be placed");
+            if (sequence) {
+                if (auto n = game::sequenceNumber(item.name()))
+                    numbers.push_back(*n);
+                else
+                    report.error("item " + where(item, level) +
+                                 " of a Sequence level is not named by a number");
+            }
+
+            engine::Node* place = placeGroup ? placeGroup->findChild(item.name()) : nullptr;
+            if (!place) {
+                report.error("item " + where(item, level) + " has no place: " +
+                             (placeGroup ? where(*placeGroup, level) + " has no child named '" +
+                                               item.name() + "'"
+                                         : "child 1 has no group " + std::to_string(g)));
+                continue;
+            }
+            if (!place->getComponent<game::Dropitem>())
+                report.error("place " + where(*place, level) + " has no Dropitem");
+            item.setLocalScale(glm::vec3(1));
+            item.setPosition(place->position());
+            item.setRotation(place->rotation());
+        }
+    }
+    if (sequence) {
+        std::sort(numbers.begin(), numbers.end());
+        for (int i = 0; i < static_cast<int>(numbers.size()); ++i)
+            if (numbers[i] != i) {
+                report.error(
+                    "the items of a Sequence level must be numbered 0, 1, 2, ... without "
+                    "gaps (the order starts at 0)");
+                break;
+            }
+    }
+    if (total == 0) report.error("the level has no items");
+    // Places are shown only while their item is dragged; a solved level shows none of them.
+    for (auto& group : places->children())
+        for (auto& place : group->children()) place->setActive(false);
+}
+
+// The screen rectangle the level's pictures cover, widened to the hint frame's proportions.
+SDL_Rect coverage(engine::Node& level, glm::ivec2 screen) {
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    std::vector<engine::Node*> stack{&level};
+    while (!stack.empty()) {
+        engine::Node* n = stack.back();
+        stack.pop_back();
+        if (!n->activeInHierarchy()) continue;
+        if (auto* image = n->getComponent<engine::Image>(); image && image->sprite) {
+            glm::vec3 c[4];
+            n->worldCorners(c);
+            for (auto& p : c) {
+                lo = glm::min(lo, glm::vec2(p));
+                hi = glm::max(hi, glm::vec2(p));
+            }
+        }
+        for (auto& ch : n->children()) stack.push_back(ch.get());
+    }
+    if (lo.x > hi.x) return SDL_Rect{0, 0, screen.x, screen.y};
+    lo -= kMargin;
+    hi += kMargin;
+    glm::vec2 size = hi - lo, mid = (lo + hi) * 0.5f;
+    if (size.x / size.y < kAspect)
+        size.x = size.y * kAspect;
+    else
+        size.y = size.x / kAspect;
+    lo = glm::max(mid - size * 0.5f, glm::vec2(0));
+    hi = glm::min(mid + size * 0.5f, glm::vec2(screen));
+    // Surface rows run from the top.
+    return SDL_Rect{int(lo.x), int(screen.y - hi.y), int(hi.x - lo.x), int(hi.y - lo.y)};
+}
+
+bool writeCrop(SDL_Surface* frame, SDL_Rect area, const fs::path& file, std::string& error) {
+    SDL_Surface* crop =
+        SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, frame->format->format);
+    if (!crop) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(frame, &area, crop, nullptr);
+    bool ok = engine::writePng(crop, file, error);
+    SDL_FreeSurface(crop);
+    return ok;
+}
+
+int makeHint(const fs::path& file, const fs::path& outDir, bool checkOnly,
+             const fs::path& dataDir) {
+    Report report{file.string()};
+    std::ifstream in(file);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (!in || doc.is_discarded() || !doc.is_object()) {
+        report.error("cannot be read as a JSON node object");
+        return 1;
+    }
+
+    engine::EngineConfig config;
+    config.dataDir = dataDir;
+    config.assetRoots = {NEATLY_ASSET_DIR, NEATLY_GENERATED_DIR};
+    auto backend = std::make_unique<engine::HeadlessBackend>();
+    engine::HeadlessBackend* headless = backend.get();
+    engine::Engine eng(config, std::move(backend), engine::Services::makeFakes());
+    game::registerGameTypes();
+
+    // As in the game scene: the level lies on the background of a full-screen canvas.
+    engine::Node* canvas = eng.scene().createRoot("Canvas");
+    canvas->addComponent<engine::Canvas>();
+    engine::Node* background = canvas->addChild("Background");
+    background->setAnchors({0, 0}, {1, 1});
+    background->setSizeDelta({0, 0});
+    auto* backdrop = background->addComponent<engine::Image>();
+    backdrop->sprite = eng.resources().sprite("ui/backdrop_room");
+    if (!backdrop->sprite)
+        report.error("the sprite ui/backdrop_room is missing (build neatly_art)");
+
+    engine::Template templ;
+    templ.path = "Diveri Zevo/" + file.stem().string();
+    templ.file = file;
+    templ.root = doc;
+    engine::LoadReport load;
+    engine::Node* level = engine::instantiate(templ, background, &load);
+    for (const std::string& e : load.errors) report.error(e);
+    if (!level) return 1;
+
+    if (auto* info = level->getComponent<game::ModelInfo>()) backdrop->color = info->Bg_Color;
+    level->setPosition(background->position());
+    solve(*level, report);
+    if (report.errors) return 1;
+    if (checkOnly) return 0;
+
+    eng.frame(1.f / 60.f);
+    if (!headless->drawLastFrame() || !headless->surface()) {
+        report.error("the headless frame could not be drawn");
+        return 1;
+    }
+    std::string error;
+    fs::path out = outDir / (file.stem().string() + ".png");
+    if (!writeCrop(headless->surface(), coverage(*level, eng.screenSize()), out, error)) {
+        report.error("cannot write " + out.string() + ": " + error);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool checkOnly = false;
+    fs::path outDir;
+    std::vector<fs::path> files;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--check") {
+            checkOnly = true;
+        } else if (a == "--out" && i + 1 < argc) {
+            outDir = argv[++i];
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "usage: neatly_hint_maker [--check] [--out DIR] LEVEL.json...\n");
+            return 2;
+        } else {
+            files.emplace_back(a);
+        }
+    }
+    if (files.empty() || (!checkOnly && outDir.empty())) {
+        std::fprintf(stderr, "usage: neatly_hint_maker [--check] [--out DIR] LEVEL.json...\n");
+        return 2;
+    }
+    // Only problems are worth saying at build time.
+    engine::log::setMinimumEchoLevel(engine::LogLevel::Warning);
+
+    std::error_code ec;
+    fs::path dataDir = fs::temp_directory_path() / ("neatly-hints-" + std::to_string(::getpid()));
+    fs::create_directories(dataDir, ec);
+    int failed = 0;
+    for (const fs::path& f : files) failed += makeHint(f, outDir, checkOnly, dataDir) != 0;
+    fs::remove_all(dataDir, ec);
+    return failed ? 1 : 0;
+}
