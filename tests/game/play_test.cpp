@@ -285,7 +285,7 @@ TEST_F(PlayTest, ARewardedSkipMovesOnWithoutMarkingTheLevel) {
         for (auto& a : recorded("analytics"))
             progression |= a["type"] == "progression" && a["status"] != "start";
         EXPECT_FALSE(progression);
-        frames(1);  // the pending load of the game scene
+        frames(2);  // the game scene the skip loads, started before the next case sets its state
     }
 }
 
