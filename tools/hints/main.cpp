@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -185,10 +186,26 @@ bool writeCrop(SDL_Surface* frame, SDL_Rect area, const fs::path& file, std::str
 int makeHint(const fs::path& file, const fs::path& outDir, bool checkOnly,
              const fs::path& dataDir) {
     Report report{file.string()};
-    std::ifstream in(file);
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (!in || doc.is_discarded() || !doc.is_object()) {
-        report.error("cannot be read as a JSON node object");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        report.error("cannot be read");
+        return 1;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        std::size_t at = std::min<std::size_t>(e.byte ? e.byte - 1 : 0, text.size());
+        std::size_t line = 1 + std::count(text.begin(), text.begin() + at, '\n');
+        std::size_t lineStart = text.rfind('\n', at ? at - 1 : 0);
+        std::size_t column = at - (lineStart == std::string::npos ? 0 : lineStart + 1) + 1;
+        report.error("line " + std::to_string(line) + ", column " + std::to_string(column) +
+                     ": not JSON (" + e.what() + ")");
+        return 1;
+    }
+    if (!doc.is_object()) {
+        report.error("expected a node object at the top, found " + std::string(doc.type_name()));
         return 1;
     }
 

@@ -1,0 +1,24 @@
+# The autoplay bot plays the tutorial and every authored level through real pointer events; it
+# must pass them all, and there must be at least the six first levels.
+add_test(NAME autoplay COMMAND neatly --autoplay --seed 1)
+set_tests_properties(autoplay PROPERTIES
+  TIMEOUT 300
+  PASS_REGULAR_EXPRESSION "\n([6-9]|[1-9][0-9]+) passed, 0 failed\n"
+  FAIL_REGULAR_EXPRESSION "failed: ")
+
+# The hint picture maker's level checks: the game's levels pass, broken fixtures are refused
+# with a message that names what is wrong.
+add_test(NAME level_checks COMMAND neatly_hint_maker --check ${NEATLY_LEVEL_FILES})
+set(_neatly_bad_levels
+  "bad_no_place|'Items/Table/cup' has no place: 'Places/Table' has no child named 'cup'"
+  "bad_sequence_gap|numbered 0, 1, 2"
+  "bad_twice|two items are named 'cup'"
+  "bad_syntax|bad_syntax.json: error: line 3, column [0-9]+: not JSON")
+foreach(entry ${_neatly_bad_levels})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 message)
+  add_test(NAME level_checks_${name}
+    COMMAND neatly_hint_maker --check "${CMAKE_SOURCE_DIR}/tools/hints/fixtures/${name}.json")
+  set_tests_properties(level_checks_${name} PROPERTIES PASS_REGULAR_EXPRESSION "${message}")
+endforeach()

@@ -1,0 +1,593 @@
+// Drag to place and the first-run tutorial, driven by real pointer events through the engine's
+// event system on a small level of plain quads (places visible, unlike the game's levels, so
+// that a place of another name can be hit).
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/resources.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/registry.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "game/game_types.h"
+#include "game/mechanics/DragManager.h"
+#include "game/mechanics/Dropitem.h"
+#include "game/play/GameController.h"
+#include "game/play/TidoraTutorial.h"
+#include "game/play/TutorialDrag.h"
+#include "game/state/GlobalValues.h"
+#include "game/state/ModelInfo.h"
+#include "support/engine_fixture.h"
+
+using engine::Json;
+using engine::Node;
+using game::DragManager;
+using game::GameController;
+using Kind = engine::PointerInput::Kind;
+
+namespace {
+
+// Screen = canvas units here: 1920 x 1080, centre (960, 540).
+constexpr glm::vec2 kCentre{960, 540};
+
+Json quad(const std::string& name, glm::vec2 pos, const Json& extra = Json::array(),
+          float rotation = 0, glm::vec2 size = {100, 100}) {
+    Json components = Json::array({{{"type", "Image"}}});
+    for (auto& c : extra) components.push_back(c);
+    Json n = {{"name", name},
+              {"rect", {{"pos", {pos.x, pos.y}}, {"size", {size.x, size.y}}}},
+              {"components", components}};
+    if (rotation != 0) n["rotation"] = rotation;
+    return n;
+}
+
+Json item(const std::string& name, glm::vec2 pos, Json drag = Json::object(), float rotation = 0) {
+    drag["type"] = "DragManager";
+    return quad(name, pos, {{{"type", "CanvasGroup"}}, drag}, rotation);
+}
+
+Json place(const std::string& name, glm::vec2 pos, float rotation = 0, bool active = true) {
+    Json n = quad(name, pos, {{{"type", "Dropitem"}}}, rotation);
+    n["active"] = active;
+    return n;
+}
+
+class MechanicsTest : public test::EngineTest {
+  protected:
+    void SetUp() override {
+        test::EngineTest::SetUp();
+        game::registerGameTypes();
+        engine::registry().resetStatics();
+    }
+    void TearDown() override {
+        engine::registry().resetStatics();
+        test::EngineTest::TearDown();
+    }
+
+    // The controller sits, switched off, on the main camera: the mechanics find it there and
+    // report to it, and nothing else of its scene start runs.
+    void makeLevel(game::LevelType type, const Json& groups, const Json& places) {
+        Node* cam = root("Main Camera");
+        cam->addComponent<engine::Camera>();
+        gc = cam->addComponent<GameController>();
+        gc->setEnabled(false);
+        canvas = root("Canvas");
+        canvas->addComponent<engine::Canvas>();
+
+        engine::Template t;
+        t.path = t.file = "mechanics level";
+        t.root = {{"name", "Level"},
+                  {"rect", {{"size", {1920, 1080}}}},
+                  {"components",
+                   {{{"type", "ModelInfo"},
+                     {"leveltype", type == game::LevelType::Sequence ? "Sequence" : "Placing"}}}},
+                  {"children",
+                   {{{"name", "Items"}, {"children", groups}},
+                    {{"name", "Places"}, {"children", places}}}}};
+        engine::LoadReport report;
+        level = engine::instantiate(t, canvas, &report);
+        ASSERT_NE(level, nullptr) << report.text();
+        ASSERT_TRUE(report.ok()) << report.text();
+        gc->CurrentLevel = level;
+        gc->modelInfo = level->getComponent<game::ModelInfo>();
+        gc->ChildReference = level->child(0);
+        gc->LevelReference = level->child(1);
+        gc->TotalObj = gc->modelInfo->TotalObjs;
+        gc->Cur_level = 7;
+        frames(1);
+    }
+
+    Node* itemNode(const std::string& path) { return level->find("Items/" + path); }
+    Node* placeNode(const std::string& path) { return level->find("Places/" + path); }
+    DragManager* drag(const std::string& path) {
+        return itemNode(path)->getComponent<DragManager>();
+    }
+    static glm::vec2 at(const Node* n) { return glm::vec2(n->position()); }
+
+    void pointer(Kind kind, glm::vec2 p) {
+        eng().input().queuePointer(kind, 0, p);
+        frames(1);
+    }
+    // Press, a few moves, release; then the glide's time.
+    void dragTo(glm::vec2 from, glm::vec2 to, int moves = 6) {
+        pointer(Kind::Down, from);
+        for (int i = 1; i <= moves; ++i)
+            pointer(Kind::Move, from + (to - from) * (float(i) / moves));
+        pointer(Kind::Up, to);
+    }
+    void dragTo(const Node* from, glm::vec2 to) { dragTo(at(from), to); }
+    void tap(glm::vec2 p) {
+        pointer(Kind::Down, p);
+        pointer(Kind::Up, p);
+    }
+
+    GameController* gc = nullptr;
+    Node* canvas = nullptr;
+    Node* level = nullptr;
+};
+
+// Items a, b, c in one group; their places apart, angled, visible.
+class PlacingTest : public MechanicsTest {
+  protected:
+    void SetUp() override {
+        MechanicsTest::SetUp();
+        makeLevel(
+            game::LevelType::Placing,
+            {{{"name", "G"},
+              {"children",
+               {item("a", {-600, 0}), item("b", {-400, 0}, {{"isrotaion", false}}, 30),
+                item("c", {-200, 0})}}}},
+            {{{"name", "G"},
+              {"children",
+               {place("a", {300, 250}, 20), place("b", {300, 0}, 45), place("c", {300, -250})}}}});
+    }
+};
+
+TEST(SequenceNumber, OnlyAWholeDecimalNameIsANumber) {
+    struct Case {
+        const char* name;
+        std::optional<std::int32_t> value;
+    } cases[] = {{"0", 0},
+                 {"7", 7},
+                 {"12", 12},
+                 {"-3", -3},
+                 {"", std::nullopt},
+                 {"1a", std::nullopt},
+                 {" 1", std::nullopt},
+                 {"1 ", std::nullopt},
+                 {"+1", std::nullopt},
+                 {"cup", std::nullopt},
+                 {"99999999999", std::nullopt},
+                 {"2147483647", 2147483647}};
+    for (const Case& c : cases)
+        EXPECT_EQ(game::sequenceNumber(c.name), c.value) << '"' << c.name << '"';
+}
+
+TEST_F(PlacingTest, CreationRecordsRestAngleOrderAndCanvas) {
+    DragManager* a = drag("G/a");
+    DragManager* b = drag("G/b");
+    EXPECT_EQ(a->gameController.get(), gc);
+    EXPECT_EQ(a->canvasRect.get(), canvas);
+    EXPECT_EQ(a->objectRect.get(), itemNode("G/a"));
+    EXPECT_EQ(a->bottomOffset, 250);
+    EXPECT_EQ(a->SiblingIndex, 0);
+    EXPECT_EQ(b->SiblingIndex, 1);
+    EXPECT_EQ(a->Default_angle, glm::vec3(0));
+    EXPECT_NEAR(b->Default_angle.z, 30, 1e-3);
+    EXPECT_EQ(gc->TotalObj, 3);
+}
+
+TEST_F(PlacingTest, RightDropGlidesOntoThePlaceAndCounts) {
+    Node* a = itemNode("G/a");
+    Node* target = placeNode("G/a");
+    pointer(Kind::Down, at(a));
+    // Held: lifted, see-through to rays, on top, upright.
+    auto* group = a->getComponent<engine::CanvasGroup>();
+    EXPECT_FLOAT_EQ(group->alpha, 0.75f);
+    EXPECT_FALSE(group->blocksRaycasts);
+    EXPECT_EQ(a->localScale(), glm::vec3(1.1f));
+    EXPECT_EQ(a->siblingIndex(), 2);
+    for (int i = 1; i <= 6; ++i) pointer(Kind::Move, at(a) + (at(target) - at(a)) * (i / 6.f));
+    pointer(Kind::Up, at(target));
+
+    EXPECT_EQ(gc->Taken, std::vector<std::string>{"a"});
+    EXPECT_EQ(gc->getSetObjs(), 1);
+    // The place's angle wins over the release tilt; back at its own place in the drawing order.
+    EXPECT_NEAR(a->localEulerAngles().z, 20, 1e-3);
+    EXPECT_EQ(a->siblingIndex(), 0);
+    EXPECT_FLOAT_EQ(group->alpha, 1.f);
+    EXPECT_TRUE(group->blocksRaycasts);
+    seconds(0.6);
+    EXPECT_NEAR(a->position().x, target->position().x, 0.01);
+    EXPECT_NEAR(a->position().y, target->position().y, 0.01);
+    EXPECT_TRUE(gc->islvlPlaying);
+}
+
+TEST_F(PlacingTest, WrongDropLeavesTheItemWhereItWasLetGo) {
+    struct Case {
+        const char* what;
+        glm::vec2 release;
+    } cases[] = {{"over nothing", kCentre + glm::vec2(0, 300)},
+                 // Last: a visible place lies above the items, so it would catch the next press.
+                 {"over a place of another name", at(placeNode("G/b"))}};
+    Node* a = itemNode("G/a");
+    float tilt = -10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dragTo(a, c.release);
+        seconds(0.6);
+        EXPECT_NEAR(a->position().x, c.release.x, 0.01);
+        EXPECT_NEAR(a->position().y, c.release.y, 0.01);
+        EXPECT_NEAR(a->localEulerAngles().z, engine::normalizeDegrees(tilt), 1e-3);
+        EXPECT_EQ(a->localScale(), glm::vec3(1));
+        EXPECT_FLOAT_EQ(a->getComponent<engine::CanvasGroup>()->alpha, 1.f);
+        EXPECT_TRUE(a->getComponent<engine::CanvasGroup>()->blocksRaycasts);
+        EXPECT_EQ(a->siblingIndex(), 2) << "drawn above its siblings";
+        EXPECT_TRUE(gc->Taken.empty());
+        tilt = -tilt;  // the next release tilts the other way
+    }
+}
+
+TEST_F(PlacingTest, HeldItemKeepsTheTouchedPointUnderTheFinger) {
+    Node* a = itemNode("G/a");
+    glm::vec2 press = at(a) + glm::vec2(30, -20);
+    pointer(Kind::Down, press);
+    EXPECT_NEAR(drag("G/a")->pointerOffset.x, 30, 1e-3);
+    EXPECT_NEAR(drag("G/a")->pointerOffset.y, -20, 1e-3);
+    pointer(Kind::Move, press + glm::vec2(100, 50));
+    pointer(Kind::Move, press + glm::vec2(200, 80));
+    EXPECT_NEAR(a->position().x, press.x + 200 - 30, 0.01);
+    EXPECT_NEAR(a->position().y, press.y + 80 + 20, 0.01);
+    pointer(Kind::Up, press + glm::vec2(200, 80));
+}
+
+TEST_F(PlacingTest, DragIsHeldInsideTheCanvasAboveTheBottomBand) {
+    struct Case {
+        glm::vec2 to, expected;
+    } cases[] = {
+        {{-500, -500}, {50, 175}},     // left edge; lower edge 125 above the bottom
+        {{3000, 2000}, {1870, 1030}},  // right and top edges
+        {{900, 300}, {900, 300}},      // inside: as it is
+    };
+    Node* a = itemNode("G/a");
+    for (const Case& c : cases) {
+        dragTo(a, c.to);
+        EXPECT_NEAR(a->position().x, c.expected.x, 0.01) << c.to.x << "," << c.to.y;
+        EXPECT_NEAR(a->position().y, c.expected.y, 0.01) << c.to.x << "," << c.to.y;
+    }
+}
+
+TEST_F(PlacingTest, ItemsWithTheirOwnAngleKeepItWhenHeld) {
+    Node* b = itemNode("G/b");
+    pointer(Kind::Down, at(b));
+    EXPECT_NEAR(b->localEulerAngles().z, 30, 1e-3);
+    pointer(Kind::Up, at(b));
+    EXPECT_NEAR(b->localEulerAngles().z, 20, 1e-3);
+    dragTo(b, at(placeNode("G/b")));
+    EXPECT_NEAR(b->localEulerAngles().z, 45, 1e-3);
+}
+
+TEST_F(PlacingTest, TapOnAPlacedItemTakesItBackUntilItIsPlacedAgain) {
+    Node *a = itemNode("G/a"), *b = itemNode("G/b"), *c = itemNode("G/c");
+    dragTo(a, at(placeNode("G/a")));
+    dragTo(b, at(placeNode("G/b")));
+    seconds(0.6);
+    tap(at(a));
+    EXPECT_EQ(gc->Taken, std::vector<std::string>{"b"});
+    EXPECT_EQ(gc->getSetObjs(), 2) << "the count is not lowered by a take-back";
+    dragTo(c, at(placeNode("G/c")));
+    EXPECT_EQ(gc->getSetObjs(), 2);
+    EXPECT_TRUE(gc->islvlPlaying);
+    EXPECT_EQ(game::Prefs::LevelCompleted(7), 0);
+
+    dragTo(a, kCentre);
+    dragTo(a, at(placeNode("G/a")));
+    EXPECT_EQ(gc->getSetObjs(), 3);
+    EXPECT_FALSE(gc->islvlPlaying);
+    EXPECT_EQ(game::Prefs::LevelCompleted(7), 1);
+
+    // Finished: presses and drags do nothing.
+    glm::vec2 was = at(b);
+    pointer(Kind::Down, at(b));
+    EXPECT_EQ(b->localScale(), glm::vec3(1));
+    pointer(Kind::Move, was + glm::vec2(-300, 0));
+    pointer(Kind::Move, was + glm::vec2(-400, 0));
+    pointer(Kind::Up, was + glm::vec2(-400, 0));
+    EXPECT_EQ(at(b), was);
+    EXPECT_EQ(gc->Taken.size(), 3u);
+}
+
+TEST_F(PlacingTest, NameAlreadyTakenIsRefusedOverItsOwnPlace) {
+    gc->Taken = {"a", "a"};
+    Node* a = itemNode("G/a");
+    dragTo(a, at(placeNode("G/a")));
+    EXPECT_EQ(gc->Taken, std::vector<std::string>{"a"}) << "the press took one out, no more";
+    EXPECT_EQ(gc->getSetObjs(), 0);
+    EXPECT_NEAR(a->localEulerAngles().z, 350, 1e-3) << "not given the place's angle";
+}
+
+TEST_F(PlacingTest, PlaceLightsUpOnlyWhileItsItemIsDragged) {
+    Node* a = itemNode("G/a");
+    Node* target = placeNode("G/a");
+    target->setActive(false);
+    pointer(Kind::Down, at(a));
+    EXPECT_FALSE(target->activeSelf()) << "a press alone shows nothing";
+    pointer(Kind::Move, at(a) + glm::vec2(40, 0));
+    EXPECT_TRUE(target->activeSelf());
+    pointer(Kind::Move, at(target));
+    pointer(Kind::Up, at(target));
+    EXPECT_EQ(gc->Taken, std::vector<std::string>{"a"}) << "the lit place took the drop";
+    EXPECT_FALSE(target->activeSelf());
+}
+
+TEST_F(PlacingTest, TheDropThatCompletesTheLevelStillPutsItsPlaceOut) {
+    for (const char* n : {"a", "b", "c"}) placeNode(std::string("G/") + n)->setActive(false);
+    dragTo(itemNode("G/a"), at(placeNode("G/a")));
+    dragTo(itemNode("G/b"), at(placeNode("G/b")));
+    dragTo(itemNode("G/c"), at(placeNode("G/c")));
+    EXPECT_FALSE(gc->islvlPlaying);
+    EXPECT_FALSE(placeNode("G/c")->activeSelf());
+}
+
+TEST_F(PlacingTest, PressDuringTheGlideTakesTheItemFromIt) {
+    Node* a = itemNode("G/a");
+    dragTo(a, at(placeNode("G/a")));
+    frames(3);
+    glm::vec2 away = kCentre + glm::vec2(-100, -200);
+    dragTo(a, away);
+    seconds(0.6);
+    EXPECT_NEAR(a->position().x, away.x, 0.01);
+    EXPECT_NEAR(a->position().y, away.y, 0.01);
+    EXPECT_TRUE(gc->Taken.empty());
+}
+
+TEST_F(PlacingTest, DroppedObjectWithoutDragManagerIsNotPlaced) {
+    // A tutorial piece of the same name as place "a".
+    game::TidoraTutorial::isStart = true;
+    Node* stranger = canvas->addChild("a");
+    stranger->setAnchoredPosition({0, -300});
+    stranger->addComponent<engine::Image>();
+    stranger->addComponent<engine::CanvasGroup>();
+    stranger->addComponent<game::TutorialDrag>();
+    frames(1);
+    dragTo(stranger, at(placeNode("G/a")));
+    EXPECT_TRUE(gc->Taken.empty());
+    EXPECT_EQ(gc->getSetObjs(), 0);
+}
+
+TEST_F(MechanicsTest, ItemWithoutCanvasGroupGetsOneSoItsPlaceStillTakesIt) {
+    engine::log::Capture log;
+    Json bare = quad("a", {-600, 0}, {{{"type", "DragManager"}}});
+    makeLevel(game::LevelType::Placing, {{{"name", "G"}, {"children", {bare}}}},
+              {{{"name", "G"}, {"children", {place("a", {300, 0})}}}});
+    EXPECT_TRUE(log.contains("has no CanvasGroup; one is added"));
+    dragTo(itemNode("G/a"), at(placeNode("G/a")));
+    EXPECT_EQ(gc->Taken, std::vector<std::string>{"a"});
+}
+
+TEST_F(MechanicsTest, SeeThroughItemTakesTouchesOnlyOnItsPicture) {
+    Json fork = item("fork", {0, 0}, {{"isTrancsperancy", true}});
+    fork["components"][0]["sprite"] = "items/fork";
+    fork["rect"]["size"] = {108, 256};
+    makeLevel(game::LevelType::Placing, {{{"name", "G"}, {"children", {fork}}}},
+              {{{"name", "G"}, {"children", {place("fork", {400, 0})}}}});
+    Node* n = itemNode("G/fork");
+    auto* image = n->getComponent<engine::Image>();
+    ASSERT_TRUE(image->sprite) << "the game's sprites are built with the tests";
+    EXPECT_FLOAT_EQ(image->alphaHitTestMinimumThreshold, 0.5f);
+
+    // A gap between the tines (alpha 0 with picture on both sides), and a solid point.
+    std::optional<glm::vec2> gap, solid;
+    for (float v = 0.95f; v > 0.6f && !gap; v -= 0.01f)
+        for (float u = 0.3f; u < 0.7f && !gap; u += 0.01f)
+            if (image->sprite->alphaAt({u, v}) == 0 &&
+                image->sprite->alphaAt({u - 0.08f, v}) > 0.9f &&
+                image->sprite->alphaAt({u + 0.08f, v}) > 0.9f)
+                gap = glm::vec2(u, v);
+    for (float v = 0.1f; v < 0.5f && !solid; v += 0.01f)
+        if (image->sprite->alphaAt({0.5f, v}) > 0.9f) solid = glm::vec2(0.5f, v);
+    ASSERT_TRUE(gap && solid);
+    auto screenAt = [&](glm::vec2 uv) { return at(n) + (uv - glm::vec2(0.5f)) * n->size(); };
+
+    pointer(Kind::Down, screenAt(*gap));
+    EXPECT_EQ(n->localScale(), glm::vec3(1)) << "a touch in the gap misses the fork";
+    pointer(Kind::Up, screenAt(*gap));
+    pointer(Kind::Down, screenAt(*solid));
+    EXPECT_EQ(n->localScale(), glm::vec3(1.1f));
+    pointer(Kind::Up, screenAt(*solid));
+}
+
+// Rings 0, 1, 2 and a ring whose name is not a number.
+class SequenceTest : public MechanicsTest {
+  protected:
+    void SetUp() override {
+        MechanicsTest::SetUp();
+        makeLevel(game::LevelType::Sequence,
+                  {{{"name", "G"},
+                    {"children",
+                     {item("0", {-600, 200}), item("1", {-600, 0}), item("2", {-600, -200}),
+                      item("x", {-300, 0})}}}},
+                  {{{"name", "G"},
+                    {"children",
+                     {place("0", {300, -200}), place("1", {300, 0}), place("2", {300, 200}),
+                      place("x", {0, 300})}}}});
+    }
+    void put(const std::string& n) { dragTo(itemNode("G/" + n), at(placeNode("G/" + n))); }
+};
+
+TEST_F(SequenceTest, ItemsArePlacedInOrderAndOnlyTheLastCanBeTakenBack) {
+    put("1");
+    EXPECT_TRUE(gc->Taken.empty()) << "1 before 0 is refused";
+    EXPECT_EQ(gc->sequenceTack, 0);
+    put("0");
+    dragTo(itemNode("G/1"), kCentre);
+    put("1");
+    EXPECT_EQ(gc->Taken, (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(gc->sequenceTack, 2);
+    seconds(0.6);
+
+    // Item 0: blocked from press to release, it neither lifts nor moves.
+    Node* zero = itemNode("G/0");
+    glm::vec2 was = at(zero);
+    pointer(Kind::Down, was);
+    EXPECT_TRUE(drag("G/0")->SeqPlaced);
+    EXPECT_EQ(zero->localScale(), glm::vec3(1));
+    pointer(Kind::Move, was + glm::vec2(-200, 0));
+    pointer(Kind::Move, was + glm::vec2(-300, 0));
+    pointer(Kind::Up, was + glm::vec2(-300, 0));
+    EXPECT_FALSE(drag("G/0")->SeqPlaced);
+    EXPECT_EQ(at(zero), was);
+    EXPECT_EQ(gc->sequenceTack, 2);
+
+    // Item 1, placed last: the press takes it back and lowers the counter.
+    glm::vec2 one = at(itemNode("G/1"));
+    pointer(Kind::Down, one);
+    EXPECT_EQ(gc->sequenceTack, 1);
+    EXPECT_EQ(gc->Taken, std::vector<std::string>{"0"});
+    pointer(Kind::Move, one + glm::vec2(-300, 100));
+    pointer(Kind::Move, kCentre + glm::vec2(-300, 100));
+    pointer(Kind::Up, kCentre + glm::vec2(-300, 100));
+
+    // Item 2 may be dragged any time but is taken only after 1.
+    put("2");
+    EXPECT_EQ(gc->sequenceTack, 1);
+    dragTo(itemNode("G/2"), kCentre + glm::vec2(0, -300));
+    put("1");
+    put("2");
+    EXPECT_EQ(gc->sequenceTack, 3);
+    EXPECT_EQ(gc->Taken, (std::vector<std::string>{"0", "1", "2"}));
+}
+
+TEST_F(SequenceTest, AnEarlierItemCanBeTakenBackOnceTheLaterOnesAreOff) {
+    put("0");
+    put("1");
+    seconds(0.6);
+    tap(at(itemNode("G/0")));  // blocked
+    tap(at(itemNode("G/1")));  // taken back
+    Node* zero = itemNode("G/0");
+    glm::vec2 away = kCentre + glm::vec2(-200, -300);
+    dragTo(zero, away);
+    EXPECT_EQ(gc->sequenceTack, 0);
+    EXPECT_TRUE(gc->Taken.empty());
+    EXPECT_NEAR(zero->position().x, away.x, 0.01);
+}
+
+TEST_F(SequenceTest, ItemNotNamedByANumberIsNeverLiftedNorPlaced) {
+    Node* x = itemNode("G/x");
+    glm::vec2 was = at(x);
+    dragTo(x, at(placeNode("G/x")));
+    EXPECT_EQ(at(x), was);
+    EXPECT_EQ(x->localScale(), glm::vec3(1));
+    EXPECT_TRUE(gc->Taken.empty());
+    EXPECT_EQ(gc->sequenceTack, 0);
+}
+
+TEST_F(SequenceTest, TheCounterMovesOnEvenWhenTheNameIsAlreadyTaken) {
+    gc->Taken = {"0"};
+    put("0");
+    EXPECT_EQ(gc->sequenceTack, 1);
+    EXPECT_EQ(gc->Taken, std::vector<std::string>{"0"}) << "not placed twice";
+}
+
+// --- the tutorial, from the game's own tutorial level ------------------------------------------
+
+class TutorialTest : public MechanicsTest {
+  protected:
+    void SetUp() override {
+        MechanicsTest::SetUp();
+        Node* cam = root("Main Camera");
+        cam->addComponent<engine::Camera>();
+        canvas = root("Canvas");
+        canvas->addComponent<engine::Canvas>();
+        Node* background = canvas->addChild("Background");
+        background->setAnchors({0, 0}, {1, 1});
+        background->setSizeDelta({0, 0});
+        holder = canvas->addChild("TutorialHolder");
+        holder->setAnchors({0, 0}, {1, 1});
+        holder->setSizeDelta({0, 0});
+        holder->setActive(false);
+        gc = cam->addComponent<GameController>();
+        gc->Background = background;
+        gc->TutorialObj = holder;
+        gc->TutorialLevel = eng().resources().templ("Tutorial/TutorialLevel");
+        ASSERT_TRUE(gc->TutorialLevel);
+        frames(1);  // the controller's start shows the tutorial
+        tutorialNode = holder->child(0);
+        ASSERT_NE(tutorialNode, nullptr);
+        frames(1);
+    }
+    Node* part(const std::string& path) { return tutorialNode->find(path); }
+    game::TidoraTutorial* tutorial() { return tutorialNode->getComponent<game::TidoraTutorial>(); }
+    void put(const std::string& piece, const std::string& placeName) {
+        dragTo(part("Base/" + piece), at(part("Places/" + placeName)));
+    }
+    int levelsLoaded() { return gc->Background->childCount(); }
+
+    Node* holder = nullptr;
+    Node* tutorialNode = nullptr;
+};
+
+TEST_F(TutorialTest, PiecesWaitForTheHandThenThreeDropsHandOverToTheLevel) {
+    EXPECT_FALSE(gc->islvlPlaying);
+    EXPECT_EQ(game::TidoraTutorial::instance.get(), tutorial());
+    seconds(3.2);  // the picture is built, the hand not yet moving
+    Node* one = part("Base/1");
+    EXPECT_EQ(one->localScale(), glm::vec3(1));
+    EXPECT_FALSE(game::TidoraTutorial::isStart);
+    glm::vec2 was = at(one);
+    put("1", "1");
+    EXPECT_EQ(at(one), was);
+    EXPECT_EQ(tutorial()->Objcount, 0);
+
+    seconds(1.8);
+    EXPECT_TRUE(game::TidoraTutorial::isStart);
+    EXPECT_TRUE(part("Hand")->activeSelf());
+    // Pieces 1, 7 and 13 of the picture stay; the rest turned into their counterparts.
+    for (int i = 0; i < tutorial()->childCount; ++i) {
+        bool kept = i == 1 || i == 7 || i == 13;
+        EXPECT_EQ(part("Base")->child(i)->localScale().x, kept ? 1.f : 0.f) << i;
+        EXPECT_EQ(part("Ref")->child(i)->localScale().x, kept ? 0.f : 1.f) << i;
+    }
+
+    put("1", "2");  // wrong place
+    EXPECT_EQ(tutorial()->Objcount, 0);
+    EXPECT_FALSE(part("Hand")->activeSelf()) << "pressing piece 1 hides the hand for good";
+    EXPECT_NEAR(one->position().x, part("Places/2")->position().x, 0.01);
+
+    put("1", "1");
+    EXPECT_EQ(tutorial()->Objcount, 1);
+    EXPECT_FALSE(one->getComponent<game::TutorialDrag>()->isDragable);
+    seconds(1.9);
+    EXPECT_EQ(part("SkipButton")->localScale(), glm::vec3(0)) << "grows in from 2 s on";
+    seconds(1.2);
+    EXPECT_EQ(part("SkipButton")->localScale(), glm::vec3(1));
+
+    put("2", "2");
+    put("3", "3");
+    EXPECT_EQ(tutorial()->Objcount, 3);
+    EXPECT_EQ(gc->getSetObjs(), 0) << "the controller's count is not the tutorial's";
+    EXPECT_EQ(levelsLoaded(), 0);
+    seconds(1.6);
+    EXPECT_TRUE(game::Prefs::LittleTutorial());
+    EXPECT_FALSE(holder->activeSelf());
+    EXPECT_TRUE(gc->islvlPlaying);
+    EXPECT_EQ(levelsLoaded(), 1);
+}
+
+TEST_F(TutorialTest, HandsOverOnceWhateverCallsTheSkip) {
+    tutorial()->setSetObjs(3);   // the end: a timed SkipTutorial 1.5 s later
+    tutorial()->SkipTutorial();  // and the skip button clicked meanwhile
+    tutorial()->SkipTutorial();
+    seconds(2);
+    EXPECT_EQ(levelsLoaded(), 1);
+    EXPECT_TRUE(game::Prefs::LittleTutorial());
+}
+
+}  // namespace
