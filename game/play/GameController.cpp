@@ -357,7 +357,9 @@ void GameController::TutorialPNl() {
 }
 
 void GameController::skipTutorial() {
-    Lvl_initialization();
+    // The tutorial's skip button and its own timed hand-over may both arrive; only the first
+    // builds the level, or a second one would lie over it.
+    if (!CurrentLevel) Lvl_initialization();
     Prefs::setLittleTutorial(true);
     islvlPlaying = true;
     setActive(TutorialObj, false);

@@ -415,6 +415,40 @@ TEST_F(PlayTest, HintsSendOneEventALevelAndEachUseHidesItselfLater) {
     EXPECT_FALSE(g->Hint->activeSelf());
 }
 
+// --- tutorial --------------------------------------------------------------------------------
+
+TEST_F(PlayTest, TheTutorialRunsFirstAndHandsOverToOneLevel) {
+    frames(1);
+    eng().prefs().setInt("IsRated", 1);
+    ASSERT_EQ(eng().loadSceneNow("DiveriZevo"), "");
+    game::ModelsTrackingList::instance->TotalCategories = {game::ModelsTrack{{kTestModel}}};
+    frames(1);
+    GameController* g = gc();
+    EXPECT_FALSE(g->islvlPlaying);
+    EXPECT_TRUE(g->TutorialObj->activeSelf());
+    EXPECT_EQ(g->TutorialObj->childCount(), 1);
+    EXPECT_FALSE(g->HintBtn->activeSelf());
+    EXPECT_FALSE(te()->SkipBtn->activeSelf());
+    EXPECT_FALSE(te()->Panel->child(0)->activeSelf());
+    EXPECT_FALSE(g->CurrentLevel);
+
+    // The skip button and the tutorial's own hand-over may both come: one level only.
+    g->skipTutorial();
+    g->skipTutorial();
+    EXPECT_EQ(g->Background->childCount(), 1);
+    EXPECT_TRUE(g->islvlPlaying);
+    EXPECT_FALSE(g->TutorialObj->activeSelf());
+    EXPECT_TRUE(g->HintBtn->activeSelf());
+    EXPECT_EQ(eng().prefs().getInt("LittleTutorial"), 1);
+    int starts = 0;
+    for (auto& a : recorded("analytics")) starts += a["status"] == "start";
+    EXPECT_EQ(starts, 1);
+    seconds(14.9);
+    EXPECT_FALSE(te()->SkipBtn->activeSelf());
+    seconds(0.2);
+    EXPECT_TRUE(te()->SkipBtn->activeSelf());
+}
+
 // --- levels that cannot be played -------------------------------------------------------------
 
 TEST_F(PlayTest, AnUnauthoredPositionIsReportedAndTheNextLevelPlaysInItsPlace) {
