@@ -4,6 +4,9 @@
 #include <system_error>
 
 #include "engine/core/engine.h"
+#include "engine/services/desktop/desktop_ad_service.h"
+#include "engine/services/desktop/desktop_analytics.h"
+#include "engine/services/desktop/desktop_share_sheet.h"
 #include "engine/services/detail/service_support.h"
 
 namespace engine {
@@ -107,7 +110,14 @@ std::unique_ptr<Services> Services::makeFakes() {
 }
 
 std::unique_ptr<Services> Services::makeDesktop(std::filesystem::path dataDir) {
-    auto s = withFakes(std::make_shared<FakeAnswers>());
+    auto s = std::make_unique<Services>();
+    // The ad stand-in's fill lives in the shared answers, so code that sets the fakes' ad
+    // answers (`--ads none`) sets the stand-in's too.
+    auto fill = std::make_shared<FakeAnswers>();
+    s->fakeControls.answers = fill;
+    s->adService = std::make_unique<DesktopAdService>(fill);
+    s->analyticsService = std::make_unique<DesktopAnalytics>(dataDir);
+    s->shareSheet = std::make_unique<DesktopShareSheet>(dataDir);
     s->urlOpener = std::make_unique<DesktopUrlOpener>();
     s->androidBridge = std::make_unique<DesktopAndroidBridge>();
     s->appInfo.dataDir = std::move(dataDir);

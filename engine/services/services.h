@@ -3,7 +3,7 @@
 //
 // The engine holds one `Services` (`Engine::services()`). `makeFakes()` gives recording fakes
 // whose answers a test sets through `fakes().answers` (see fake_services.h); `makeDesktop`
-// gives the desktop's own URL opener and bridge, with fakes for what has no desktop version yet.
+// gives the desktop's own versions (engine/services/desktop/).
 #pragma once
 
 #include <filesystem>
@@ -41,8 +41,9 @@ struct Services {
 
     // Every service a recording fake; the data folder is the running engine's.
     static std::unique_ptr<Services> makeFakes();
-    // The desktop: its URL opener (the system's), its bridge (always fails), app info on
-    // `dataDir`; ads, analytics and the share sheet are fakes for now.
+    // The desktop: the ad stand-in, analytics and share records in `dataDir`, the system's URL
+    // opener, a bridge that always fails. No fakes; `fakes().answers` holds only the ad
+    // stand-in's fill (its interstitial, appOpen, rewardedVideo and rewardedInterstitial).
     static std::unique_ptr<Services> makeDesktop(std::filesystem::path dataDir);
 };
 
