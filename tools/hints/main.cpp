@@ -7,6 +7,7 @@
 // DIR/N.png (N is the file's name, the model number). With --check nothing is written.
 // Problems name the file and the node; any error fails the run (and so the build).
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
