@@ -16,6 +16,7 @@
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/core/log.h"
 #include "engine/driver/script_driver.h"
+#include "engine/services/desktop/desktop_ad_service.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +38,15 @@ int runWindow(const app::LaunchOptions& opts) {
     auto eng = app::makeEngine(opts, std::move(backend));
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    bool wasPaused = false;
     for (;;) {
+        // Losing and regaining the window's focus is what leaving and returning to the app is.
+        if (sdl->paused() != wasPaused) {
+            wasPaused = sdl->paused();
+            if (auto* ads = dynamic_cast<engine::DesktopAdService*>(&eng->services().ads()))
+                ads->notifyAppState(wasPaused ? engine::AppState::Background
+                                              : engine::AppState::Foreground);
+        }
         auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;

@@ -433,7 +433,8 @@ TEST_F(ServicesTest, AppInfoAndTheDesktopBundle) {
     auto desktop = engine::Services::makeDesktop(desktopDir);
     EXPECT_EQ(desktop->info().persistentDataPath(), desktopDir);
     EXPECT_TRUE(std::filesystem::is_directory(desktopDir));
-    EXPECT_TRUE(desktop->fakes().ads && desktop->fakes().analytics && desktop->fakes().share);
+    // The desktop has its own ads, analytics and share sheet: none of them is a fake.
+    EXPECT_TRUE(!desktop->fakes().ads && !desktop->fakes().analytics && !desktop->fakes().share);
     EXPECT_EQ(desktop->fakes().urls, nullptr);
     EXPECT_EQ(desktop->fakes().android, nullptr);
     EXPECT_FALSE(desktop->android().currentActivity().ok);
