@@ -315,9 +315,20 @@ int autoplay(const LaunchOptions&,
         report(what, bot::playLevel(*eng));
         list = game::ModelsTrackingList::instance.get();
     }
-    if (!missing.empty())
-        std::printf("%zu catalogue position(s) have no level yet (%d to %d)\n", missing.size(),
-                    missing.front(), missing.back());
+    if (!missing.empty()) {
+        // "18, 19, 21 to 33"
+        std::string list;
+        for (std::size_t i = 0; i < missing.size();) {
+            std::size_t j = i;
+            while (j + 1 < missing.size() && missing[j + 1] == missing[j] + 1) ++j;
+            if (!list.empty()) list += ", ";
+            list += std::to_string(missing[i]);
+            if (j > i) list += (j == i + 1 ? ", " : " to ") + std::to_string(missing[j]);
+            i = j + 1;
+        }
+        std::printf("%zu catalogue position(s) have no level yet: %s\n", missing.size(),
+                    list.c_str());
+    }
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }

@@ -187,6 +187,7 @@ bool writeCrop(SDL_Surface* frame, SDL_Rect area, const fs::path& file, std::str
 int makeHint(const fs::path& file, const fs::path& outDir, bool checkOnly,
              const fs::path& dataDir) {
     Report report{file.string()};
+    engine::log::Capture log;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         report.error("cannot be read");
@@ -235,12 +236,20 @@ int makeHint(const fs::path& file, const fs::path& outDir, bool checkOnly,
     templ.root = doc;
     engine::LoadReport load;
     engine::Node* level = engine::instantiate(templ, background, &load);
-    for (const std::string& e : load.errors) report.error(e);
-    if (!level) return 1;
+    // The loader's messages already start with the file's name.
+    const std::string prefix = file.string() + ": ";
+    for (const std::string& e : load.errors)
+        report.error(e.rfind(prefix, 0) == 0 ? e.substr(prefix.size()) : e);
+    if (!level || !load.ok()) return 1;
 
     if (auto* info = level->getComponent<game::ModelInfo>()) backdrop->color = info->Bg_Color;
     level->setPosition(background->position());
     solve(*level, report);
+    // What the game itself would say about the level when it is built (a missing CanvasGroup).
+    for (const engine::LogLine& line : log.lines()) {
+        if (line.level == engine::LogLevel::Warning) report.warning(line.text);
+        if (line.level == engine::LogLevel::Error) report.error(line.text);
+    }
     if (report.errors) return 1;
     if (checkOnly) return 0;
 
@@ -281,8 +290,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: neatly_hint_maker [--check] [--out DIR] LEVEL.json...\n");
         return 2;
     }
-    // Only problems are worth saying at build time.
-    engine::log::setMinimumEchoLevel(engine::LogLevel::Warning);
+    // Problems are said once, by file, below; the engine's own echo would repeat them.
+    engine::log::setEchoToStderr(false);
 
     std::error_code ec;
     fs::path dataDir = fs::temp_directory_path() / ("neatly-hints-" + std::to_string(::getpid()));
