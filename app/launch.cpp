@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/testbed_probe.h"
 #include "engine/assets/resources.h"
 #include "engine/backend/sdl/sdl_audio_device.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
-#include "app/testbed_probe.h"
 #include "game/game_types.h"
 
 namespace fs = std::filesystem;
@@ -18,7 +18,8 @@ namespace app {
 namespace {
 
 fs::path defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "neatly";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return fs::path(xdg) / "neatly";
     if (const char* home = std::getenv("HOME"); home && *home)
         return fs::path(home) / ".local" / "share" / "neatly";
     return fs::temp_directory_path() / "neatly";
@@ -59,16 +60,17 @@ std::unique_ptr<engine::Engine> makeEngine(const LaunchOptions& opts,
     config.assetRoots = {NEATLY_ASSET_DIR, NEATLY_GENERATED_DIR};
     config.seed = opts.seed;
     bool headless = backend && backend->isHeadless();
-    auto services = headless ? engine::Services::makeFakes()
-                             : engine::Services::makeDesktop(config.dataDir);
+    auto services =
+        headless ? engine::Services::makeFakes() : engine::Services::makeDesktop(config.dataDir);
     auto eng = std::make_unique<engine::Engine>(config, std::move(backend), std::move(services));
     eng->recorder().setEnabled(headless);
     if (opts.ads == "none") {
         std::string ignored;
-        eng->services().fakes().answers->apply(
-            {{"interstitial", false}, {"appOpen", false}, {"rewardedVideo", false},
-             {"rewardedInterstitial", false}},
-            ignored);
+        eng->services().fakes().answers->apply({{"interstitial", false},
+                                                {"appOpen", false},
+                                                {"rewardedVideo", false},
+                                                {"rewardedInterstitial", false}},
+                                               ignored);
     }
     game::registerGameTypes();
     registerAppTypes();

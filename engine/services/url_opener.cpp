@@ -46,12 +46,13 @@ bool isOpenableUrl(std::string_view url, std::string* why) {
         bool ok =
             std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
         if (!ok)
-            return refuse(why, "the link has no scheme (expected http, https, mailto, market or fb)");
+            return refuse(why,
+                          "the link has no scheme (expected http, https, mailto, market or fb)");
         scheme += static_cast<char>(std::tolower(c));
     }
     if (std::find(kSchemes.begin(), kSchemes.end(), scheme) == kSchemes.end())
-        return refuse(why,
-                      "scheme '" + scheme + "' is not opened (only http, https, mailto, market, fb)");
+        return refuse(
+            why, "scheme '" + scheme + "' is not opened (only http, https, mailto, market, fb)");
     std::string_view rest = url.substr(colon + 1);
     if (scheme == "http" || scheme == "https") {
         if (rest.size() <= 2 || rest.substr(0, 2) != "//" || rest[2] == '/')
