@@ -1,190 +1,167 @@
-// A frame of a busy screen: 300 pictures and 50 texts (5 of them counting every frame), drawn
-// by the headless backend's software renderer. "Update" is the engine frame without drawing;
-// "render" is building the draw list and drawing it; "start-up" is from creating the engine
-// and the backend to the first drawn frame.
+// What one frame of the busy screen (busy_screen.h) costs the CPU.
+//
+//   FrameUpdate      the engine's frame without drawing (input, behaviours, tweens, layout)
+//   FrameRender      building the draw list and drawing it with the software renderer
+//   BuildDrawList    building the list alone: what the CPU pays before a GPU draws
+//   DrawOnly         the software renderer alone, on a list built once
+//   FrameHeadless    a scripted run's frame: update, build, and the kept copy of the list
+//   Raycast          100 ray casts for the event system's top-most hit
+//   PointerMove      100 pointer moves through the event system (ray cast, enter and exit)
+//   ScalingPanel     a panel of 8 texts popping in with a scale tween, update and draw: every
+//                    frame its texts take a new pixel size (new fonts and glyph runs)
+//
+// Between timed builds and draws the screen advances a frame (untimed), so every build sees
+// moved transforms and new counter texts, as in play. Each measured body is a function of its
+// own (namespace `measured`), so that bench/callgrind.sh can count its instructions alone.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "engine/assets/resources.h"
+#include "bench/busy_screen.h"
 #include "engine/backend/headless/headless_backend.h"
-#include "engine/core/engine.h"
-#include "engine/core/node.h"
-#include "engine/render/camera.h"
+#include "engine/input/event_system.h"
+#include "engine/input/input.h"
 #include "engine/render/drawable.h"
+#include "engine/tween/tween_service.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
+
+namespace measured {
+
+[[gnu::noinline]] void update(engine::Engine& eng) {
+    eng.frame(1.f / 60);
+}
+
+[[gnu::noinline]] void build(engine::Engine& eng, engine::DrawList& list) {
+    engine::buildDrawList(eng, list);
+}
+
+[[gnu::noinline]] void draw(engine::HeadlessBackend& backend, const engine::DrawList& list) {
+    backend.renderer().draw(list);
+}
+
+// A sweep of rays (or pointer moves) over the screen, the same sweep each time.
+constexpr int kSweep = 100;
+
+[[gnu::noinline]] int raycasts(engine::Engine& eng) {
+    int hits = 0;
+    for (int i = 0; i < kSweep; ++i) hits += eng.events().raycast(bench::walkPoint(i)) != nullptr;
+    return hits;
+}
+
+[[gnu::noinline]] void pointerMoves(engine::Engine& eng) {
+    for (int i = 0; i < kSweep; ++i) {
+        eng.input().queuePointer(engine::PointerInput::Kind::Move, 0, bench::walkPoint(i));
+        eng.input().beginFrame();
+        eng.events().process(eng, eng.input());
+    }
+}
+
+[[gnu::noinline]] void frameAndDraw(engine::Engine& eng) {
+    eng.frame(1.f / 60);
+}
+
+}  // namespace measured
 
 namespace {
 
-namespace fs = std::filesystem;
+constexpr float kFrame = 1.f / 60;
 
-constexpr int kPictures = 300;
-constexpr int kTexts = 50;
-constexpr int kCounters = 5;
-
-class BenchLabel : public engine::Behaviour, public engine::Drawable {
-  public:
-    std::string text;
-    bool counting = false;
-    void update() override {
-        if (counting) text = std::to_string(++count_);
+struct Screen {
+    explicit Screen(bool withBackend, bool keepFrames = false) {
+        std::unique_ptr<engine::HeadlessBackend> owned;
+        if (withBackend)
+            owned = std::make_unique<engine::HeadlessBackend>(
+                engine::HeadlessOptions{{1920, 1080}, keepFrames});
+        backend = owned.get();
+        eng = std::make_unique<engine::Engine>(bench::benchConfig(), std::move(owned));
+        bench::buildBusyScreen(*eng);
+        eng->frame(kFrame);
+        engine::buildDrawList(*eng, list);
+        if (backend) backend->renderer().draw(list);  // textures and glyph runs made
     }
-    void draw(engine::DrawContext& ctx) override {
-        glm::vec3 corners[4];
-        node()->worldCorners(corners);
-        engine::DrawCommand cmd;
-        cmd.kind = engine::DrawCommand::Kind::Text;
-        for (int i = 0; i < 4; ++i) cmd.corners[i] = ctx.toScreen(corners[i]);
-        cmd.text = text;
-        cmd.fontSize = 36;
-        cmd.color = {0.2f, 0.2f, 0.25f, ctx.alpha};
-        cmd.source = this;
-        ctx.list.commands.push_back(std::move(cmd));
-    }
-
-  private:
-    int count_ = 0;
+    engine::HeadlessBackend* backend = nullptr;
+    std::unique_ptr<engine::Engine> eng;
+    engine::DrawList list;
 };
 
-// A 96 x 96 disc with a soft edge, like an item's picture.
-std::shared_ptr<engine::Sprite> discSprite() {
-    auto s = std::make_shared<engine::Sprite>();
-    s->name = "bench/disc";
-    s->pixelSize = {96, 96};
-    s->size = {96, 96};
-    s->rgba.resize(96 * 96 * 4);
-    for (int y = 0; y < 96; ++y)
-        for (int x = 0; x < 96; ++x) {
-            float d = glm::length(glm::vec2(x - 47.5f, y - 47.5f)) / 48.f;
-            std::uint8_t* p = &s->rgba[(y * 96 + x) * 4];
-            p[0] = static_cast<std::uint8_t>(200 - y);
-            p[1] = static_cast<std::uint8_t>(120 + x);
-            p[2] = 90;
-            p[3] = static_cast<std::uint8_t>(glm::clamp((1.f - d) * 12.f, 0.f, 1.f) * 255);
-        }
-    return s;
-}
-
-engine::EngineConfig benchConfig() {
-    engine::EngineConfig config;
-    config.dataDir = fs::temp_directory_path() / "neatly-bench";
-    config.assetRoots = {NEATLY_ASSET_DIR, NEATLY_GENERATED_DIR};
-    return config;
-}
-
-// The busy screen, seen by a camera 10.8 units tall (100 px a unit at 1080 px).
-void buildScene(engine::Engine& eng, const std::shared_ptr<engine::Sprite>& sprite) {
-    auto* camera = eng.scene().createRoot("Camera")->addComponent<engine::Camera>();
-    camera->orthographicSize = 5.4f;
-    for (int i = 0; i < kPictures; ++i) {
-        engine::Node* n = eng.scene().createRoot("Item " + std::to_string(i));
-        n->setLocalPosition({-9.f + (i % 20) * 0.95f, -5.f + (i / 20) * 0.7f, 0});
-        if (i % 5 == 0) n->setLocalEulerAngles({0, 0, 15.f * (i % 7)});
-        auto* sr = n->addComponent<engine::SpriteRenderer>();
-        sr->sprite = sprite;
-        sr->order = i % 3;
-    }
-    for (int i = 0; i < kTexts; ++i) {
-        engine::Node* n = eng.scene().createRoot("Label " + std::to_string(i));
-        n->setSizeDelta({3, 0.6f});
-        n->setLocalPosition({-8.f + (i % 5) * 4.f, -4.5f + (i / 5) * 1.f, 0});
-        auto* label = n->addComponent<BenchLabel>();
-        label->text = "Level " + std::to_string(i + 1);
-        label->counting = i < kCounters;
-    }
-}
-
 void BM_FrameUpdate(benchmark::State& state) {
-    auto sprite = discSprite();
-    engine::Engine eng(benchConfig(), nullptr);
-    buildScene(eng, sprite);
-    eng.frame(1.f / 60);
-    for (auto _ : state) eng.frame(1.f / 60);
-    state.SetItemsProcessed(state.iterations());
+    Screen s(false);
+    for (auto _ : state) measured::update(*s.eng);
 }
 BENCHMARK(BM_FrameUpdate)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameRender(benchmark::State& state) {
-    auto sprite = discSprite();
-    auto owned =
-        std::make_unique<engine::HeadlessBackend>(engine::HeadlessOptions{{1920, 1080}, true});
-    engine::HeadlessBackend* backend = owned.get();
-    engine::Engine eng(benchConfig(), std::move(owned));
-    buildScene(eng, sprite);
-    eng.frame(1.f / 60);  // textures and glyph runs made
-    engine::DrawList list;
+    Screen s(true);
     for (auto _ : state) {
-        // The counters change, as they would between drawn frames; the engine's own render
-        // only keeps its list here.
         state.PauseTiming();
-        backend->setKeepFrames(false);
-        eng.frame(0);
-        backend->setKeepFrames(true);
+        s.eng->frame(kFrame);
         state.ResumeTiming();
-        engine::buildDrawList(eng, list);
-        backend->render(list);
+        measured::build(*s.eng, s.list);
+        measured::draw(*s.backend, s.list);
     }
-    state.counters["commands"] = static_cast<double>(list.commands.size());
+    state.counters["commands"] = static_cast<double>(s.list.commands.size());
 }
 BENCHMARK(BM_FrameRender)->Unit(benchmark::kMillisecond);
 
-// The two halves of "render" on their own.
 void BM_BuildDrawList(benchmark::State& state) {
-    auto sprite = discSprite();
-    engine::Engine eng(benchConfig(), std::make_unique<engine::HeadlessBackend>());
-    buildScene(eng, sprite);
-    eng.frame(1.f / 60);
-    engine::DrawList list;
+    Screen s(false);
     for (auto _ : state) {
-        engine::buildDrawList(eng, list);
-        benchmark::DoNotOptimize(list.commands.data());
+        state.PauseTiming();
+        s.eng->frame(kFrame);
+        state.ResumeTiming();
+        measured::build(*s.eng, s.list);
     }
+    state.counters["commands"] = static_cast<double>(s.list.commands.size());
 }
 BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawOnly(benchmark::State& state) {
-    auto sprite = discSprite();
-    auto owned =
-        std::make_unique<engine::HeadlessBackend>(engine::HeadlessOptions{{1920, 1080}, true});
-    engine::HeadlessBackend* backend = owned.get();
-    engine::Engine eng(benchConfig(), std::move(owned));
-    buildScene(eng, sprite);
-    eng.frame(1.f / 60);
-    engine::DrawList list;
-    engine::buildDrawList(eng, list);
-    for (auto _ : state) backend->renderer().draw(list);
+    Screen s(true);
+    for (auto _ : state) measured::draw(*s.backend, s.list);
 }
 BENCHMARK(BM_DrawOnly)->Unit(benchmark::kMillisecond);
 
-// What a scripted run pays each frame for being able to capture: keeping the frame's list.
-void BM_KeepListOnly(benchmark::State& state) {
-    auto sprite = discSprite();
-    auto owned = std::make_unique<engine::HeadlessBackend>();
-    engine::HeadlessBackend* backend = owned.get();
-    engine::Engine eng(benchConfig(), std::move(owned));
-    buildScene(eng, sprite);
-    eng.frame(1.f / 60);
-    engine::DrawList list;
-    engine::buildDrawList(eng, list);
-    for (auto _ : state) backend->render(list);
+void BM_FrameHeadless(benchmark::State& state) {
+    Screen s(true);
+    for (auto _ : state) measured::update(*s.eng);
 }
-BENCHMARK(BM_KeepListOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameHeadless)->Unit(benchmark::kMicrosecond);
 
-void BM_StartUp(benchmark::State& state) {
-    auto sprite = discSprite();
-    for (auto _ : state) {
-        sprite->texture = -1;
-        auto eng = std::make_unique<engine::Engine>(
-            benchConfig(),
-            std::make_unique<engine::HeadlessBackend>(engine::HeadlessOptions{{1920, 1080}, true}));
-        buildScene(*eng, sprite);
-        eng->frame(1.f / 60);
-        state.PauseTiming();
-        eng.reset();
-        state.ResumeTiming();
-    }
+void BM_Raycast(benchmark::State& state) {
+    Screen s(false);
+    int hits = 0;
+    for (auto _ : state) hits = measured::raycasts(*s.eng);
+    state.SetItemsProcessed(state.iterations() * measured::kSweep);
+    state.counters["hits"] = hits;
 }
-BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Raycast)->Unit(benchmark::kMicrosecond);
+
+void BM_PointerMove(benchmark::State& state) {
+    Screen s(false);
+    for (auto _ : state) measured::pointerMoves(*s.eng);
+    state.SetItemsProcessed(state.iterations() * measured::kSweep);
+}
+BENCHMARK(BM_PointerMove)->Unit(benchmark::kMicrosecond);
+
+void BM_ScalingPanel(benchmark::State& state) {
+    engine::Engine eng(bench::benchConfig(), std::make_unique<engine::HeadlessBackend>(
+                                                 engine::HeadlessOptions{{1920, 1080}, true}));
+    engine::Node* canvas = eng.scene().createRoot("Canvas");
+    canvas->addComponent<engine::Canvas>();
+    engine::Node* panel = canvas->addChild("Panel");
+    panel->setSizeDelta({800, 600});
+    for (int i = 0; i < 8; ++i) {
+        engine::Node* n = panel->addChild("Line " + std::to_string(i));
+        n->setSizeDelta({700, 60});
+        n->setAnchoredPosition({0, 250 - i * 70.f});
+        auto* text = n->addComponent<engine::Text>();
+        text->text = i == 0 ? "Level complete!" : "Line " + std::to_string(i) + " of the panel";
+        text->fontSize = i == 0 ? 56 : 36;
+    }
+    panel->setLocalScale(glm::vec3(0.2f));
+    eng.tweens().scaleTo(*panel, 1.f, 0.4f).setLoopPingPong();
+    eng.frame(1.f / 60);
+    for (auto _ : state) measured::frameAndDraw(eng);
+}
+BENCHMARK(BM_ScalingPanel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
