@@ -107,14 +107,23 @@ bool Engine::frame(float dt) {
     return !quitRequested_;
 }
 
+namespace {
+// Scene::forEachNode's walk (active nodes, parents first) without a std::function call per
+// node: it runs twice a frame over every node.
+void collectUpdatablesOf(Node& n, std::vector<Component*>& out) {
+    if (!n.activeInHierarchy()) return;
+    for (auto& c : n.components())
+        if (c->wantsUpdate() && c->isActiveAndEnabled()) out.push_back(c.get());
+    for (std::size_t i = 0; i < n.children().size(); ++i)
+        collectUpdatablesOf(*n.children()[i], out);
+}
+}  // namespace
+
 void Engine::collectUpdatables(std::vector<Component*>& out) {
     out.clear();
-    auto visit = [&](Node& n) {
-        for (auto& c : n.components())
-            if (c->wantsUpdate() && c->isActiveAndEnabled()) out.push_back(c.get());
-    };
-    scene_->forEachNode(visit, false);
-    keepAlive_->forEachNode(visit, false);
+    for (Scene* sc : {scene_.get(), keepAlive_.get()})
+        for (std::size_t i = 0; i < sc->roots().size(); ++i)
+            collectUpdatablesOf(*sc->roots()[i], out);
 }
 
 void Engine::runStartAndUpdate() {

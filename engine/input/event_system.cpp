@@ -6,6 +6,7 @@
 #include "engine/core/node.h"
 #include "engine/input/input.h"
 #include "engine/render/drawable.h"
+#include "engine/render/interface_cast.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -50,9 +51,9 @@ bool live(const Node* n) {
 
 template <class I>
 I* accepting(Component& c) {
-    auto* h = dynamic_cast<I*>(&c);
+    auto* h = interfaceCast<I>(&c);
     if (!h || !c.isActiveAndEnabled() || c.destroyPending()) return nullptr;
-    if (auto* f = dynamic_cast<PointerEventFilter*>(&c);
+    if (auto* f = interfaceCast<PointerEventFilter>(&c);
         f && !f->acceptsPointerEvent(Event<I>::kind))
         return nullptr;
     return h;
@@ -109,7 +110,7 @@ std::vector<Node*> overlayRoots(Engine& engine) {
     for (Scene* sc : {&engine.scene(), &engine.keepAliveScene()}) {
         for (auto& r : sc->roots()) {
             for (auto& c : r->components()) {
-                if (auto* o = dynamic_cast<OverlayRoot*>(c.get()); o && c->isActiveAndEnabled()) {
+                if (auto* o = interfaceCast<OverlayRoot>(c.get()); o && c->isActiveAndEnabled()) {
                     found.emplace_back(o->overlayOrder(), r.get());
                     break;
                 }
@@ -127,13 +128,13 @@ std::vector<Node*> overlayRoots(Engine& engine) {
 bool collectHits(Node& n, glm::vec2 p, std::vector<Node*>& out, bool firstOnly) {
     if (!n.activeInHierarchy() || n.destroyPending()) return false;
     for (auto& c : n.components())
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled() && !g->blocksRaycasts)
+        if (auto* g = interfaceCast<CanvasGroup>(c.get()); g && g->enabled() && !g->blocksRaycasts)
             return false;
     for (int i = n.childCount() - 1; i >= 0; --i)
         if (collectHits(*n.child(i), p, out, firstOnly) && firstOnly) return true;
     const auto& comps = n.components();
     for (int i = static_cast<int>(comps.size()) - 1; i >= 0; --i) {
-        auto* g = dynamic_cast<Graphic*>(comps[i].get());
+        auto* g = interfaceCast<Graphic>(comps[i].get());
         if (g && g->raycastTarget && g->isActiveAndEnabled() && g->hitTest(p)) {
             out.push_back(&n);
             return true;

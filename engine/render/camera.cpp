@@ -7,21 +7,37 @@
 #include "engine/core/engine.h"
 #include "engine/core/engine_types.h"
 #include "engine/core/node.h"
+#include "engine/render/interface_cast.h"
 
 namespace engine {
+
+namespace {
+
+// Depth-first in drawing order, stopping at the first one found: the camera a walk over the
+// whole tree would find first, without visiting every node of a busy screen each frame.
+Camera* findMainCamera(Node& n) {
+    if (!n.activeInHierarchy()) return nullptr;
+    for (auto& c : n.components())
+        if (auto* cam = interfaceCast<Camera>(c.get()); cam && cam->enabled() && cam->isMain)
+            return cam;
+    for (std::size_t i = 0; i < n.children().size(); ++i)
+        if (Camera* cam = findMainCamera(*n.children()[i])) return cam;
+    return nullptr;
+}
+
+Camera* findMainCamera(const Scene& scene) {
+    for (std::size_t i = 0; i < scene.roots().size(); ++i)
+        if (Camera* cam = findMainCamera(*scene.roots()[i])) return cam;
+    return nullptr;
+}
+
+}  // namespace
 
 Camera* Camera::main() {
     Engine* e = Engine::current();
     if (!e) return nullptr;
-    Camera* found = nullptr;
-    auto visit = [&](Node& n) {
-        if (found || !n.activeInHierarchy()) return;
-        for (auto* c : n.getComponents<Camera>())
-            if (c->enabled() && c->isMain && !found) found = c;
-    };
-    e->scene().forEachNode(visit, false);
-    if (!found) e->keepAliveScene().forEachNode(visit, false);
-    return found;
+    if (Camera* cam = findMainCamera(e->scene())) return cam;
+    return findMainCamera(e->keepAliveScene());
 }
 
 glm::mat4 Camera::worldToScreenMatrix() const {
@@ -78,10 +94,9 @@ glm::vec2 SpriteRenderer::worldSize() const {
 void SpriteRenderer::draw(DrawContext& ctx) {
     if (!sprite) return;
     glm::vec2 half = worldSize() * 0.5f;
-    glm::vec3 corners[4] = {node()->transformPoint({-half.x, -half.y, 0}),
-                            node()->transformPoint({-half.x, half.y, 0}),
-                            node()->transformPoint({half.x, half.y, 0}),
-                            node()->transformPoint({half.x, -half.y, 0})};
+    glm::vec3 corners[4] = {
+        node()->transformPoint({-half.x, -half.y, 0}), node()->transformPoint({-half.x, half.y, 0}),
+        node()->transformPoint({half.x, half.y, 0}), node()->transformPoint({half.x, -half.y, 0})};
     glm::vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (auto& u : uv) {
         if (flipX) u.x = 1 - u.x;

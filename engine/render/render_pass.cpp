@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
+#include "engine/render/interface_cast.h"
 
 namespace engine {
 
@@ -26,7 +27,7 @@ namespace {
 
 bool isOverlay(const Node& root, int* order) {
     for (auto& c : root.components()) {
-        if (auto* o = dynamic_cast<OverlayRoot*>(c.get()); o && c->isActiveAndEnabled()) {
+        if (auto* o = interfaceCast<OverlayRoot>(c.get()); o && c->isActiveAndEnabled()) {
             if (order) *order = o->overlayOrder();
             return true;
         }
@@ -37,7 +38,7 @@ bool isOverlay(const Node& root, int* order) {
 float nodeAlpha(const Node& n) {
     float a = 1;
     for (auto& c : n.components())
-        if (auto* g = dynamic_cast<AlphaGroup*>(c.get()); g && c->enabled()) a *= g->groupAlpha();
+        if (auto* g = interfaceCast<AlphaGroup>(c.get()); g && c->enabled()) a *= g->groupAlpha();
     return a;
 }
 
@@ -46,7 +47,7 @@ void drawTree(Node& n, DrawContext& ctx) {
     float saved = ctx.alpha;
     ctx.alpha *= nodeAlpha(n);
     for (auto& c : n.components())
-        if (auto* d = dynamic_cast<Drawable*>(c.get()); d && c->isActiveAndEnabled()) d->draw(ctx);
+        if (auto* d = interfaceCast<Drawable>(c.get()); d && c->isActiveAndEnabled()) d->draw(ctx);
     for (std::size_t i = 0; i < n.children().size(); ++i) drawTree(*n.children()[i], ctx);
     ctx.alpha = saved;
 }
@@ -61,9 +62,10 @@ void collectWorld(Node& n, float alpha, std::vector<WorldItem>& out) {
     if (!n.activeInHierarchy()) return;
     alpha *= nodeAlpha(n);
     for (auto& c : n.components())
-        if (auto* d = dynamic_cast<Drawable*>(c.get()); d && c->isActiveAndEnabled())
+        if (auto* d = interfaceCast<Drawable>(c.get()); d && c->isActiveAndEnabled())
             out.push_back({d, alpha, out.size()});
-    for (std::size_t i = 0; i < n.children().size(); ++i) collectWorld(*n.children()[i], alpha, out);
+    for (std::size_t i = 0; i < n.children().size(); ++i)
+        collectWorld(*n.children()[i], alpha, out);
 }
 
 }  // namespace
@@ -79,8 +81,10 @@ void buildDrawList(Engine& engine, DrawList& out) {
     for (Scene* sc : {&engine.scene(), &engine.keepAliveScene()}) {
         for (auto& r : sc->roots()) {
             int order = 0;
-            if (isOverlay(*r, &order)) overlays.emplace_back(order, r.get());
-            else world.push_back(r.get());
+            if (isOverlay(*r, &order))
+                overlays.emplace_back(order, r.get());
+            else
+                world.push_back(r.get());
         }
     }
 
