@@ -81,7 +81,12 @@ DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer)
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
 }
 
+DrawListRenderer::~DrawListRenderer() {
+    releaseFillTiles(1e300);
+}
+
 void DrawListRenderer::setRenderer(SDL_Renderer* renderer) {
+    releaseFillTiles(1e300);
     software_ = isSoftware(renderer);
     vertices_.clear();
     indices_.clear();
@@ -98,12 +103,14 @@ RendererStats DrawListRenderer::stats() const {
     s.fonts = text_.fontCount();
     s.uploads = sprites_.uploads();
     s.textRenders = text_.renders();
+    s.fillTiles = static_cast<int>(fillTiles_.size());
     return s;
 }
 
 void DrawListRenderer::draw(const DrawList& list) {
     if (!renderer_) return;
     const double now = clock_ ? clock_() : steadySeconds();
+    frameTime_ = now;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     glm::vec2 screen(list.screen);
@@ -115,6 +122,7 @@ void DrawListRenderer::draw(const DrawList& list) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
+    opaqueTarget_ = clear.a == 255;
     // Untextured geometry blends by the draw blend mode.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
@@ -131,14 +139,24 @@ void DrawListRenderer::draw(const DrawList& list) {
         lastSweep_ = now;
         text_.evictUnusedSince(now - kTextRunLife, now - kFontLife);
         sprites_.evictUnusedSince(now - kSpriteLife);
+        releaseFillTiles(now - kFillTileLife);
     }
 }
 
 void DrawListRenderer::drawQuad(const DrawCommand& cmd, const Mapping& map, double now) {
     SDL_Texture* texture = nullptr;
     if (cmd.sprite) {
-        texture = sprites_.get(*cmd.sprite, now);
+        bool opaque = false;
+        texture = sprites_.get(*cmd.sprite, now, &opaque);
         if (!texture) return;  // already reported; a blank box would look worse than nothing
+        // The software renderer queues the blend mode with each copy, so it may change per quad;
+        // a GPU batch takes the texture's mode at its flush, so there it stays.
+        if (software_) {
+            const SDL_Color c = toSdl(cmd.color);
+            const bool white = (c.r & c.g & c.b & c.a) == 255;
+            SDL_SetTextureBlendMode(texture,
+                                    opaque && white ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        }
     }
     SDL_FPoint pos[4], uv[4];
     for (int i = 0; i < 4; ++i) {
@@ -226,6 +244,7 @@ bool DrawListRenderer::copyUpright(SDL_Texture* texture, const SDL_FPoint pos[4]
                   std::abs(pos[2].x - pos[0].x), std::abs(pos[0].y - pos[1].y)};
     if (dst.w <= 0 || dst.h <= 0) return true;  // nothing to cover
     if (!texture) {
+        if (color.a < 255 && opaqueTarget_ && fillTranslucent(dst, color)) return true;
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(renderer_, &dst);
         return true;
@@ -252,6 +271,59 @@ bool DrawListRenderer::copyUpright(SDL_Texture* texture, const SDL_FPoint pos[4]
     else
         SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
     return true;
+}
+
+// Covers the pixels the blended fill of `dst` would cover with unscaled copies of an opaque tile
+// of the colour, its alpha as the copies' modulation.
+bool DrawListRenderer::fillTranslucent(const SDL_FRect& dst, SDL_Color color) {
+    constexpr int kTile = 256;
+    const Uint32 key = (Uint32(color.r) << 16) | (Uint32(color.g) << 8) | color.b;
+    auto it = fillTiles_.find(key);
+    if (it == fillTiles_.end()) {
+        FillTile tile;
+        tile.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XBGR8888,
+                                         SDL_TEXTUREACCESS_STATIC, kTile, kTile);
+        if (tile.texture) {
+            std::vector<Uint32> pixels(
+                kTile * kTile, Uint32(color.r) | (Uint32(color.g) << 8) | (Uint32(color.b) << 16));
+            if (SDL_UpdateTexture(tile.texture, nullptr, pixels.data(), kTile * 4) != 0 ||
+                SDL_SetTextureBlendMode(tile.texture, SDL_BLENDMODE_BLEND) != 0) {
+                SDL_DestroyTexture(tile.texture);
+                tile.texture = nullptr;
+            }
+        }
+        it = fillTiles_.emplace(key, tile).first;
+    }
+    it->second.lastUsed = frameTime_;
+    SDL_Texture* tile = it->second.texture;
+    if (!tile) return false;
+    SDL_SetTextureAlphaMod(tile, color.a);
+    // The same whole pixels as the fill: SDL truncates a rectangle's position and size.
+    const int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
+    const int w = std::max(static_cast<int>(dst.w), 1), h = std::max(static_cast<int>(dst.h), 1);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    // Only the part on the surface: a far-off rectangle costs no copies.
+    const int left = std::max(x0, 0), top = std::max(y0, 0);
+    const int right = std::min(x0 + w, outW), bottom = std::min(y0 + h, outH);
+    for (int y = top; y < bottom; y += kTile)
+        for (int x = left; x < right; x += kTile) {
+            SDL_Rect src{0, 0, std::min(kTile, right - x), std::min(kTile, bottom - y)};
+            SDL_Rect to{x, y, src.w, src.h};
+            SDL_RenderCopy(renderer_, tile, &src, &to);
+        }
+    return true;
+}
+
+void DrawListRenderer::releaseFillTiles(double unusedSince) {
+    for (auto it = fillTiles_.begin(); it != fillTiles_.end();) {
+        if (it->second.lastUsed < unusedSince) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = fillTiles_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void DrawListRenderer::flush() {

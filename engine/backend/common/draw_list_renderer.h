@@ -11,7 +11,11 @@
 //
 // SDL's software renderer (2.26) mistakes two turned triangles sharing a diagonal for an upright
 // copy, and smears small textures in its triangle filler; on it, upright quads are drawn as
-// scaled copies and turned ones one triangle a call, which it gets right.
+// scaled copies and turned ones one triangle a call, which it gets right. Two of its slow paths
+// are avoided where the result is the same: an opaque picture in white is copied rather than
+// blended, and a translucent plain rectangle is blended as tiles of its colour (an opaque tile
+// with the alpha as a modulation, several times faster than its blended fill) when the frame's
+// clear colour is opaque, as the two differ only in the alpha they leave on a see-through frame.
 //
 // The renderer does not own the SDL_Renderer. Before that renderer is destroyed, call
 // `setRenderer` (with the new one, or null) so that every texture is released first.
@@ -21,6 +25,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/backend/common/sprite_textures.h"
@@ -33,6 +38,7 @@ struct RendererStats {
     int spriteTextures = 0;  // textures held now
     int textRuns = 0;
     int fonts = 0;
+    int fillTiles = 0;     // software renderer: colour tiles for translucent rectangles
     long uploads = 0;      // sprite uploads so far
     long textRenders = 0;  // glyph runs rendered so far
 };
@@ -40,6 +46,7 @@ struct RendererStats {
 class DrawListRenderer {
   public:
     explicit DrawListRenderer(SDL_Renderer* renderer);
+    ~DrawListRenderer();
     DrawListRenderer(const DrawListRenderer&) = delete;
     DrawListRenderer& operator=(const DrawListRenderer&) = delete;
 
@@ -60,6 +67,7 @@ class DrawListRenderer {
     static constexpr double kTextRunLife = 3;
     static constexpr double kFontLife = 10;
     static constexpr double kSpriteLife = 60;
+    static constexpr double kFillTileLife = 3;
 
   private:
     struct Mapping {
@@ -75,6 +83,8 @@ class DrawListRenderer {
                  SDL_Color color);
     bool copyUpright(SDL_Texture* texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4],
                      SDL_Color color);
+    bool fillTranslucent(const SDL_FRect& dst, SDL_Color color);
+    void releaseFillTiles(double unusedSince);
     void flush();
 
     SDL_Renderer* renderer_;
@@ -86,6 +96,13 @@ class DrawListRenderer {
     SDL_Texture* batchTexture_ = nullptr;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    struct FillTile {
+        SDL_Texture* texture = nullptr;  // null: the tile could not be made
+        double lastUsed = 0;
+    };
+    std::unordered_map<Uint32, FillTile> fillTiles_;  // by colour, 0xRRGGBB
+    bool opaqueTarget_ = false;                       // this frame's clear colour is opaque
+    double frameTime_ = 0;
 };
 
 }  // namespace engine

@@ -11,19 +11,31 @@ namespace {
 std::atomic<int> g_nextTextureId{1};
 }
 
-SDL_Texture* SpriteTextures::get(const Sprite& sprite, double now) {
+namespace {
+bool allOpaque(const Sprite& sprite) {
+    const std::size_t n = static_cast<std::size_t>(sprite.pixelSize.x) * sprite.pixelSize.y;
+    for (std::size_t i = 0; i < n; ++i)
+        if (sprite.rgba[i * 4 + 3] != 255) return false;
+    return true;
+}
+}  // namespace
+
+SDL_Texture* SpriteTextures::get(const Sprite& sprite, double now, bool* opaque) {
     if (sprite.texture >= 0) {
         auto it = table_.find(sprite.texture);
         if (it != table_.end() && it->second.owner == &sprite &&
             it->second.size == sprite.pixelSize) {
             it->second.lastUsed = now;
+            if (opaque) *opaque = it->second.opaque;
             return it->second.texture;
         }
     }
     SDL_Texture* texture = upload(sprite);
     if (!texture) return nullptr;
     int id = g_nextTextureId++;
-    table_[id] = Entry{texture, &sprite, sprite.pixelSize, now};
+    // upload() has checked that the pixels cover the picture.
+    table_[id] = Entry{texture, &sprite, sprite.pixelSize, now, allOpaque(sprite)};
+    if (opaque) *opaque = table_[id].opaque;
     // The draw list hands out const sprites; the id is a cache slot, not part of the picture.
     const_cast<Sprite&>(sprite).texture = id;
     return texture;

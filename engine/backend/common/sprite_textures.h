@@ -26,7 +26,8 @@ class SpriteTextures {
     SpriteTextures& operator=(const SpriteTextures&) = delete;
 
     // The sprite's texture, uploaded on first use; null when its pixels cannot be used.
-    SDL_Texture* get(const Sprite& sprite, double now);
+    // `opaque`, when given, says whether every pixel of the picture has full alpha.
+    SDL_Texture* get(const Sprite& sprite, double now, bool* opaque = nullptr);
     // Releases textures not used since `before`.
     void evictUnusedSince(double before);
     void clear();  // releases every texture (before the renderer goes)
@@ -41,6 +42,7 @@ class SpriteTextures {
         const Sprite* owner = nullptr;
         glm::ivec2 size{0, 0};
         double lastUsed = 0;
+        bool opaque = false;
     };
     SDL_Texture* upload(const Sprite& sprite);
 
