@@ -152,6 +152,7 @@ TTF_Font* TextCache::font(int pixelSize, bool bold, double now) {
     }
     Font& slot = fonts_[key];  // a failure is kept too, so it is not retried every frame
     slot.lastUsed = now;
+    if (fonts_.size() > kMaxFonts) trimFonts(now);
     if (!resolveFonts()) return nullptr;
     if (!ttfStarted_) {
         if (TTF_Init() != 0) {
@@ -178,9 +179,43 @@ const TextRun* TextCache::run(const std::string& text, int pixelSize, bool bold,
     if (text.empty() || pixelSize <= 0) return nullptr;
     Key key{text, pixelSize, bold, std::max(0, wrapWidth), align};
     auto it = runs_.find(key);
-    if (it == runs_.end()) it = runs_.emplace(key, render(key, now)).first;
+    if (it == runs_.end()) {
+        it = runs_.emplace(key, render(key, now)).first;
+        if (runs_.size() > kMaxRuns) trimRuns(now);  // keeps `it`: it is used now
+    }
     it->second.lastUsed = now;
     return it->second.texture ? &it->second : nullptr;
+}
+
+// Down to three quarters of the limit at once, so that a text changing every frame trims once
+// in a while rather than on every new run. What this frame drew stays: its textures may still be
+// waiting in a batch.
+void TextCache::trimRuns(double now) {
+    std::vector<decltype(runs_)::iterator> old;
+    for (auto i = runs_.begin(); i != runs_.end(); ++i)
+        if (i->second.lastUsed < now) old.push_back(i);
+    std::sort(old.begin(), old.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
+    const std::size_t target = kMaxRuns * 3 / 4;
+    for (auto i : old) {
+        if (runs_.size() <= target) break;
+        if (i->second.texture) SDL_DestroyTexture(i->second.texture);
+        runs_.erase(i);
+    }
+}
+
+void TextCache::trimFonts(double now) {
+    std::vector<decltype(fonts_)::iterator> old;
+    for (auto i = fonts_.begin(); i != fonts_.end(); ++i)
+        if (i->second.lastUsed < now) old.push_back(i);
+    std::sort(old.begin(), old.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
+    const std::size_t target = kMaxFonts * 3 / 4;
+    for (auto i : old) {
+        if (fonts_.size() <= target) break;
+        if (i->second.font) TTF_CloseFont(i->second.font);
+        fonts_.erase(i);
+    }
 }
 
 TextRun TextCache::render(const Key& key, double now) {

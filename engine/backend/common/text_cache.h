@@ -4,7 +4,9 @@
 // its bold variant when there is one; without any, DejaVu Sans from the system. A run is a text
 // rendered white, wrapped to a width, so one texture serves every colour (the vertex colour
 // tints it). Runs and fonts unused for a few seconds are released, so a changing text (a
-// counter, a scale tween) keeps memory flat.
+// counter, a scale tween) keeps memory flat; and past `kMaxRuns` runs or `kMaxFonts` fonts the
+// least recently used ones not drawn in this frame go at once, so it stays flat however many
+// frames a second come (a scripted run draws far more than a window).
 #pragma once
 
 #include <SDL.h>
@@ -56,6 +58,9 @@ class TextCache {
     void clear();  // releases every texture (before the renderer goes); fonts stay
     void setRenderer(SDL_Renderer* renderer);
 
+    static constexpr std::size_t kMaxRuns = 256;
+    static constexpr std::size_t kMaxFonts = 16;
+
     int runCount() const { return static_cast<int>(runs_.size()); }
     int fontCount() const { return static_cast<int>(fonts_.size()); }
     long renders() const { return renders_; }
@@ -78,6 +83,8 @@ class TextCache {
         double lastUsed = 0;
     };
     TTF_Font* font(int pixelSize, bool bold, double now);
+    void trimRuns(double now);
+    void trimFonts(double now);
     bool resolveFonts();
     void closeFonts();
     TextRun render(const Key& key, double now);

@@ -1,0 +1,336 @@
+// The shortcuts taken for speed give the same results as the long way round: the software
+// renderer's copies and tile fills, the per-type cast answers, the early-out camera search, and
+// the caps that keep caches and the recorder flat over long runs.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/resources.h"
+#include "engine/backend/headless/headless_backend.h"
+#include "engine/core/node.h"
+#include "engine/core/recorder.h"
+#include "engine/render/camera.h"
+#include "engine/render/interface_cast.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using engine::Color;
+using engine::DrawCommand;
+using engine::DrawList;
+using engine::HeadlessBackend;
+
+DrawCommand rect(glm::vec2 min, glm::vec2 max, Color color,
+                 const engine::Sprite* sprite = nullptr) {
+    DrawCommand c;
+    c.corners[0] = {min.x, min.y};
+    c.corners[1] = {min.x, max.y};
+    c.corners[2] = {max.x, max.y};
+    c.corners[3] = {max.x, min.y};
+    c.color = color;
+    c.sprite = sprite;
+    return c;
+}
+
+DrawList frame(glm::ivec2 screen, Color clear) {
+    DrawList l;
+    l.screen = screen;
+    l.clearColor = clear;
+    return l;
+}
+
+// The headless frame's pixels after drawing `l` (RGBA, top row first).
+std::vector<std::uint8_t> drawn(HeadlessBackend& backend, const DrawList& l) {
+    backend.setKeepFrames(true);
+    backend.render(l);
+    SDL_Surface* s = backend.surface();
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(s->w) * s->h * 4);
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(out.data() + static_cast<std::size_t>(y) * s->w * 4,
+                    static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch, s->w * 4);
+    return out;
+}
+
+std::uint8_t channel(float v) {
+    return static_cast<std::uint8_t>(std::lround(v * 255.f));
+}
+
+// SDL's own blended rectangle fill of the same rectangle (window pixels, y down), on a software
+// renderer cleared like the frame: what the renderer drew before its tile fill.
+std::vector<std::uint8_t> sdlFill(glm::ivec2 size, Color clear, SDL_FRect r, Color c) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sr = SDL_CreateSoftwareRenderer(s);
+    SDL_SetRenderDrawBlendMode(sr, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sr, channel(clear.r), channel(clear.g), channel(clear.b),
+                           channel(clear.a));
+    SDL_RenderClear(sr);
+    SDL_SetRenderDrawBlendMode(sr, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sr, channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+    SDL_RenderFillRectF(sr, &r);
+    SDL_RenderFlush(sr);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(size.x) * size.y * 4);
+    for (int y = 0; y < size.y; ++y)
+        std::memcpy(out.data() + static_cast<std::size_t>(y) * size.x * 4,
+                    static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch, size.x * 4);
+    SDL_DestroyRenderer(sr);
+    SDL_FreeSurface(s);
+    return out;
+}
+
+// The largest difference per channel (r, g, b, a) between two frames of the same size.
+glm::ivec4 largestDifference(const std::vector<std::uint8_t>& a,
+                             const std::vector<std::uint8_t>& b) {
+    glm::ivec4 worst(0);
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        worst[i % 4] = std::max(worst[i % 4], std::abs(int(a[i]) - int(b[i])));
+    return worst;
+}
+
+TEST(SoftwareFastPaths, TranslucentRectanglesBlendAsSdlsOwnFillOverTheSamePixels) {
+    const glm::ivec2 size{700, 400};
+    struct Case {
+        const char* what;
+        glm::vec2 min, max;  // list space: origin bottom-left
+        Color color, clear;
+    };
+    const Case cases[] = {
+        {"whole pixels", {10, 10}, {90, 60}, {0, 0, 0, 0.6f}, {0.9f, 0.5f, 0.2f, 1}},
+        {"fractional edges",
+         {10.4f, 20.7f},
+         {33.6f, 48.2f},
+         {1, 1, 1, 0.3f},
+         {0.1f, 0.2f, 0.3f, 1}},
+        {"across tile seams", {5, 3}, {650, 390}, {0.2f, 0.8f, 0.4f, 0.45f}, {0.5f, 0.5f, 0.5f, 1}},
+        {"partly off the frame", {-120, -40}, {300, 150}, {0.9f, 0.1f, 0.1f, 0.8f}, {0, 0, 0, 1}},
+        {"a see-through frame", {50, 50}, {300, 200}, {0, 0, 0, 0.5f}, {0.3f, 0.6f, 0.9f, 0.25f}},
+    };
+    HeadlessBackend backend({size});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList l = frame(size, c.clear);
+        l.commands.push_back(rect(c.min, c.max, c.color));
+        auto ours = drawn(backend, l);
+        SDL_FRect r{c.min.x, size.y - c.max.y, c.max.x - c.min.x, c.max.y - c.min.y};
+        auto sdl = sdlFill(size, c.clear, r, c.color);
+        glm::ivec4 d = largestDifference(ours, sdl);
+        EXPECT_LE(d.r, 2);
+        EXPECT_LE(d.g, 2);
+        EXPECT_LE(d.b, 2);
+        EXPECT_EQ(d.a, 0);
+    }
+}
+
+TEST(SoftwareFastPaths, FillTilesAreSharedByColourAndReleasedWhenUnused) {
+    HeadlessBackend backend({{300, 200}});
+    double now = 50;
+    backend.renderer().setClock([&] { return now; });
+    DrawList l = frame({300, 200}, {0, 0, 0, 1});
+    l.commands.push_back(rect({0, 0}, {300, 200}, {0, 0, 0, 0.5f}));
+    l.commands.push_back(rect({10, 10}, {100, 100}, {0, 0, 0, 0.25f}));  // same colour
+    l.commands.push_back(rect({20, 20}, {60, 60}, {1, 0, 0, 0.5f}));
+    l.commands.push_back(rect({0, 0}, {300, 200}, {1, 1, 1, 1}));  // opaque: a plain fill
+    drawn(backend, l);
+    EXPECT_EQ(backend.renderer().stats().fillTiles, 2);
+
+    now += engine::DrawListRenderer::kFillTileLife + 1;
+    drawn(backend, frame({300, 200}, {0, 0, 0, 1}));
+    EXPECT_EQ(backend.renderer().stats().fillTiles, 0);
+}
+
+TEST(SoftwareFastPaths, OpaquePicturesInWhiteAreCopiedAndOthersStillBlend) {
+    // 40 x 40, opaque, a different colour in every pixel.
+    auto opaque = std::make_shared<engine::Sprite>();
+    opaque->name = "test/opaque";
+    opaque->pixelSize = {40, 40};
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            opaque->rgba.insert(opaque->rgba.end(),
+                                {std::uint8_t(x * 6), std::uint8_t(y * 6), 77, 255});
+    const Color clear{0.2f, 0.4f, 0.6f, 1};
+    HeadlessBackend backend({{40, 40}});
+
+    DrawList l = frame({40, 40}, clear);
+    l.commands.push_back(rect({0, 0}, {40, 40}, Color::white(), opaque.get()));
+    EXPECT_EQ(drawn(backend, l), opaque->rgba) << "an exact copy";
+
+    // Half transparent, it lets the clear colour through.
+    l.commands[0].color = {1, 1, 1, 0.5f};
+    auto half = drawn(backend, l);
+    for (std::size_t i : {std::size_t(0), std::size_t(40 * 20 + 20) * 4}) {
+        for (int k = 0; k < 3; ++k) {
+            float want = 0.5f * opaque->rgba[i + k] + 0.5f * 255.f * (&clear.r)[k];
+            EXPECT_NEAR(half[i + k], want, 3) << "pixel byte " << i + k;
+        }
+    }
+    // Drawn in white again, it is copied again: the blend mode follows each quad.
+    l.commands[0].color = Color::white();
+    EXPECT_EQ(drawn(backend, l), opaque->rgba);
+}
+
+TEST(SoftwareFastPaths, PicturesWithSeeThroughPixelsStillBlendInWhite) {
+    auto sprite = std::make_shared<engine::Sprite>();
+    sprite->name = "test/holes";
+    sprite->pixelSize = {2, 1};
+    sprite->rgba = {255, 0, 0, 255, 255, 0, 0, 0};  // red | a hole
+    HeadlessBackend backend({{2, 1}});
+    DrawList l = frame({2, 1}, {0, 0, 1, 1});
+    l.commands.push_back(rect({0, 0}, {2, 1}, Color::white(), sprite.get()));
+    auto px = drawn(backend, l);
+    EXPECT_EQ(glm::ivec4(px[0], px[1], px[2], px[3]), glm::ivec4(255, 0, 0, 255));
+    EXPECT_EQ(glm::ivec4(px[4], px[5], px[6], px[7]), glm::ivec4(0, 0, 255, 255)) << "the hole";
+}
+
+DrawCommand label(const std::string& s, float size = 30) {
+    DrawCommand c = rect({0, 0}, {400, 100}, Color::white());
+    c.kind = DrawCommand::Kind::Text;
+    c.text = s;
+    c.fontSize = size;
+    return c;
+}
+
+TEST(TextCacheLimits, AChangingTextKeepsAFewRunsHoweverFastFramesCome) {
+    HeadlessBackend backend({{400, 100}});
+    double now = 10;
+    backend.renderer().setClock([&] { return now; });
+    // A thousand frames in a tenth of a second: too fast for the time limit to release any.
+    for (int i = 0; i < 1000; ++i) {
+        now += 1e-4;
+        DrawList l = frame({400, 100}, {0, 0, 0, 1});
+        l.commands.push_back(label("Score " + std::to_string(i)));
+        drawn(backend, l);
+        ASSERT_LE(backend.renderer().stats().textRuns,
+                  static_cast<int>(engine::TextCache::kMaxRuns));
+    }
+    // Scaling text: a new pixel size every frame opens a font for each.
+    for (int i = 0; i < 100; ++i) {
+        now += 1e-4;
+        DrawList l = frame({400, 100}, {0, 0, 0, 1});
+        l.commands.push_back(label("Level complete", 10.f + i));
+        drawn(backend, l);
+        ASSERT_LE(backend.renderer().stats().fonts, static_cast<int>(engine::TextCache::kMaxFonts));
+    }
+}
+
+TEST(TextCacheLimits, EveryTextOfOneFrameIsKeptAndDrawnPastTheLimit) {
+    const int texts = static_cast<int>(engine::TextCache::kMaxRuns) + 44;
+    HeadlessBackend backend({{400, 100}});
+    double now = 10;
+    backend.renderer().setClock([&] { return now; });
+    DrawList l = frame({400, 100}, {0, 0, 0, 1});
+    for (int i = 0; i < texts; ++i) l.commands.push_back(label("#" + std::to_string(i)));
+    l.commands.back().text = "Last";
+    l.commands.back().color = {1, 0, 0, 1};
+    auto px = drawn(backend, l);
+    EXPECT_EQ(backend.renderer().stats().textRuns, texts);
+    bool red = false;
+    for (std::size_t i = 0; i < px.size() && !red; i += 4) red = px[i] > 200 && px[i + 1] < 60;
+    EXPECT_TRUE(red) << "the last text was drawn";
+
+    // The next frame, with new texts, lets the old ones go.
+    now += 0.01;
+    DrawList next = frame({400, 100}, {0, 0, 0, 1});
+    for (int i = 0; i < 10; ++i) next.commands.push_back(label("new " + std::to_string(i)));
+    drawn(backend, next);
+    EXPECT_LE(backend.renderer().stats().textRuns, texts);
+    now += 0.01;
+    for (int round = 0; round < 30; ++round) {
+        now += 0.01;
+        for (auto& c : next.commands) c.text += "+";
+        drawn(backend, next);
+    }
+    EXPECT_LE(backend.renderer().stats().textRuns, static_cast<int>(engine::TextCache::kMaxRuns));
+}
+
+// --- casts ----------------------------------------------------------------------------------
+
+class PlainBehaviour : public engine::Behaviour {};
+class DrawnBehaviour : public engine::Behaviour, public engine::Drawable {
+  public:
+    void draw(engine::DrawContext&) override {}
+};
+class FancyImage : public engine::Image {};
+
+template <class To>
+void expectSameAsDynamicCast(engine::Component* c, const char* what) {
+    for (int twice = 0; twice < 2; ++twice)
+        EXPECT_EQ(engine::interfaceCast<To>(c), dynamic_cast<To*>(c))
+            << what << " as " << typeid(To).name() << ", call " << twice + 1;
+}
+
+class FastPathsTest : public test::EngineTest {};
+
+TEST_F(FastPathsTest, InterfaceCastsAnswerAsDynamicCastForEveryType) {
+    engine::Node* n = root("Many");
+    std::vector<std::pair<engine::Component*, const char*>> components = {
+        {n->addComponent<engine::Image>(), "Image"},
+        {n->addComponent<engine::Text>(), "Text"},
+        {n->addComponent<engine::Button>(), "Button"},
+        {n->addComponent<engine::CanvasGroup>(), "CanvasGroup"},
+        {n->addComponent<engine::Canvas>(), "Canvas"},
+        {n->addComponent<engine::Camera>(), "Camera"},
+        {n->addComponent<PlainBehaviour>(), "PlainBehaviour"},
+        {n->addComponent<DrawnBehaviour>(), "DrawnBehaviour"},
+        {n->addComponent<FancyImage>(), "FancyImage"},
+    };
+    for (auto [c, what] : components) {
+        expectSameAsDynamicCast<engine::Drawable>(c, what);
+        expectSameAsDynamicCast<engine::Graphic>(c, what);
+        expectSameAsDynamicCast<engine::Image>(c, what);
+        expectSameAsDynamicCast<engine::AlphaGroup>(c, what);
+        expectSameAsDynamicCast<engine::OverlayRoot>(c, what);
+        expectSameAsDynamicCast<engine::Camera>(c, what);
+        expectSameAsDynamicCast<engine::PointerClickHandler>(c, what);
+    }
+    EXPECT_EQ(engine::interfaceCast<engine::Drawable>(static_cast<engine::Component*>(nullptr)),
+              nullptr);
+}
+
+TEST_F(FastPathsTest, TheMainCameraIsTheFirstActiveEnabledOneInTreeOrder) {
+    engine::Node* a = root("A");
+    engine::Node* nested = a->addChild("Nested");
+    engine::Node* b = root("B");
+    auto* off = a->addComponent<engine::Camera>();
+    off->isMain = false;
+    auto* inNested = nested->addComponent<engine::Camera>();
+    auto* onB = b->addComponent<engine::Camera>();
+    EXPECT_EQ(engine::Camera::main(), inNested) << "depth first: A's child before root B";
+
+    nested->setActive(false);
+    EXPECT_EQ(engine::Camera::main(), onB);
+    onB->setEnabled(false);
+    EXPECT_EQ(engine::Camera::main(), nullptr);
+
+    engine::Node* kept = root("Kept");
+    auto* keptCamera = kept->addComponent<engine::Camera>();
+    eng().keepAlive(*kept);
+    EXPECT_EQ(engine::Camera::main(), keptCamera) << "the keep-alive scene after the scene";
+    onB->setEnabled(true);
+    EXPECT_EQ(engine::Camera::main(), onB);
+}
+
+// --- the recorder ---------------------------------------------------------------------------
+
+TEST(RecorderLimit, TheOldestEventsGoPastTheLimitAndTheRestStayInOrder) {
+    engine::Recorder r;
+    const std::size_t total = engine::Recorder::kLimit + 10;
+    for (std::size_t i = 0; i < total; ++i) r.record("log", {{"n", i}});
+    EXPECT_LE(r.events().size(), engine::Recorder::kLimit);
+    EXPECT_EQ(r.events().size() + r.dropped(), total);
+    for (std::size_t i = 0; i < r.events().size(); ++i)
+        ASSERT_EQ(r.events()[i].data["n"].get<std::size_t>(), r.dropped() + i);
+    r.clear();
+    EXPECT_EQ(r.dropped(), 0u);
+    EXPECT_TRUE(r.events().empty());
+}
+
+}  // namespace
