@@ -76,7 +76,8 @@ struct Screen {
         bench::buildBusyScreen(*eng);
         eng->frame(kFrame);
         engine::buildDrawList(*eng, list);
-        if (backend) backend->renderer().draw(list);  // textures and glyph runs made
+        // Textures and glyph runs are made on the first draw, tinted copies on the second.
+        for (int i = 0; backend && i < 2; ++i) backend->renderer().draw(list);
     }
     engine::HeadlessBackend* backend = nullptr;
     std::unique_ptr<engine::Engine> eng;

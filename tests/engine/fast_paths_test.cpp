@@ -190,7 +190,74 @@ TEST(SoftwareFastPaths, PicturesWithSeeThroughPixelsStillBlendInWhite) {
     EXPECT_EQ(glm::ivec4(px[4], px[5], px[6], px[7]), glm::ivec4(0, 0, 255, 255)) << "the hole";
 }
 
-DrawCommand label(const std::string& s, float size = 30) {
+// A 30 x 30 picture of soft stripes with see-through corners.
+std::shared_ptr<engine::Sprite> stripes() {
+    auto s = std::make_shared<engine::Sprite>();
+    s->name = "test/stripes";
+    s->pixelSize = {30, 30};
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            bool corner = (x < 5 || x >= 25) && (y < 5 || y >= 25);
+            s->rgba.insert(s->rgba.end(), {std::uint8_t(x * 8), std::uint8_t(255 - y * 8),
+                                           std::uint8_t((x + y) % 2 ? 200 : 40),
+                                           std::uint8_t(corner ? 0 : 120 + x * 4)});
+        }
+    return s;
+}
+
+DrawCommand label(const std::string& s, float size = 30);
+
+TEST(SoftwareFastPaths, TintedCopiesLookAsTheModulatedDraw) {
+    auto sprite = stripes();
+    const Color tints[] = {{0.23f, 0.2f, 0.33f, 1}, {1, 1, 1, 0.45f}, {0.9f, 0.6f, 0.3f, 0.7f}};
+    const glm::vec2 placements[][2] = {{{10, 10}, {40, 40}},
+                                       {{50, 20}, {110, 80}}};  // as is, scaled
+    for (const Color& tint : tints) {
+        for (const auto& place : placements) {
+            SCOPED_TRACE(testing::Message() << tint.r << " " << tint.g << " " << tint.b << " "
+                                            << tint.a << " at " << place[0].x);
+            HeadlessBackend backend({{200, 100}});
+            DrawList l = frame({200, 100}, {0.8f, 0.9f, 0.7f, 1});
+            l.commands.push_back(rect(place[0], place[1], tint, sprite.get()));
+            DrawCommand words = label("Tidy", 40);
+            words.color = tint;
+            l.commands.push_back(words);
+            auto modulated = drawn(backend, l);
+            EXPECT_EQ(backend.renderer().stats().tintedCopies, 0) << "not on the first sight";
+            auto copied = drawn(backend, l);
+            EXPECT_EQ(backend.renderer().stats().tintedCopies, 2) << "the picture and the run";
+            glm::ivec4 d = largestDifference(modulated, copied);
+            EXPECT_LE(d.r, 2);
+            EXPECT_LE(d.g, 2);
+            EXPECT_LE(d.b, 2);
+            EXPECT_LE(d.a, 3) << "SDL's fast blend leaves the frame's alpha a shade below opaque";
+        }
+    }
+}
+
+TEST(SoftwareFastPaths, AFadeMakesNoTintedCopiesAndCopiesGoWithTheirPicture) {
+    auto sprite = stripes();
+    HeadlessBackend backend({{100, 100}});
+    double now = 10;
+    backend.renderer().setClock([&] { return now; });
+    DrawList l = frame({100, 100}, {0, 0, 0, 1});
+    l.commands.push_back(rect({0, 0}, {30, 30}, {1, 1, 1, 1}, sprite.get()));
+    for (int i = 0; i < 30; ++i) {
+        now += 1.0 / 60;
+        l.commands[0].color.a = 1.f - i / 30.f;
+        drawn(backend, l);
+    }
+    EXPECT_EQ(backend.renderer().stats().tintedCopies, 0);
+    drawn(backend, l);
+    EXPECT_EQ(backend.renderer().stats().tintedCopies, 1) << "the fade has stopped";
+
+    now += engine::DrawListRenderer::kSpriteLife + 1;
+    drawn(backend, frame({100, 100}, {0, 0, 0, 1}));
+    EXPECT_EQ(backend.renderer().stats().spriteTextures, 0);
+    EXPECT_EQ(backend.renderer().stats().tintedCopies, 0);
+}
+
+DrawCommand label(const std::string& s, float size) {
     DrawCommand c = rect({0, 0}, {400, 100}, Color::white());
     c.kind = DrawCommand::Kind::Text;
     c.text = s;

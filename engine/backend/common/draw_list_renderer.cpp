@@ -20,6 +20,12 @@ SDL_Color toSdl(const Color& c) {
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
+constexpr SDL_Color kWhite{255, 255, 255, 255};
+
+bool isWhite(SDL_Color c) {
+    return (c.r & c.g & c.b & c.a) == 255;
+}
+
 // A corner far off screen (or not a number) would overflow the rasterizer's integer math.
 bool drawable(const glm::vec2 corners[4]) {
     constexpr float kLimit = 1e6f;
@@ -104,6 +110,7 @@ RendererStats DrawListRenderer::stats() const {
     s.uploads = sprites_.uploads();
     s.textRenders = text_.renders();
     s.fillTiles = static_cast<int>(fillTiles_.size());
+    s.tintedCopies = sprites_.tintedCount() + text_.tintedCount();
     return s;
 }
 
@@ -145,6 +152,7 @@ void DrawListRenderer::draw(const DrawList& list) {
 
 void DrawListRenderer::drawQuad(const DrawCommand& cmd, const Mapping& map, double now) {
     SDL_Texture* texture = nullptr;
+    SDL_Color color = toSdl(cmd.color);
     if (cmd.sprite) {
         bool opaque = false;
         texture = sprites_.get(*cmd.sprite, now, &opaque);
@@ -152,10 +160,15 @@ void DrawListRenderer::drawQuad(const DrawCommand& cmd, const Mapping& map, doub
         // The software renderer queues the blend mode with each copy, so it may change per quad;
         // a GPU batch takes the texture's mode at its flush, so there it stays.
         if (software_) {
-            const SDL_Color c = toSdl(cmd.color);
-            const bool white = (c.r & c.g & c.b & c.a) == 255;
-            SDL_SetTextureBlendMode(texture,
-                                    opaque && white ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            if (!isWhite(color)) {
+                if (SDL_Texture* tinted = sprites_.tinted(*cmd.sprite, color)) {
+                    texture = tinted;
+                    color = kWhite;
+                    opaque = false;
+                }
+            }
+            SDL_SetTextureBlendMode(
+                texture, opaque && isWhite(color) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         }
     }
     SDL_FPoint pos[4], uv[4];
@@ -163,7 +176,7 @@ void DrawListRenderer::drawQuad(const DrawCommand& cmd, const Mapping& map, doub
         pos[i] = map(cmd.corners[i]);
         uv[i] = {cmd.uv[i].x, 1.f - cmd.uv[i].y};  // pictures are stored top row first
     }
-    addQuad(texture, pos, uv, toSdl(cmd.color));
+    addQuad(texture, pos, uv, color);
 }
 
 void DrawListRenderer::drawText(const DrawCommand& cmd, const Mapping& map, double now) {
@@ -202,7 +215,15 @@ void DrawListRenderer::drawText(const DrawCommand& cmd, const Mapping& map, doub
     SDL_FPoint pos[4];
     for (int i = 0; i < 4; ++i) pos[i] = map(corners[i]);
     const SDL_FPoint uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
-    addQuad(run->texture, pos, uv, toSdl(cmd.color));
+    SDL_Texture* texture = run->texture;
+    SDL_Color color = toSdl(cmd.color);
+    if (software_ && !isWhite(color)) {
+        if (SDL_Texture* tinted = text_.tinted(*run, color)) {
+            texture = tinted;
+            color = kWhite;
+        }
+    }
+    addQuad(texture, pos, uv, color);
 }
 
 void DrawListRenderer::addQuad(SDL_Texture* texture, const SDL_FPoint pos[4],

@@ -11,11 +11,13 @@
 //
 // SDL's software renderer (2.26) mistakes two turned triangles sharing a diagonal for an upright
 // copy, and smears small textures in its triangle filler; on it, upright quads are drawn as
-// scaled copies and turned ones one triangle a call, which it gets right. Two of its slow paths
-// are avoided where the result is the same: an opaque picture in white is copied rather than
-// blended, and a translucent plain rectangle is blended as tiles of its colour (an opaque tile
-// with the alpha as a modulation, several times faster than its blended fill) when the frame's
-// clear colour is opaque, as the two differ only in the alpha they leave on a see-through frame.
+// scaled copies and turned ones one triangle a call, which it gets right. Its slow paths are
+// avoided where the result is the same: an opaque picture in white is copied rather than
+// blended; a picture or text drawn in the same colour as the time before is drawn from a tinted
+// copy (tinted_copy.h) instead of under a colour modulation; and a translucent plain rectangle
+// is blended as tiles of its colour (an opaque tile with the alpha as a modulation, several
+// times faster than its blended fill) when the frame's clear colour is opaque, as the two differ
+// only in the alpha they leave on a see-through frame.
 //
 // The renderer does not own the SDL_Renderer. Before that renderer is destroyed, call
 // `setRenderer` (with the new one, or null) so that every texture is released first.
@@ -39,6 +41,7 @@ struct RendererStats {
     int textRuns = 0;
     int fonts = 0;
     int fillTiles = 0;     // software renderer: colour tiles for translucent rectangles
+    int tintedCopies = 0;  // software renderer: tinted copies of pictures and glyph runs
     long uploads = 0;      // sprite uploads so far
     long textRenders = 0;  // glyph runs rendered so far
 };

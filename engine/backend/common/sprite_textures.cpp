@@ -8,10 +8,9 @@
 namespace engine {
 
 namespace {
-std::atomic<int> g_nextTextureId{1};
-}
 
-namespace {
+std::atomic<int> g_nextTextureId{1};
+
 bool allOpaque(const Sprite& sprite) {
     const std::size_t n = static_cast<std::size_t>(sprite.pixelSize.x) * sprite.pixelSize.y;
     for (std::size_t i = 0; i < n; ++i)
@@ -34,11 +33,31 @@ SDL_Texture* SpriteTextures::get(const Sprite& sprite, double now, bool* opaque)
     if (!texture) return nullptr;
     int id = g_nextTextureId++;
     // upload() has checked that the pixels cover the picture.
-    table_[id] = Entry{texture, &sprite, sprite.pixelSize, now, allOpaque(sprite)};
-    if (opaque) *opaque = table_[id].opaque;
+    Entry& entry = table_[id];
+    entry.texture = texture;
+    entry.owner = &sprite;
+    entry.size = sprite.pixelSize;
+    entry.lastUsed = now;
+    entry.opaque = allOpaque(sprite);
+    if (opaque) *opaque = entry.opaque;
     // The draw list hands out const sprites; the id is a cache slot, not part of the picture.
     const_cast<Sprite&>(sprite).texture = id;
     return texture;
+}
+
+SDL_Texture* SpriteTextures::tinted(const Sprite& sprite, SDL_Color color) {
+    auto it = table_.find(sprite.texture);
+    if (it == table_.end() || it->second.owner != &sprite || it->second.size != sprite.pixelSize)
+        return nullptr;
+    const glm::ivec2 size = sprite.pixelSize;
+    return it->second.tint.get(renderer_, color, sprite.rgba.data(), size.x, size.y, size.x * 4,
+                               SDL_PIXELFORMAT_RGBA32);
+}
+
+int SpriteTextures::tintedCount() const {
+    int n = 0;
+    for (const auto& [id, e] : table_) n += e.tint.held();
+    return n;
 }
 
 SDL_Texture* SpriteTextures::upload(const Sprite& sprite) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/backend/common/tinted_copy.h"
+
 namespace engine {
 
 class Sprite;
@@ -28,6 +30,8 @@ class SpriteTextures {
     // The sprite's texture, uploaded on first use; null when its pixels cannot be used.
     // `opaque`, when given, says whether every pixel of the picture has full alpha.
     SDL_Texture* get(const Sprite& sprite, double now, bool* opaque = nullptr);
+    // After `get`: the sprite tinted by `color` (see tinted_copy.h), or null to modulate.
+    SDL_Texture* tinted(const Sprite& sprite, SDL_Color color);
     // Releases textures not used since `before`.
     void evictUnusedSince(double before);
     void clear();  // releases every texture (before the renderer goes)
@@ -35,6 +39,7 @@ class SpriteTextures {
 
     int count() const { return static_cast<int>(table_.size()); }
     long uploads() const { return uploads_; }
+    int tintedCount() const;
 
   private:
     struct Entry {
@@ -43,6 +48,7 @@ class SpriteTextures {
         glm::ivec2 size{0, 0};
         double lastUsed = 0;
         bool opaque = false;
+        TintedCopy tint;
     };
     SDL_Texture* upload(const Sprite& sprite);
 

@@ -199,7 +199,7 @@ void TextCache::trimRuns(double now) {
     const std::size_t target = kMaxRuns * 3 / 4;
     for (auto i : old) {
         if (runs_.size() <= target) break;
-        if (i->second.texture) SDL_DestroyTexture(i->second.texture);
+        release(i->second);
         runs_.erase(i);
     }
 }
@@ -251,14 +251,17 @@ TextRun TextCache::render(const Key& key, double now) {
             log::warning(std::string("a text texture cannot be made: ") + SDL_GetError());
         }
     }
-    SDL_FreeSurface(surface);
+    if (out.texture && keepPixels_)
+        out.pixels = surface;
+    else
+        SDL_FreeSurface(surface);
     return out;
 }
 
 void TextCache::evictUnusedSince(double runsBefore, double fontsBefore) {
     for (auto it = runs_.begin(); it != runs_.end();) {
         if (it->second.lastUsed < runsBefore) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            release(it->second);
             it = runs_.erase(it);
         } else {
             ++it;
@@ -274,15 +277,37 @@ void TextCache::evictUnusedSince(double runsBefore, double fontsBefore) {
     }
 }
 
+void TextCache::release(TextRun& run) {
+    if (run.texture) SDL_DestroyTexture(run.texture);
+    if (run.pixels) SDL_FreeSurface(run.pixels);
+    run.texture = nullptr;
+    run.pixels = nullptr;
+    run.tint.release();
+}
+
 void TextCache::clear() {
-    for (auto& [key, r] : runs_)
-        if (r.texture) SDL_DestroyTexture(r.texture);
+    for (auto& [key, r] : runs_) release(r);
     runs_.clear();
 }
 
 void TextCache::setRenderer(SDL_Renderer* renderer) {
     clear();
     renderer_ = renderer;
+    SDL_RendererInfo info{};
+    keepPixels_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                  (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+int TextCache::tintedCount() const {
+    int n = 0;
+    for (const auto& [key, r] : runs_) n += r.tint.held();
+    return n;
+}
+
+SDL_Texture* TextCache::tinted(const TextRun& run, SDL_Color color) {
+    if (!run.pixels) return nullptr;
+    return run.tint.get(renderer_, color, run.pixels->pixels, run.pixels->w, run.pixels->h,
+                        run.pixels->pitch, run.pixels->format->format);
 }
 
 }  // namespace engine

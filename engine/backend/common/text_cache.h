@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/common/tinted_copy.h"
+
 namespace engine {
 
 struct FontFiles {
@@ -39,11 +41,13 @@ struct TextRun {
     SDL_Texture* texture = nullptr;  // null when the text renders to nothing
     glm::ivec2 size{0, 0};
     double lastUsed = 0;
+    SDL_Surface* pixels = nullptr;  // kept on a software renderer, for tinted copies
+    mutable TintedCopy tint;
 };
 
 class TextCache {
   public:
-    explicit TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit TextCache(SDL_Renderer* renderer) { setRenderer(renderer); }
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -54,6 +58,8 @@ class TextCache {
     // breaks); null when it cannot be drawn (no font, empty text, too large).
     const TextRun* run(const std::string& text, int pixelSize, bool bold, int wrapWidth,
                        LineAlign align, double now);
+    // The run tinted by `color` (software renderer, see tinted_copy.h), or null to modulate.
+    SDL_Texture* tinted(const TextRun& run, SDL_Color color);
     void evictUnusedSince(double runsBefore, double fontsBefore);
     void clear();  // releases every texture (before the renderer goes); fonts stay
     void setRenderer(SDL_Renderer* renderer);
@@ -64,6 +70,7 @@ class TextCache {
     int runCount() const { return static_cast<int>(runs_.size()); }
     int fontCount() const { return static_cast<int>(fonts_.size()); }
     long renders() const { return renders_; }
+    int tintedCount() const;
     const std::optional<FontFiles>& fontFiles() const { return files_; }
 
   private:
@@ -88,8 +95,10 @@ class TextCache {
     bool resolveFonts();
     void closeFonts();
     TextRun render(const Key& key, double now);
+    static void release(TextRun& run);
 
-    SDL_Renderer* renderer_;
+    SDL_Renderer* renderer_ = nullptr;
+    bool keepPixels_ = false;  // a software renderer: runs keep their pixels
     std::vector<std::filesystem::path> dirs_;
     bool dirsSet_ = false;
     bool resolved_ = false;
