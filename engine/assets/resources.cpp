@@ -70,6 +70,22 @@ bool Resources::decodePng(const fs::path& file, glm::ivec2& size, std::vector<st
         error = file.string() + ": " + IMG_GetError();
         return false;
     }
+    // Straight into the vector in one pass where SDL can (no palette, no colour key to apply),
+    // rather than through a converted copy of the whole picture.
+    if (!SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) && !SDL_HasColorKey(loaded)) {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(loaded->w) * loaded->h * 4);
+        SDL_LockSurface(loaded);
+        int rc = SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels,
+                                   loaded->pitch, SDL_PIXELFORMAT_RGBA32, pixels.data(),
+                                   loaded->w * 4);
+        SDL_UnlockSurface(loaded);
+        if (rc == 0) {
+            size = {loaded->w, loaded->h};
+            rgba = std::move(pixels);
+            SDL_FreeSurface(loaded);
+            return true;
+        }
+    }
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!conv) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,17 +179,28 @@ TEST(SoftwareFastPaths, OpaquePicturesInWhiteAreCopiedAndOthersStillBlend) {
     EXPECT_EQ(drawn(backend, l), opaque->rgba);
 }
 
-TEST(SoftwareFastPaths, PicturesWithSeeThroughPixelsStillBlendInWhite) {
-    auto sprite = std::make_shared<engine::Sprite>();
-    sprite->name = "test/holes";
-    sprite->pixelSize = {2, 1};
-    sprite->rgba = {255, 0, 0, 255, 255, 0, 0, 0};  // red | a hole
-    HeadlessBackend backend({{2, 1}});
-    DrawList l = frame({2, 1}, {0, 0, 1, 1});
-    l.commands.push_back(rect({0, 0}, {2, 1}, Color::white(), sprite.get()));
-    auto px = drawn(backend, l);
-    EXPECT_EQ(glm::ivec4(px[0], px[1], px[2], px[3]), glm::ivec4(255, 0, 0, 255));
-    EXPECT_EQ(glm::ivec4(px[4], px[5], px[6], px[7]), glm::ivec4(0, 0, 255, 255)) << "the hole";
+TEST(SoftwareFastPaths, APictureWithOneSeeThroughPixelStillBlendsInWhite) {
+    // Red pictures with their last pixel see-through (where the opacity scan ends last), and
+    // one without.
+    const glm::ivec2 sizes[] = {{2, 1}, {3, 1}, {5, 5}, {33, 7}, {1, 1}};
+    for (glm::ivec2 size : sizes) {
+        const bool hole = size != glm::ivec2(1, 1);
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        auto sprite = std::make_shared<engine::Sprite>();
+        sprite->name = "test/red";
+        sprite->pixelSize = size;
+        for (int i = 0; i < size.x * size.y; ++i)
+            sprite->rgba.insert(sprite->rgba.end(), {255, 0, 0, 255});
+        if (hole) sprite->rgba.back() = 0;
+        HeadlessBackend backend({size});
+        DrawList l = frame(size, {0, 0, 1, 1});
+        l.commands.push_back(rect({0, 0}, glm::vec2(size), Color::white(), sprite.get()));
+        auto px = drawn(backend, l);
+        EXPECT_EQ(glm::ivec4(px[0], px[1], px[2], px[3]), glm::ivec4(255, 0, 0, 255));
+        const std::size_t last = px.size() - 4;
+        glm::ivec4 want = hole ? glm::ivec4(0, 0, 255, 255) : glm::ivec4(255, 0, 0, 255);
+        EXPECT_EQ(glm::ivec4(px[last], px[last + 1], px[last + 2], px[last + 3]), want);
+    }
 }
 
 // A 30 x 30 picture of soft stripes with see-through corners.
@@ -383,6 +396,70 @@ TEST_F(FastPathsTest, TheMainCameraIsTheFirstActiveEnabledOneInTreeOrder) {
     EXPECT_EQ(engine::Camera::main(), keptCamera) << "the keep-alive scene after the scene";
     onB->setEnabled(true);
     EXPECT_EQ(engine::Camera::main(), onB);
+}
+
+// --- decoding pictures ----------------------------------------------------------------------
+
+// What SDL makes of a PNG converted to RGBA32 as a whole surface, the long way.
+std::vector<std::uint8_t> referenceDecode(const std::filesystem::path& file) {
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(conv->w) * conv->h * 4);
+    for (int y = 0; y < conv->h; ++y)
+        std::memcpy(out.data() + static_cast<std::size_t>(y) * conv->w * 4,
+                    static_cast<const std::uint8_t*>(conv->pixels) + y * conv->pitch, conv->w * 4);
+    SDL_FreeSurface(conv);
+    SDL_FreeSurface(loaded);
+    return out;
+}
+
+TEST(PictureDecoding, EveryKindOfPngDecodesAsSdlConvertsIt) {
+    auto dir = test::makeTempDir("decode");
+    const int w = 7, h = 5;  // odd sizes: rows are padded in some formats
+    struct Case {
+        const char* name;
+        Uint32 format;
+        bool colourKey;
+    };
+    const Case cases[] = {{"rgba", SDL_PIXELFORMAT_RGBA32, false},
+                          {"rgb", SDL_PIXELFORMAT_RGB24, false},
+                          {"palette", SDL_PIXELFORMAT_INDEX8, false},
+                          {"palette with a see-through colour", SDL_PIXELFORMAT_INDEX8, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, c.format);
+        ASSERT_NE(s, nullptr);
+        if (s->format->palette) {
+            SDL_Color colours[4] = {
+                {250, 10, 10, 255}, {10, 250, 10, 255}, {10, 10, 250, 255}, {200, 200, 0, 255}};
+            SDL_SetPaletteColors(s->format->palette, colours, 0, 4);
+        }
+        SDL_LockSurface(s);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                auto* px = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch +
+                           x * s->format->BytesPerPixel;
+                if (s->format->palette)
+                    px[0] = static_cast<std::uint8_t>((x + y) % 4);
+                else
+                    for (int k = 0; k < s->format->BytesPerPixel; ++k)
+                        px[k] = static_cast<std::uint8_t>(x * 30 + y * 7 + k * 50);
+            }
+        SDL_UnlockSurface(s);
+        if (c.colourKey) SDL_SetColorKey(s, SDL_TRUE, 3);
+        auto file = dir / (std::string(c.name) + ".png");
+        ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+
+        glm::ivec2 size;
+        std::vector<std::uint8_t> rgba;
+        std::string error;
+        ASSERT_TRUE(engine::Resources::decodePng(file, size, rgba, error)) << error;
+        EXPECT_EQ(size, glm::ivec2(w, h));
+        EXPECT_EQ(rgba, referenceDecode(file));
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 // --- the recorder ---------------------------------------------------------------------------

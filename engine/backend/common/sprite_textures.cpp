@@ -1,6 +1,9 @@
 #include "engine/backend/common/sprite_textures.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
@@ -11,11 +14,25 @@ namespace {
 
 std::atomic<int> g_nextTextureId{1};
 
+// Runs over every picture on its first draw; one with a see-through corner is done at once, and
+// only a fully opaque one (a backdrop) is read to the end, eight bytes at a time.
 bool allOpaque(const Sprite& sprite) {
-    const std::size_t n = static_cast<std::size_t>(sprite.pixelSize.x) * sprite.pixelSize.y;
-    for (std::size_t i = 0; i < n; ++i)
-        if (sprite.rgba[i * 4 + 3] != 255) return false;
-    return true;
+    const std::size_t bytes = static_cast<std::size_t>(sprite.pixelSize.x) * sprite.pixelSize.y * 4;
+    const std::uint8_t* p = sprite.rgba.data();
+    // The alpha bytes of two RGBA pixels read as one 64-bit word.
+    constexpr std::uint64_t kAlphas =
+        SDL_BYTEORDER == SDL_LIL_ENDIAN ? 0xFF000000FF000000ull : 0x000000FF000000FFull;
+    std::size_t i = 0;
+    while (i + 8 <= bytes) {
+        std::uint64_t all = ~0ull;
+        for (std::size_t end = std::min(bytes - bytes % 8, i + 512); i < end; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            all &= w;
+        }
+        if ((all & kAlphas) != kAlphas) return false;
+    }
+    return i == bytes || p[i + 3] == 255;
 }
 }  // namespace
 
