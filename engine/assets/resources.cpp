@@ -75,9 +75,9 @@ bool Resources::decodePng(const fs::path& file, glm::ivec2& size, std::vector<st
     if (!SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) && !SDL_HasColorKey(loaded)) {
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(loaded->w) * loaded->h * 4);
         SDL_LockSurface(loaded);
-        int rc = SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels,
-                                   loaded->pitch, SDL_PIXELFORMAT_RGBA32, pixels.data(),
-                                   loaded->w * 4);
+        int rc =
+            SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels,
+                              loaded->pitch, SDL_PIXELFORMAT_RGBA32, pixels.data(), loaded->w * 4);
         SDL_UnlockSurface(loaded);
         if (rc == 0) {
             size = {loaded->w, loaded->h};
