@@ -18,8 +18,8 @@ count() {
     # its own line, which is marked with '*'.
     callgrind_annotate --tree=caller --inclusive=yes "$out/$1" 2>/dev/null | awk -v fn="$3" \
         -v name="$1" -v per="$4" '
-        / < / { v = $1; gsub(",", "", v); ir += v; match($0, /\([0-9]+x\)/);
-                calls += substr($0, RSTART + 1, RLENGTH - 3); next }
+        / < / { v = $1; gsub(",", "", v); ir += v; match($0, /\([0-9,]+x\)/);
+                n = substr($0, RSTART + 1, RLENGTH - 3); gsub(",", "", n); calls += n; next }
         / \* / { if (index($0, ":" fn "(") && !found) { found = 1; tir = ir; tc = calls }
                  ir = 0; calls = 0; next }
         { ir = 0; calls = 0 }

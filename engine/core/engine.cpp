@@ -22,7 +22,9 @@ Engine* g_current = nullptr;
 constexpr const char* kKeepAliveName = "DontDestroyOnLoad";
 }  // namespace
 
-Engine* Engine::current() { return g_current; }
+Engine* Engine::current() {
+    return g_current;
+}
 
 Engine::Engine(EngineConfig config, std::unique_ptr<Backend> backend,
                std::unique_ptr<Services> services)
@@ -54,9 +56,13 @@ Engine::~Engine() {
     g_current = previous_;
 }
 
-glm::ivec2 Engine::screenSize() const { return backend_ ? backend_->screenSize() : screenSize_; }
+glm::ivec2 Engine::screenSize() const {
+    return backend_ ? backend_->screenSize() : screenSize_;
+}
 
-const DrawList& Engine::lastDrawList() const { return *drawList_; }
+const DrawList& Engine::lastDrawList() const {
+    return *drawList_;
+}
 
 void Engine::post(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(postedMutex_);
@@ -146,12 +152,17 @@ void Engine::runLateUpdate() {
         if (c->lifeState().started && c->isActiveAndEnabled()) c->lateUpdate();
 }
 
-void Engine::scheduleDestroy(Node& node) { destroyNodes_.emplace_back(&node); }
-void Engine::scheduleDestroy(Component& component) { destroyComponents_.emplace_back(&component); }
+void Engine::scheduleDestroy(Node& node) {
+    destroyNodes_.emplace_back(&node);
+}
+void Engine::scheduleDestroy(Component& component) {
+    destroyComponents_.emplace_back(&component);
+}
 
 void Engine::flushDestroyed() {
     // A destroy hook may destroy more; go on until nothing is left (bounded against loops).
-    for (int round = 0; round < 16 && !(destroyComponents_.empty() && destroyNodes_.empty()); ++round) {
+    for (int round = 0; round < 16 && !(destroyComponents_.empty() && destroyNodes_.empty());
+         ++round) {
         auto comps = std::move(destroyComponents_);
         destroyComponents_.clear();
         for (auto& h : comps)

@@ -36,7 +36,7 @@ class Input;
 class Node;
 
 class EventSystem {
-public:
+  public:
     static EventSystem* current();  // the current engine's, or null
 
     void process(Engine& engine, Input& input);  // step 1, after the input's beginFrame
@@ -58,7 +58,7 @@ public:
     // Forgets every pointer, sending exit, pointer-up and drag end where due.
     void reset();
 
-private:
+  private:
     struct PointerState {
         PointerEventData data;
         bool known = false;  // has a position yet

@@ -17,7 +17,7 @@ struct DrawList;
 class AudioDevice;
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     virtual glm::ivec2 screenSize() const = 0;
     // Moves window events into `input`; asks the engine to quit when the window closes.

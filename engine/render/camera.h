@@ -18,7 +18,7 @@ namespace engine {
 class Sprite;
 
 class Camera : public Behaviour {
-public:
+  public:
     float orthographicSize = 5.4f;
     bool isMain = true;
     Color background{0.12f, 0.12f, 0.16f, 1};
@@ -41,7 +41,7 @@ bool screenPointToLocalPoint(const Node& rect, glm::vec2 screen, const Camera* c
 glm::vec2 worldToScreenPoint(const Camera* camera, glm::vec3 world);
 
 class SpriteRenderer : public Behaviour, public Drawable {
-public:
+  public:
     std::shared_ptr<Sprite> sprite;
     Color color;
     int order = 0;
@@ -54,7 +54,5 @@ public:
 
     static void describe(TypeBuilder<SpriteRenderer>& t);
 };
-
-
 
 }  // namespace engine

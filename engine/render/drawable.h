@@ -18,27 +18,29 @@ struct DrawContext {
     DrawList& list;
     glm::mat4 worldToScreen{1.0f};  // identity on an overlay canvas
     float alpha = 1;                // product of the alpha groups above
-    glm::vec2 toScreen(glm::vec3 world) const { return glm::vec2(worldToScreen * glm::vec4(world, 1)); }
+    glm::vec2 toScreen(glm::vec3 world) const {
+        return glm::vec2(worldToScreen * glm::vec4(world, 1));
+    }
     // Adds a quad covering the node's rectangle (or `corners` in world space).
     void quad(const glm::vec3 worldCorners[4], const Sprite* sprite, Color color,
               const glm::vec2* uv = nullptr, const void* source = nullptr);
 };
 
 class Drawable {
-public:
+  public:
     virtual ~Drawable() = default;
     virtual void draw(DrawContext& ctx) = 0;
     virtual int sortingOrder() const { return 0; }  // world sprites: lower first
 };
 
 class AlphaGroup {
-public:
+  public:
     virtual ~AlphaGroup() = default;
     virtual float groupAlpha() const = 0;
 };
 
 class OverlayRoot {
-public:
+  public:
     virtual ~OverlayRoot() = default;
     virtual int overlayOrder() const = 0;  // lower first
 };

@@ -18,7 +18,7 @@ class Camera;
 class Canvas;
 
 class Graphic : public Behaviour, public Drawable {
-public:
+  public:
     Color color;
     bool raycastTarget = true;
 
@@ -30,7 +30,7 @@ public:
 
     static void describe(TypeBuilder<Graphic>& t);
 
-protected:
+  protected:
     // A point already inside the rectangle, in the node's local space.
     virtual bool acceptsLocalPoint(glm::vec2) const { return true; }
 };
