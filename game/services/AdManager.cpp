@@ -19,13 +19,7 @@ void AdManager::OnAppStateChanged(engine::AppState state) {
 }
 
 void AdManager::OnAppStateChangedNamed(std::string state) {
-    engine::AppState s;
-    if (!ads_glue::parseAppState(state, s)) {
-        engine::log::warning("OnAppStateChanged: unknown app state '" + state +
-                             "', expected Foreground or Background");
-        return;
-    }
-    OnAppStateChanged(s);
+    ads_glue::onAppStateNamed(state);
 }
 
 void AdManager::describe(engine::TypeBuilder<AdManager>& t) {

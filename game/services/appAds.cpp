@@ -43,16 +43,18 @@ void onAppState(engine::AdService& ads, engine::AppState state) {
     });
 }
 
-bool parseAppState(const std::string& text, engine::AppState& state) {
+void onAppStateNamed(const std::string& text) {
+    engine::AppState state;
     if (text == "Foreground" || text == "1") {
         state = engine::AppState::Foreground;
-        return true;
-    }
-    if (text == "Background" || text == "0") {
+    } else if (text == "Background" || text == "0") {
         state = engine::AppState::Background;
-        return true;
+    } else {
+        engine::log::warning("OnAppStateChanged: unknown app state '" + text +
+                             "', expected Foreground or Background");
+        return;
     }
-    return false;
+    onAppState(engine::app().services().ads(), state);
 }
 
 }  // namespace ads_glue
@@ -70,13 +72,7 @@ void appAds::OnAppStateChanged(engine::AppState state) {
 }
 
 void appAds::OnAppStateChangedNamed(std::string state) {
-    engine::AppState s;
-    if (!ads_glue::parseAppState(state, s)) {
-        engine::log::warning("OnAppStateChanged: unknown app state '" + state +
-                             "', expected Foreground or Background");
-        return;
-    }
-    OnAppStateChanged(s);
+    ads_glue::onAppStateNamed(state);
 }
 
 void appAds::describe(engine::TypeBuilder<appAds>& t) {

@@ -25,8 +25,8 @@ void start(engine::Component& self);
 void requestBanner(engine::BannerSize size);
 // The app-state handler: a log line and, on the main loop, an app-open ad for Foreground.
 void onAppState(engine::AdService& ads, engine::AppState state);
-// "Foreground" / "Background" (or 1 / 0) for the by-name entry point; false when unknown.
-bool parseAppState(const std::string& text, engine::AppState& state);
+// The by-name entry point: "Foreground" / "Background" (or 1 / 0); anything else is logged.
+void onAppStateNamed(const std::string& text);
 }  // namespace ads_glue
 
 class appAds : public engine::Behaviour {
