@@ -13,6 +13,7 @@
 #include "engine/store/preference_store.h"
 #include "game/game_types.h"
 #include "game/state/GlobalValues.h"
+#include "game/state/LevelProgress.h"
 #include "game/state/ModelInfo.h"
 #include "game/state/ModelsTrackingList.h"
 #include "game/state/ResourcePaths.h"
@@ -755,6 +756,72 @@ TEST_F(SoundsTest, OperationsCallableByNameAndMissingSourcesAreLoggedOnce) {
     int lines = 0;
     for (auto& l : log.lines()) lines += l.text.find("has no PickSource") != std::string::npos;
     EXPECT_EQ(lines, 1);
+}
+
+// --- level progress ---------------------------------------------------------------------------
+
+TEST_F(StateTest, StarsEarnedFollowWrongDropsAndTheHint) {
+    struct Case {
+        const char* name;
+        game::LevelResult result;
+        int stars;
+    };
+    const Case cases[] = {
+        {"clean", {0, false}, 3},
+        {"one wrong drop", {1, false}, 2},
+        {"two wrong drops", {2, false}, 2},
+        {"three wrong drops", {3, false}, 1},
+        {"many wrong drops", {40, false}, 1},
+        {"hint only", {0, true}, 2},
+        {"hint and a mistake", {1, true}, 1},
+        {"hint and many mistakes", {9, true}, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game::LevelProgress::starsFor(c.result), c.stars) << c.name;
+}
+
+TEST_F(StateTest, BestStarsAreKeptPerModelNumberAndReadBackInRange) {
+    namespace LP = game::LevelProgress;
+    const game::ModelNumber m{12};
+    EXPECT_EQ(LP::stars(m), 0) << "not completed";
+    LP::markCompleted(m);
+    EXPECT_EQ(LP::stars(m), 3) << "completed before stars were kept";
+    EXPECT_TRUE(LP::recordStars(m, 1));
+    EXPECT_EQ(store().getInt("LevelStars12", -1), 1);
+    EXPECT_TRUE(LP::recordStars(m, 2));
+    EXPECT_FALSE(LP::recordStars(m, 2));
+    EXPECT_FALSE(LP::recordStars(m, 1));
+    EXPECT_EQ(LP::stars(m), 2);
+    EXPECT_EQ(store().getInt("LevelCompleted12", -1), 1) << "the completion flag is untouched";
+
+    store().setInt("LevelStars12", 99);
+    engine::log::Capture log;
+    EXPECT_EQ(LP::stars(m), 3);
+    EXPECT_FALSE(log.lines().empty());
+    EXPECT_TRUE(LP::recordStars(m, 1)) << "a tampered best is replaced";
+    EXPECT_EQ(LP::stars(m), 1);
+    EXPECT_FALSE(LP::recordStars(game::ModelNumber{}, 3)) << "no model, nothing stored";
+}
+
+TEST_F(StateTest, TheNextUncompletedLevelKeepsTheSkipSearchRule) {
+    namespace LP = game::LevelProgress;
+    using P = game::CataloguePosition;
+    EXPECT_EQ(LP::nextUncompleted(P{5}), P{5});
+    EXPECT_EQ(LP::nextUncompleted(P{34}), P{0}) << "one past the last is the first";
+    store().setInt("LevelCompleted5", 1);
+    store().setInt("LevelCompleted6", 2);  // a stray value counts as done only after the start
+    EXPECT_EQ(LP::nextUncompleted(P{5}), P{7});
+    EXPECT_EQ(LP::nextUncompleted(P{6}), P{6});
+    for (int p = 0; p < 34; ++p) store().setInt("LevelCompleted" + std::to_string(p), 1);
+    store().setInt("LevelCompleted2", 0);
+    EXPECT_EQ(LP::nextUncompleted(P{30}), P{2}) << "the search wraps to the earlier levels";
+    store().setInt("LevelCompleted2", 1);
+    EXPECT_EQ(LP::nextUncompleted(P{30}), std::nullopt);
+
+    LP::setCurrent(P{-1});
+    EXPECT_EQ(LP::current(), P{33});
+    EXPECT_EQ(store().getInt("RuduviZivur", -1), 33);
+    EXPECT_EQ(LP::modelAt(P{7}), game::ModelNumber{7});
 }
 
 }  // namespace
