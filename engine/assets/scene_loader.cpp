@@ -297,8 +297,10 @@ class Builder {
             return;
         }
         Component* comp = nullptr;
-        for (auto& existing : node.components())
-            if (std::type_index(typeid(*existing)) == info->type) comp = existing.get();
+        for (auto& existing : node.components()) {
+            Component& held = *existing;
+            if (std::type_index(typeid(held)) == info->type) comp = &held;
+        }
         if (!comp) comp = node.addComponent(info->create());
         if (auto en = c.find("enabled"); en != c.end()) {
             if (auto* b = dynamic_cast<Behaviour*>(comp); b && en->is_boolean())

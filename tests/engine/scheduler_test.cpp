@@ -66,12 +66,18 @@ TEST_F(SchedulerTest, TimedCallsFollowGameTimeAndDieWithTheirTarget) {
 
 Routine counting(Target* t, double wait, bool realTime) {
     t->trace.push_back("begin");
-    for (int i = 0; i < 3; ++i) {
-        if (realTime)
+    // Two loops rather than one with a choice of wait inside: clang 14 crashes splitting a
+    // coroutine whose loop awaits either of two awaiter types.
+    if (realTime) {
+        for (int i = 0; i < 3; ++i) {
             co_await engine::WaitForSecondsRealtime(wait);
-        else
+            t->trace.push_back("tick");
+        }
+    } else {
+        for (int i = 0; i < 3; ++i) {
             co_await engine::WaitForSeconds(wait);
-        t->trace.push_back("tick");
+            t->trace.push_back("tick");
+        }
     }
 }
 
