@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/install_paths.h"
 #include "app/testbed_probe.h"
 #include "engine/assets/resources.h"
 #include "engine/backend/sdl/sdl_audio_device.h"
@@ -57,7 +58,7 @@ std::unique_ptr<engine::Engine> makeEngine(const LaunchOptions& opts,
                                            std::unique_ptr<engine::Backend> backend) {
     engine::EngineConfig config;
     config.dataDir = opts.dataDir;
-    config.assetRoots = {NEATLY_ASSET_DIR, NEATLY_GENERATED_DIR};
+    config.assetRoots = assetRoots();
     config.seed = opts.seed;
     bool headless = backend && backend->isHeadless();
     auto services =

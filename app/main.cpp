@@ -11,6 +11,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/install_paths.h"
 #include "app/launch.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/sdl/sdl_backend.h"
@@ -123,7 +124,14 @@ int main(int argc, char** argv) {
     cli.add_flag("--autoplay", opts.autoplay,
                  "Headless: play every authored level with real pointer events and report");
     cli.add_flag("--quiet", opts.quiet, "Scripted runs: keep log lines off standard error");
+    bool version = false;
+    cli.add_flag("--version", version, "Print the version and where the game's data is read from");
     CLI11_PARSE(cli, argc, argv);
+    if (version) {
+        std::printf("Neatly %s\n", NEATLY_VERSION);
+        for (const auto& root : app::assetRoots()) std::printf("assets: %s\n", root.c_str());
+        return 0;
+    }
 
     std::string error;
     if (!app::finishOptions(opts, error)) {

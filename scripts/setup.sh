@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   nlohmann-json3-dev libbox2d-dev libglm-dev libcli11-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  librsvg2-bin xvfb xauth
+  librsvg2-bin vorbis-tools xvfb xauth
 )
 
 missing=()

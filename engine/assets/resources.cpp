@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include "engine/assets/json_file.h"
@@ -135,8 +136,7 @@ std::shared_ptr<Sprite> Resources::sprite(std::string_view name) {
 
 namespace {
 // Length of a PCM WAV file in seconds, 0 when the header does not read.
-float wavLength(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
+float wavLength(std::ifstream& in) {
     char riff[12];
     if (!in.read(riff, 12) || std::string(riff, 4) != "RIFF" || std::string(riff + 8, 4) != "WAVE")
         return 0;
@@ -159,7 +159,50 @@ float wavLength(const fs::path& file) {
     }
     return 0;
 }
+
+template <typename T>
+T littleEndian(const unsigned char* p) {
+    T v = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) v |= static_cast<T>(p[i]) << (8 * i);
+    return v;
+}
+
+// Length of an Ogg Vorbis file in seconds: the granule position (samples per channel) of its
+// last page over the sample rate of its identification header; 0 when either does not read.
+float oggLength(std::ifstream& in) {
+    // First page: 27-byte header, segment table, then the identification packet
+    // (0x01 "vorbis", version, channels, sample rate).
+    unsigned char head[27 + 255];
+    if (!in.read(reinterpret_cast<char*>(head), 27) || std::memcmp(head, "OggS", 4) != 0) return 0;
+    int segments = head[26];
+    if (!in.read(reinterpret_cast<char*>(head + 27), segments)) return 0;
+    unsigned char id[16];
+    if (!in.read(reinterpret_cast<char*>(id), 16) || id[0] != 1 || std::memcmp(id + 1, "vorbis", 6))
+        return 0;
+    auto rate = littleEndian<std::uint32_t>(id + 12);
+    if (rate == 0) return 0;
+    // The last page starts at the last "OggS" of the file; a page is at most 64 KiB long.
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    std::streamoff from = std::max<std::streamoff>(0, size - 65536 - 27);
+    std::vector<unsigned char> tail(static_cast<std::size_t>(size - from));
+    in.seekg(from);
+    if (!in.read(reinterpret_cast<char*>(tail.data()), static_cast<std::streamsize>(tail.size())))
+        return 0;
+    for (std::size_t i = tail.size() >= 14 ? tail.size() - 13 : 0; i-- > 0;)
+        if (std::memcmp(&tail[i], "OggS", 4) == 0) {
+            auto granule = littleEndian<std::int64_t>(&tail[i + 6]);
+            return granule > 0 ? static_cast<float>(static_cast<double>(granule) / rate) : 0.f;
+        }
+    return 0;
+}
 }  // namespace
+
+float clipLength(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return 0;
+    return file.extension() == ".ogg" ? oggLength(in) : wavLength(in);
+}
 
 std::shared_ptr<AudioClip> Resources::clip(std::string_view name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
@@ -175,7 +218,7 @@ std::shared_ptr<AudioClip> Resources::clip(std::string_view name) {
     auto c = std::make_shared<AudioClip>();
     c->name = n;
     c->file = *file;
-    c->length = wavLength(*file);
+    c->length = clipLength(*file);
     clips_[n] = c;
     return c;
 }

@@ -54,6 +54,10 @@ class Template {
     nlohmann::json root;  // the root node object
 };
 
+// Length in seconds of a WAV (PCM) or Ogg Vorbis file, read from its headers; 0 when they do
+// not read.
+float clipLength(const std::filesystem::path& file);
+
 class Resources {
   public:
     explicit Resources(std::vector<std::filesystem::path> roots);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -385,6 +387,39 @@ TEST_F(AudioTest, SdlDeviceFallsBackToSilenceWhenNoOutputOpens) {
     EXPECT_TRUE(first.isPlaying(v));
     for (int i = 0; i < 13; ++i) first.advance(1.f / 60);
     EXPECT_FALSE(first.isPlaying(v));
+}
+
+// The music ships as Ogg Vorbis: its length comes from the last page's granule position, and
+// must match the WAV it was encoded from, or a looping track's position would drift.
+TEST(ClipLength, OggMatchesTheWavItWasEncodedFromAndBrokenFilesReadAsZero) {
+    namespace fs = std::filesystem;
+    const fs::path generated = NEATLY_GENERATED_DIR;
+    for (const char* clip : {"music_home", "music_game", "record_music"}) {
+        fs::path ogg = generated / "sounds" / (std::string(clip) + ".ogg");
+        fs::path wav = generated / "sound-sources" / (std::string(clip) + ".wav");
+        ASSERT_TRUE(fs::exists(ogg)) << ogg;
+        float want = engine::clipLength(wav);
+        EXPECT_GT(want, 1.f) << clip;
+        EXPECT_NEAR(engine::clipLength(ogg), want, 0.01) << clip;
+    }
+    const fs::path dir = fs::temp_directory_path() / "neatly-cliplength";
+    fs::create_directories(dir);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case broken[] = {
+        {"empty.ogg", ""},
+        {"notogg.ogg", "RIFF....WAVEfmt "},
+        {"cut.ogg", std::string("OggS\0\2", 6) + std::string(21, '\0')},
+        {"cut.wav", "RIFF\x10\0\0\0WAVE"},
+    };
+    for (const Case& c : broken) {
+        std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
+        EXPECT_EQ(engine::clipLength(dir / c.name), 0.f) << c.name;
+    }
+    EXPECT_EQ(engine::clipLength(dir / "missing.ogg"), 0.f);
+    fs::remove_all(dir);
 }
 
 }  // namespace
