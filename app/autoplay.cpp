@@ -102,6 +102,7 @@ Outcome playTutorial(engine::Engine& eng) {
             tutorial = game::TidoraTutorial::instance.get();
             return tutorial != nullptr;
         })) {
+        out.result = Result::NotShown;
         out.why = "the game scene shows no tutorial";
         return out;
     }
@@ -139,7 +140,7 @@ Outcome playTutorial(engine::Engine& eng) {
                   std::to_string(tut ? tut->Objcount : -1) + " of 3 pieces placed)";
         return out;
     }
-    out.passed = true;
+    out.result = Result::Passed;
     out.seconds = eng.time().time - start;
     return out;
 }
@@ -249,7 +250,7 @@ Outcome playLevel(engine::Engine& eng) {
         out.why = "LevelCompleted" + std::to_string(model) + " was not stored";
         return out;
     }
-    out.passed = true;
+    out.result = Result::Passed;
     out.seconds = eng.time().time - start;
     return out;
 }
@@ -266,7 +267,7 @@ int autoplay(const LaunchOptions&,
 
     int passed = 0, failed = 0;
     auto report = [&](const std::string& what, const bot::Outcome& o) {
-        if (o.passed) {
+        if (o.passed()) {
             ++passed;
             std::printf("%s: passed in %.1f s\n", what.c_str(), o.seconds);
         } else {
@@ -287,7 +288,7 @@ int autoplay(const LaunchOptions&,
         std::printf("tutorial: already done in this data folder\n");
     } else {
         bot::Outcome t = bot::playTutorial(*eng);
-        if (!t.passed && t.why == "the game scene shows no tutorial") {
+        if (t.result == bot::Result::NotShown) {
             std::printf("tutorial: not shown by the game scene (skipped)\n");
             game::Prefs::setLittleTutorial(true);
         } else {
@@ -309,7 +310,8 @@ int autoplay(const LaunchOptions&,
         std::string what = "level " + std::to_string(p) + " (model " + std::to_string(model) + ")";
         error = eng->loadSceneNow("DiveriZevo");
         if (!error.empty()) {
-            report(what, bot::Outcome{false, 0, "the game scene did not load: " + error});
+            report(what,
+                   bot::Outcome{bot::Result::Failed, 0, "the game scene did not load: " + error});
             continue;
         }
         report(what, bot::playLevel(*eng));

@@ -17,11 +17,16 @@ class Node;
 
 namespace app::bot {
 
+// How a run of the bot ended. `NotShown`: the scene does not show what was to be played (a game
+// scene without the tutorial), which is no failure.
+enum class Result { Passed, NotShown, Failed };
+
 // One level's outcome: passed, or why not; `seconds` of game time from the scene load.
 struct Outcome {
-    bool passed = false;
+    Result result = Result::Failed;
     double seconds = 0;
     std::string why;
+    bool passed() const { return result == Result::Passed; }
 };
 
 // A screen point where a press lands on `target` (or a node below it that passes its events on

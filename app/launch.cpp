@@ -8,6 +8,7 @@
 #include "engine/assets/resources.h"
 #include "engine/backend/sdl/sdl_audio_device.h"
 #include "engine/backend/sdl/sdl_backend.h"
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "game/game_types.h"
@@ -54,6 +55,20 @@ bool finishOptions(LaunchOptions& opts, std::string& error) {
     return true;
 }
 
+namespace {
+// `--ads none`: no ad has a fill, in the fakes and the desktop stand-in alike.
+void switchOffAds(engine::Services& services) {
+    NEATLY_ASSERT(services.fakes().answers, "--ads none: these services have no ad answers");
+    std::string error;
+    bool ok = services.fakes().answers->apply({{"interstitial", false},
+                                               {"appOpen", false},
+                                               {"rewardedVideo", false},
+                                               {"rewardedInterstitial", false}},
+                                              error);
+    NEATLY_ASSERT(ok, "--ads none could not be applied: " + error);
+}
+}  // namespace
+
 std::unique_ptr<engine::Engine> makeEngine(const LaunchOptions& opts,
                                            std::unique_ptr<engine::Backend> backend) {
     engine::EngineConfig config;
@@ -65,14 +80,7 @@ std::unique_ptr<engine::Engine> makeEngine(const LaunchOptions& opts,
         headless ? engine::Services::makeFakes() : engine::Services::makeDesktop(config.dataDir);
     auto eng = std::make_unique<engine::Engine>(config, std::move(backend), std::move(services));
     eng->recorder().setEnabled(headless);
-    if (opts.ads == "none") {
-        std::string ignored;
-        eng->services().fakes().answers->apply({{"interstitial", false},
-                                                {"appOpen", false},
-                                                {"rewardedVideo", false},
-                                                {"rewardedInterstitial", false}},
-                                               ignored);
-    }
+    if (opts.ads == "none") switchOffAds(eng->services());
     game::registerGameTypes();
     registerAppTypes();
     std::string first = opts.scene;

@@ -6,9 +6,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/named_call.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
-#include "engine/tween/field_access.h"
+#include "engine/render/drawable.h"
 
 namespace engine {
 
@@ -17,16 +18,8 @@ namespace {
 // A looping clip far shorter than one frame would otherwise fire its events without bound.
 constexpr int kMaxPassesPerFrame = 64;
 
-const char* lookField(AnimatedProperty p) {
-    switch (p) {
-        case AnimatedProperty::Color:
-        case AnimatedProperty::ColorAlpha:
-            return "color";
-        case AnimatedProperty::GroupAlpha:
-            return "alpha";
-        default:
-            return nullptr;
-    }
+bool animatesGroup(AnimatedProperty p) {
+    return p == AnimatedProperty::GroupAlpha;
 }
 
 }  // namespace
@@ -189,26 +182,13 @@ void Animation::fire(const AnimationClip& c, std::size_t index) {
     };
     Node* n = resolve(e.target);
     if (!n) return fail("no node at '" + e.target + "'");
-    Component* target = nullptr;
-    if (!e.component.empty()) {
-        const TypeInfo* type = registry().find(e.component);
-        if (!type) return fail("unknown component type '" + e.component + "'");
-        for (auto& comp : n->components())
-            if (type->isInstance(*comp)) {
-                target = comp.get();
-                break;
-            }
-        if (!target) return fail("no " + e.component + " on '" + n->name() + "'");
-    } else {
-        for (auto& comp : n->components()) {
-            const TypeInfo* type = comp->typeInfo();
-            if (type && type->method(e.method)) {
-                target = comp.get();
-                break;
-            }
-        }
-        if (!target) return fail("no component of '" + n->name() + "' has it");
-    }
+    if (!e.component.empty() && !registry().find(e.component))
+        return fail("unknown component type '" + e.component + "'");
+    NamedCall call;
+    call.target = n;
+    call.component = e.component;
+    call.method = e.method;
+    call.arg = e.arg;
     // A node path given as the argument is found from the animation's node first.
     struct Relative : ReadContext {
         const Animation* self;
@@ -219,12 +199,8 @@ void Animation::fire(const AnimationClip& c, std::size_t index) {
         }
     } ctx;
     ctx.self = this;
-    try {
-        registry().call(*target, e.method, e.arg.is_null() ? Json(nullptr) : Json::array({e.arg}),
-                        ctx);
-    } catch (const std::exception& ex) {
-        fail(ex.what());
-    }
+    NamedCall::Result r = call.call(ctx);
+    if (r.status == NamedCall::Status::Failed) fail(r.error);
 }
 
 // --- targets --------------------------------------------------------------------------------
@@ -264,11 +240,15 @@ Component* Animation::trackLook(const AnimationClip& c, std::size_t track, Node&
     Bound& b = bound_[track];
     if (Component* look = b.look.get(); look && look->node() == &n) return look;
     const AnimationTrack& t = c.tracks[track];
-    Component* look = componentWithField(n, lookField(t.property), t.component);
+    const TypeInfo* type = t.component.empty() ? nullptr : registry().find(t.component);
+    bool group = animatesGroup(t.property);
+    Component* look = (!t.component.empty() && !type) ? nullptr
+                      : group                         ? firstLook<AlphaGroup>(n, type)
+                                                      : firstLook<Tinted>(n, type);
     if (!look) {
         std::string what = t.component.empty() ? std::string("component") : t.component;
-        warnOnce(b.warned, "no " + what + " with a \"" + lookField(t.property) + "\" field on '" +
-                               n.name() + "'");
+        warnOnce(b.warned, "no " + what + " with a \"" + (group ? "alpha" : "color") +
+                               "\" field on '" + n.name() + "'");
         return nullptr;
     }
     b.look = look;
@@ -306,17 +286,19 @@ void Animation::sample(const AnimationClip& c, double clipTime) {
                 break;
             case AnimatedProperty::Color:
                 if (Component* look = trackLook(c, i, *n))
-                    writeColorField(*look, "color", Color(v.x, v.y, v.z, v.w));
+                    dynamic_cast<Tinted&>(*look).setTint(Color(v.x, v.y, v.z, v.w));
                 break;
             case AnimatedProperty::ColorAlpha:
-                if (Component* look = trackLook(c, i, *n))
-                    if (auto col = readColorField(*look, "color")) {
-                        col->a = v.x;
-                        writeColorField(*look, "color", *col);
-                    }
+                if (Component* look = trackLook(c, i, *n)) {
+                    auto& tinted = dynamic_cast<Tinted&>(*look);
+                    Color col = tinted.tint();
+                    col.a = v.x;
+                    tinted.setTint(col);
+                }
                 break;
             case AnimatedProperty::GroupAlpha:
-                if (Component* look = trackLook(c, i, *n)) writeNumberField(*look, "alpha", v.x);
+                if (Component* look = trackLook(c, i, *n))
+                    dynamic_cast<AlphaGroup&>(*look).setAlphaSetting(v.x);
                 break;
             case AnimatedProperty::Active:
                 n->setActive(v.x >= 0.5f);

@@ -26,13 +26,14 @@
 //                scene. A missing node is skipped (and said once per play).
 //   property     anchoredPosition [x, y] · position (local) [x, y(, z)] · scale s or [x, y(, z)]
 //                · rotation (z degrees) · size [w, h] (size delta) · color (of the node's picture:
-//                the component with a "color" field) [r, g, b(, a)] or "#RRGGBB(AA)" · color.a
-//                (that colour's alpha) · alpha (of the node's group: the component with an
-//                "alpha" field) · active (true / false; always stepped)
+//                its first Tinted component) [r, g, b(, a)] or "#RRGGBB(AA)" · color.a (that
+//                colour's alpha) · alpha (of the node's group: its first AlphaGroup component)
+//                · active (true / false; always stepped)
 //   component    optional, for color / color.a / alpha: the registered type to use
 //   interpolation "linear" (default) or "step"; keys are {"time": t, "value": v} or [t, v]
 //   events       call `method` (with `arg` when given) on the component of type `component` of
 //                `target` ("" by default), or on the first component there that has the method.
+//                The call is a NamedCall (named_call.h); a failing one is said once per play.
 //                An event fires once per pass when playback reaches its time, also when one frame
 //                jumps over several events or passes.
 //

@@ -131,9 +131,7 @@ glm::vec4 readValue(AnimatedProperty p, const Json& j, bool& twoOnly) {
         case AnimatedProperty::GroupAlpha:
             return readNumber(j, "an alpha in 0..1");
         case AnimatedProperty::Color: {
-            struct NoReferences : ReadContext {
-                Node* findNode(std::string_view) override { return nullptr; }
-            } ctx;
+            NoPaths ctx;
             Color c;
             Codec<Color>::read(j, c, ctx);
             return glm::vec4(c.r, c.g, c.b, c.a);

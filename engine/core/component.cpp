@@ -1,5 +1,6 @@
 #include "engine/core/component.h"
 
+#include "engine/core/assert.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/core/registry.h"
@@ -22,8 +23,11 @@ std::string Component::typeName() const {
 
 void Component::destroy() {
     if (destroyPending_) return;
+    Engine* e = Engine::current();
+    NEATLY_ASSERT(e, "a component (" + typeName() +
+                         ") destroyed with no engine running: nothing would delete it");
     destroyPending_ = true;
-    if (Engine* e = Engine::current()) e->scheduleDestroy(*this);
+    e->scheduleDestroy(*this);
 }
 
 bool Component::isActiveAndEnabled() const {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/assert.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
@@ -126,7 +127,8 @@ void Node::setSceneInternal(Scene* scene) {
 
 void Node::setParent(Node* parent, bool keepWorldPosition) {
     if (parent == parent_ && parent) return;
-    if (parent == this || (parent && parent->isDescendantOf(this))) return;  // would make a loop
+    NEATLY_ASSERT(parent != this && !(parent && parent->isDescendantOf(this)),
+                  "'" + name_ + "' cannot become a child of itself or of its own descendant");
     glm::vec3 wpos = position();
     glm::quat wrot = rotation();
     glm::vec3 wscale = lossyScale();
@@ -137,7 +139,8 @@ void Node::setParent(Node* parent, bool keepWorldPosition) {
         self = parent_->detachChildInternal(this);
     else if (sc)
         self = sc->detachRoot(this);
-    if (!self) return;  // not owned by anything we know: refuse rather than leak
+    // Not owned by anything we know: refused rather than leaked.
+    NEATLY_ASSERT(self, "'" + name_ + "' belongs to no parent and no scene, it cannot be moved");
 
     if (parent) {
         parent->insertChildInternal(std::move(self));
@@ -214,8 +217,10 @@ Component* Node::getComponent(std::string_view typeName) const {
 
 void Node::destroy() {
     if (destroyPending_) return;
+    Engine* e = Engine::current();
+    NEATLY_ASSERT(e, "'" + name_ + "' destroyed with no engine running: nothing would delete it");
     destroyPending_ = true;
-    if (Engine* e = Engine::current()) e->scheduleDestroy(*this);
+    e->scheduleDestroy(*this);
 }
 
 namespace {

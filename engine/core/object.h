@@ -4,11 +4,18 @@
 // which read as empty once their target has been destroyed (at the end of the frame in which
 // `destroy` was asked for). A handle costs a pointer and a weak reference; reading it checks the
 // weak reference, so a handle to a dead object never dangles.
+//
+// A handle converts implicitly only upward (`Handle<Image>` to `Handle<Graphic>`); going down
+// is `handle.as<Image>()`, which checks the type and reads empty when it is not one.
+// Dereferencing an empty handle with `*` is a programming error.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+
+#include "engine/core/assert.h"
 
 namespace engine {
 
@@ -49,11 +56,23 @@ class Handle {
         if (object) token_ = static_cast<const Object*>(object)->aliveToken();
     }
     template <class U>
-    Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other)
+        : Handle(static_cast<T*>(other.get())) {}
+
+    // The same object as a `U`, or an empty handle when it is not one (or is gone).
+    template <class U>
+    Handle<U> as() const {
+        return Handle<U>(dynamic_cast<U*>(get()));
+    }
 
     T* get() const { return (ptr_ && !token_.expired()) ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    T& operator*() const {
+        T* p = get();
+        if (!p) [[unlikely]]
+            detail::assertFailed("get()", "dereferenced an empty handle", __FILE__, __LINE__, true);
+        return *p;
+    }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Handle& o) const { return get() == o.get(); }
     bool operator==(const T* o) const { return get() == o; }

@@ -4,6 +4,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/engine.h"
+#include "engine/core/named_call.h"
 #include "engine/core/node.h"
 
 namespace engine {
@@ -74,23 +75,18 @@ Json TypeRegistry::call(Component& c, std::string_view method, const Json& args,
     return m->call(c, arg, ctx);
 }
 
-namespace {
-class EngineReadContext : public ReadContext {
-  public:
-    Node* findNode(std::string_view path) override {
-        Engine* e = Engine::current();
-        return e ? e->findNode(path) : nullptr;
-    }
-};
-}  // namespace
+Node* EnginePaths::findNode(std::string_view path) {
+    Engine* e = Engine::current();
+    return e ? e->findNode(path) : nullptr;
+}
 
 bool TypeRegistry::tryCall(Component& c, std::string_view method) const {
     const TypeInfo* t = c.typeInfo();
-    const MethodInfo* m = t ? t->method(method, 0) : nullptr;
-    if (!m) return false;
-    EngineReadContext ctx;
-    m->call(c, nullptr, ctx);
-    return true;
+    if (!t || !t->method(method, 0)) return false;
+    NamedCall call;
+    call.receiver = &c;
+    call.method = std::string(method);
+    return call.invoke("call");
 }
 
 const StaticInfo* TypeRegistry::findStatic(std::string_view name) const {

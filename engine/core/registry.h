@@ -30,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/assert.h"
 #include "engine/core/component.h"
 #include "engine/core/node.h"
 
@@ -57,10 +58,16 @@ class ReadContext {
     virtual std::shared_ptr<Template> templ(std::string_view path);
 };
 
-// For values that hold no references (node keys, timed calls): every path reads as absent.
+// For values that hold no references (node keys, tweened fields): every path reads as absent.
 class NoPaths : public ReadContext {
   public:
     Node* findNode(std::string_view) override { return nullptr; }
+};
+
+// Paths as the running engine resolves them (the current scene, then the keep-alive one).
+class EnginePaths : public ReadContext {
+  public:
+    Node* findNode(std::string_view path) override;
 };
 
 // Writes references back as paths.
@@ -130,7 +137,8 @@ class TypeRegistry {
     // Calls a named method; throws ValueError when the method is unknown or its argument does
     // not read. `args` is a JSON array (or null for none).
     Json call(Component& c, std::string_view method, const Json& args, ReadContext& ctx) const;
-    // Calls a named method with no argument if it exists; returns false otherwise.
+    // Calls a named method with no argument if it exists; returns false otherwise. A method
+    // that throws is logged (see named_call.h) and never unwinds the caller.
     bool tryCall(Component& c, std::string_view method) const;
 
     template <class T>
@@ -189,7 +197,7 @@ class TypeBuilder {
             d = static_cast<const T&>(src).*member;
             Codec<V>::remap(d, remap);
         };
-        replaceOrAdd(std::move(f));
+        addField(std::move(f));
         return *this;
     }
 
@@ -215,7 +223,7 @@ class TypeBuilder {
         } else {
             f.readOnly = true;
         }
-        replaceOrAdd(std::move(f));
+        addField(std::move(f));
         return *this;
     }
 
@@ -274,12 +282,11 @@ class TypeBuilder {
         return *this;
     }
 
-    void replaceOrAdd(FieldInfo f) {
-        for (auto& existing : info_.fields)
-            if (existing.name == f.name) {
-                existing = std::move(f);
-                return;
-            }
+    // A second setting of the same name (its own, or one taken over from the base type) would
+    // silently hide the first: refused, the first one stays.
+    void addField(FieldInfo f) {
+        NEATLY_ASSERT(!info_.field(f.name), info_.name + " registers the setting '" + f.name +
+                                                "' twice; the second is refused");
         info_.fields.push_back(std::move(f));
     }
     TypeInfo& info_;
@@ -287,6 +294,16 @@ class TypeBuilder {
 
 template <class T>
 TypeInfo& TypeRegistry::add(std::string name) {
+    // Registering a type again under its own name keeps the first registration (tests register
+    // their types in each set-up); a name taken by another class is refused.
+    if (auto it = byName_.find(name); it != byName_.end()) {
+        TypeInfo& existing = *it->second;
+        NEATLY_ASSERT(existing.type == std::type_index(typeid(T)),
+                      "the component type name '" + name +
+                          "' is already registered for another class; this registration is refused",
+                      existing);
+        return existing;
+    }
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->type = std::type_index(typeid(T));

@@ -1,6 +1,7 @@
 #include "engine/core/scheduler.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
@@ -23,28 +24,33 @@ std::uint64_t frameNow(const Time* t) {
 }  // namespace
 
 void Scheduler::invoke(Component& target, std::string method, double seconds, double repeat) {
-    calls_.push_back({&target, std::move(method), nullptr, gameNow(time_) + std::max(0.0, seconds),
-                      repeat, nextOrder_++});
+    NamedCall call;
+    call.receiver = &target;
+    call.method = std::move(method);
+    calls_.push_back(
+        {std::move(call), nullptr, gameNow(time_) + std::max(0.0, seconds), repeat, nextOrder_++});
 }
 
 void Scheduler::invoke(Component& owner, std::function<void()> fn, double seconds, double repeat) {
-    calls_.push_back(
-        {&owner, {}, std::move(fn), gameNow(time_) + std::max(0.0, seconds), repeat, nextOrder_++});
+    NamedCall call;
+    call.receiver = &owner;
+    calls_.push_back({std::move(call), std::move(fn), gameNow(time_) + std::max(0.0, seconds),
+                      repeat, nextOrder_++});
 }
 
 void Scheduler::cancelInvoke(Component& target, const std::string& method) {
     std::erase_if(calls_, [&](const TimedCall& c) {
-        return c.target.get() == &target && !c.fn && c.method == method;
+        return c.call.receiver.get() == &target && !c.fn && c.call.method == method;
     });
 }
 
 void Scheduler::cancelInvoke(Component& target) {
-    std::erase_if(calls_, [&](const TimedCall& c) { return c.target.get() == &target; });
+    std::erase_if(calls_, [&](const TimedCall& c) { return c.call.receiver.get() == &target; });
 }
 
 bool Scheduler::isInvoking(const Component& target, const std::string& method) const {
     return std::any_of(calls_.begin(), calls_.end(), [&](const TimedCall& c) {
-        return c.target.get() == &target && !c.fn && c.method == method;
+        return c.call.receiver.get() == &target && !c.fn && c.call.method == method;
     });
 }
 
@@ -167,7 +173,7 @@ void Scheduler::runDue() {
     double now = gameNow(time_);
     std::vector<TimedCall> due;
     for (auto it = calls_.begin(); it != calls_.end();) {
-        if (!it->target) {
+        if (!it->call.receiver) {
             it = calls_.erase(it);  // its component is gone
         } else if (it->due <= now) {
             due.push_back(std::move(*it));
@@ -180,27 +186,30 @@ void Scheduler::runDue() {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
     for (auto& c : due) {
-        Component* target = c.target.get();
-        if (!target || target->lifeState().destroyed) continue;
+        if (!c.call.resolve()) continue;
+        std::uint64_t againOrder = 0;
         if (c.repeat > 0) {
             TimedCall again = c;
             again.due = c.due + c.repeat;
-            again.order = nextOrder_++;
+            again.order = againOrder = nextOrder_++;
             calls_.push_back(std::move(again));
         }
         if (c.fn) {
-            c.fn();
-        } else {
-            const TypeInfo* t = target->typeInfo();
-            const MethodInfo* m = t ? t->method(c.method, 0) : nullptr;
-            if (!m) {
-                log::error("timed call: no method '" + c.method + "' on " + target->typeName() +
-                           " of '" + target->name() + "'");
-                continue;
+            try {
+                c.fn();
+            } catch (const std::exception& e) {
+                log::error("timed call on '" + c.call.receiver->name() + "' failed: " + e.what());
+            } catch (...) {
+                log::error("timed call on '" + c.call.receiver->name() + "' failed");
             }
-            NoPaths ctx;
-            m->call(*target, nullptr, ctx);
+            continue;
         }
+        NoPaths paths;
+        c.call.invoke("timed call", paths);
+        // A repeating call that fails is said once: its next run carries the note.
+        if (c.call.reported() && c.repeat > 0)
+            for (auto& t : calls_)
+                if (t.order == againOrder) t.call = c.call;
     }
 
     resumeRoutines(false);

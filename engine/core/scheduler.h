@@ -1,8 +1,9 @@
 // Timed calls and waiting routines.
 //
-// A timed call runs a named method of a component (through the type registry) or a function
-// after a delay in game seconds; `repeat` > 0 makes it run again at that interval. A timed call
-// is dropped when its component is destroyed; it still runs while the node is inactive.
+// A timed call runs a named method of a component (a `NamedCall`) or a function after a delay in
+// game seconds; `repeat` > 0 makes it run again at that interval. A timed call is dropped when
+// its component is destroyed; it still runs while the node is inactive. A call that fails (no
+// such method, or it throws) is logged once and the frame goes on.
 // Routines (see routine.h) are owned by a component, and dropped when it is destroyed or its
 // node is inactive.
 #pragma once
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/named_call.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -46,8 +48,7 @@ class Scheduler {
 
   private:
     struct TimedCall {
-        Handle<Component> target;
-        std::string method;
+        NamedCall call;  // its component is the target (the owner of `fn`)
         std::function<void()> fn;
         double due;
         double repeat;

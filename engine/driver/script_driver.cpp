@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "engine/core/log.h"
+#include "engine/core/named_call.h"
 #include "engine/core/registry.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -356,10 +357,19 @@ Json ScriptDriver::getSet(const Json& c, bool set) {
 
 Json ScriptDriver::call(const Json& c) {
     Component* comp = componentOf(c);
+    Json args = c.value("args", Json::array());
+    if (!args.is_array()) args = Json::array({args});
+    if (args.size() > 1)
+        throw DriverError("a named method takes at most one argument, " +
+                          std::to_string(args.size()) + " given");
+    NamedCall call;
+    call.receiver = comp;
+    call.method = needString(c, "method");
+    if (!args.empty()) call.arg = args[0];
     PathContext ctx(*engine_);
-    Json result =
-        registry().call(*comp, needString(c, "method"), c.value("args", Json::array()), ctx);
-    return {{"value", result}};
+    NamedCall::Result r = call.call(ctx);
+    if (r.status != NamedCall::Status::Called) throw DriverError(r.error);
+    return {{"value", r.value}};
 }
 
 Json ScriptDriver::staticValue(const Json& c) {

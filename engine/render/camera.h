@@ -40,13 +40,16 @@ bool screenPointToLocalPoint(const Node& rect, glm::vec2 screen, const Camera* c
 // The screen point of a world position, through `camera` (null: the position is in pixels).
 glm::vec2 worldToScreenPoint(const Camera* camera, glm::vec3 world);
 
-class SpriteRenderer : public Behaviour, public Drawable {
+class SpriteRenderer : public Behaviour, public Drawable, public Tinted {
   public:
     std::shared_ptr<Sprite> sprite;
     Color color;
     int order = 0;
     float pixelsPerUnit = 100;
     bool flipX = false, flipY = false;
+
+    Color tint() const override { return color; }
+    void setTint(Color c) override { color = c; }
 
     void draw(DrawContext& ctx) override;
     int sortingOrder() const override { return order; }

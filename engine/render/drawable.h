@@ -1,18 +1,20 @@
 // What the render pass asks of components.
 //
 // A `Drawable` adds its quads or text to the draw list when its node is drawn. An `AlphaGroup`
-// (a canvas group) multiplies the alpha of everything below it. An `OverlayRoot` (a
-// screen-overlay canvas) marks a tree drawn in window pixels after the world; every other tree is
-// world space, seen through the main camera.
+// (a canvas group) multiplies the alpha of everything below it; a `Tinted` component (an image,
+// a text, a sprite) draws in a colour. Tweens and animation clips fade and tint through these two
+// twins, so they need no UI header and no field names. An `OverlayRoot` (a screen-overlay canvas)
+// marks a tree drawn in window pixels after the world; every other tree is world space, seen
+// through the main camera.
 #pragma once
 
 #include <glm/glm.hpp>
 
+#include "engine/core/node.h"
+#include "engine/core/registry.h"
 #include "engine/render/draw_list.h"
 
 namespace engine {
-
-class Node;
 
 struct DrawContext {
     DrawList& list;
@@ -36,8 +38,27 @@ class Drawable {
 class AlphaGroup {
   public:
     virtual ~AlphaGroup() = default;
-    virtual float groupAlpha() const = 0;
+    virtual float groupAlpha() const = 0;  // the setting held in 0..1, as drawn
+    // The setting as stored, which fades animate.
+    virtual float alphaSetting() const = 0;
+    virtual void setAlphaSetting(float alpha) = 0;
 };
+
+class Tinted {
+  public:
+    virtual ~Tinted() = default;
+    virtual Color tint() const = 0;
+    virtual void setTint(Color color) = 0;
+};
+
+// The first component of `node` that is a `Look` (AlphaGroup or Tinted), as a component; when
+// `type` is given, only a component of that registered type (or one derived from it).
+template <class Look>
+Component* firstLook(const Node& node, const TypeInfo* type = nullptr) {
+    for (auto& c : node.components())
+        if ((!type || type->isInstance(*c)) && dynamic_cast<Look*>(c.get())) return c.get();
+    return nullptr;
+}
 
 class OverlayRoot {
   public:

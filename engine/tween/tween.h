@@ -7,9 +7,10 @@
 // has finished or been cancelled every setter does nothing, so a handle kept too long is
 // harmless. Keep `id()` to cancel the tween later.
 //
-// Callbacks either run a function or call a method of a component by name through the type
-// registry (the way scene data and the game name their entry points). A tween whose callback
-// component has been destroyed is dropped silently, as is one whose node has.
+// Callbacks either run a function or call a method of a component by name (a NamedCall, the way
+// scene data and the game name their entry points). A tween whose callback component has been
+// destroyed is dropped silently, as is one whose node has; a callback that fails is logged once
+// and the other tweens go on.
 #pragma once
 
 #include <cstdint>

@@ -6,9 +6,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/named_call.h"
 #include "engine/core/node.h"
 #include "engine/core/registry.h"
-#include "engine/tween/field_access.h"
+#include "engine/render/drawable.h"
 
 namespace engine {
 
@@ -30,20 +31,12 @@ enum class TweenKind {
 
 struct TweenCallback {
     std::function<void()> fn;
-    Handle<Component> target;
-    std::string method;
-    Json arg;
-    Handle<Node> argNode;
+    NamedCall call;
     bool named = false;
-    bool hasArgNode = false;
 
     bool set() const { return fn || named; }
     // A named callback lives as long as its component (and its node argument).
-    bool usable() const {
-        if (!named) return true;
-        Component* c = target.get();
-        return c && !c->lifeState().destroyed && (!hasArgNode || argNode);
-    }
+    bool usable() const { return !named || call.targetAlive(); }
 };
 
 struct TweenRecord {
@@ -57,8 +50,7 @@ struct TweenRecord {
     glm::vec4 start{0}, end{0};
     glm::vec4 amount{0};     // moveBy delta, punch amount, shake strength
     bool relative = false;   // end = start + amount, read when the tween starts
-    Handle<Component> look;  // the component whose "alpha" or "color" field is tweened
-    std::string lookField;
+    Handle<Component> look;  // the AlphaGroup or Tinted component tweened
     bool lookAlphaOfColor = false;
 
     float duration = 0;
@@ -72,8 +64,7 @@ struct TweenRecord {
 
     TweenCallback onStart, onComplete;
     std::function<void(float)> onUpdateFn;
-    Handle<Component> onUpdateTarget;
-    std::string onUpdateMethod;
+    NamedCall onUpdateCall;
     bool onUpdateNamed = false;
 };
 
@@ -84,21 +75,6 @@ using detail::TweenKind;
 using detail::TweenRecord;
 
 namespace {
-
-// Resolves a node argument by the path it was passed with, even when its name is not unique.
-class ArgumentContext : public ReadContext {
-  public:
-    ArgumentContext(Node* arg, std::string token) : arg_(arg), token_(std::move(token)) {}
-    Node* findNode(std::string_view path) override {
-        if (arg_ && path == token_) return arg_;
-        Engine* e = Engine::current();
-        return e ? e->findNode(path) : nullptr;
-    }
-
-  private:
-    Node* arg_;
-    std::string token_;
-};
 
 // Runs a callback; a failing one is logged and does not stop the other tweens.
 template <class F>
@@ -114,38 +90,24 @@ bool guarded(const char* what, F&& run) {
     return false;
 }
 
-void invoke(const TweenCallback& cb, const char* what) {
+void invoke(TweenCallback& cb, const char* what) {
     if (cb.fn) {
         guarded(what, cb.fn);
         return;
     }
     if (!cb.named) return;
-    Component* c = cb.target.get();
-    if (!c) return;
-    Node* argNode = cb.argNode.get();
-    std::string token;
-    Json args = nullptr;
-    if (cb.hasArgNode && argNode) {
+    // A node argument goes by its path of the moment; the call resolves it to that very node.
+    if (Node* argNode = cb.call.argIsNode ? cb.call.argNode.get() : nullptr) {
         Engine* e = Engine::current();
-        token = e ? e->pathOf(argNode) : argNode->path();
-        args = Json::array({token});
-    } else if (!cb.arg.is_null()) {
-        args = Json::array({cb.arg});
+        cb.call.arg = e ? e->pathOf(argNode) : argNode->path();
     }
-    ArgumentContext ctx(argNode, token);
-    guarded(what, [&] {
-        try {
-            registry().call(*c, cb.method, args, ctx);
-        } catch (const ValueError& e) {
-            throw ValueError(std::string(e.what()) + " (node '" + c->name() + "')");
-        }
-    });
+    cb.call.invoke((std::string("tween ") + what).c_str());
 }
 
 TweenCallback named(Component& target, std::string method) {
     TweenCallback cb;
-    cb.target = &target;
-    cb.method = std::move(method);
+    cb.call.receiver = &target;
+    cb.call.method = std::move(method);
     cb.named = true;
     return cb;
 }
@@ -176,7 +138,7 @@ bool usable(const TweenRecord& r) {
     }
     if (!r.started && !r.onStart.usable()) return false;
     if (!r.onComplete.usable()) return false;
-    if (r.onUpdateNamed && !r.onUpdateTarget) return false;
+    if (r.onUpdateNamed && !r.onUpdateCall.receiver) return false;
     return true;
 }
 
@@ -236,7 +198,7 @@ Tween& Tween::setOnComplete(Component& target, std::string method) {
 Tween& Tween::setOnComplete(Component& target, std::string method, Json arg) {
     if (auto* r = service_ ? service_->record(id_) : nullptr) {
         r->onComplete = named(target, std::move(method));
-        r->onComplete.arg = std::move(arg);
+        r->onComplete.call.arg = std::move(arg);
     }
     return *this;
 }
@@ -244,8 +206,8 @@ Tween& Tween::setOnComplete(Component& target, std::string method, Json arg) {
 Tween& Tween::setOnComplete(Component& target, std::string method, Node& arg) {
     if (auto* r = service_ ? service_->record(id_) : nullptr) {
         r->onComplete = named(target, std::move(method));
-        r->onComplete.argNode = &arg;
-        r->onComplete.hasArgNode = true;
+        r->onComplete.call.argNode = &arg;
+        r->onComplete.call.argIsNode = true;
     }
     return *this;
 }
@@ -261,8 +223,9 @@ Tween& Tween::setOnUpdate(std::function<void(float)> fn) {
 Tween& Tween::setOnUpdate(Component& target, std::string method) {
     if (auto* r = service_ ? service_->record(id_) : nullptr) {
         r->onUpdateFn = nullptr;
-        r->onUpdateTarget = &target;
-        r->onUpdateMethod = std::move(method);
+        r->onUpdateCall = NamedCall();
+        r->onUpdateCall.receiver = &target;
+        r->onUpdateCall.method = std::move(method);
         r->onUpdateNamed = true;
     }
     return *this;
@@ -526,22 +489,19 @@ bool TweenService::begin(TweenRecord& r) {
             r.start = glm::vec4(n->localEulerAngles(), 0);
             break;
         case TweenKind::Alpha:
-            if (Component* g = componentWithField(*n, "alpha")) {
+            if (Component* g = firstLook<AlphaGroup>(*n)) {
                 r.look = g;
-                r.lookField = "alpha";
-                r.start.x = readNumberField(*g, "alpha").value_or(1.f);
-            } else if (Component* p = componentWithField(*n, "color")) {
+                r.start.x = dynamic_cast<AlphaGroup&>(*g).alphaSetting();
+            } else if (Component* p = firstLook<Tinted>(*n)) {
                 r.look = p;
-                r.lookField = "color";
                 r.lookAlphaOfColor = true;
-                r.start.x = readColorField(*p, "color").value_or(Color()).a;
+                r.start.x = dynamic_cast<Tinted&>(*p).tint().a;
             }
             break;
         case TweenKind::Color:
-            if (Component* p = componentWithField(*n, "color")) {
+            if (Component* p = firstLook<Tinted>(*n)) {
                 r.look = p;
-                r.lookField = "color";
-                Color c = readColorField(*p, "color").value_or(Color());
+                Color c = dynamic_cast<Tinted&>(*p).tint();
                 r.start = glm::vec4(c.r, c.g, c.b, c.a);
             }
             break;
@@ -646,16 +606,18 @@ void TweenService::apply(TweenRecord& r, float t, bool finished) {
         case TweenKind::Alpha:
             if (Component* g = r.look.get()) {
                 if (!r.lookAlphaOfColor) {
-                    writeNumberField(*g, r.lookField, v.x);
-                } else if (auto c = readColorField(*g, r.lookField)) {
-                    c->a = v.x;
-                    writeColorField(*g, r.lookField, *c);
+                    dynamic_cast<AlphaGroup&>(*g).setAlphaSetting(v.x);
+                } else {
+                    auto& tinted = dynamic_cast<Tinted&>(*g);
+                    Color c = tinted.tint();
+                    c.a = v.x;
+                    tinted.setTint(c);
                 }
             }
             break;
         case TweenKind::Color:
             if (Component* p = r.look.get())
-                writeColorField(*p, r.lookField, Color(v.x, v.y, v.z, v.w));
+                dynamic_cast<Tinted&>(*p).setTint(Color(v.x, v.y, v.z, v.w));
             break;
         case TweenKind::Value:
             break;
@@ -665,19 +627,10 @@ void TweenService::apply(TweenRecord& r, float t, bool finished) {
     if (r.onUpdateFn) {
         guarded("update callback", [&] { r.onUpdateFn(progress); });
     } else if (r.onUpdateNamed) {
-        if (Component* c = r.onUpdateTarget.get()) {
-            struct NoReferences : ReadContext {
-                Node* findNode(std::string_view) override { return nullptr; }
-            } ctx;
-            bool ok = guarded("update callback", [&] {
-                try {
-                    registry().call(*c, r.onUpdateMethod, Json::array({progress}), ctx);
-                } catch (const ValueError& err) {
-                    throw ValueError(std::string(err.what()) + " (node '" + c->name() + "')");
-                }
-            });
-            if (!ok) r.onUpdateNamed = false;  // said once; the tween goes on without it
-        }
+        NoPaths paths;
+        if (!r.onUpdateCall.invoke("tween update callback", paths, progress) &&
+            r.onUpdateCall.reported())
+            r.onUpdateNamed = false;  // said once; the tween goes on without it
     }
 }
 

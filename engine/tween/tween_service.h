@@ -68,10 +68,10 @@ class TweenService {
     Tween shakePosition(Node& node, glm::vec3 strength, float seconds);  // per axis, parent units
     Tween shakeRotation(Node& node, glm::vec3 strengthDegrees, float seconds);  // per Euler axis
 
-    // --- looks (through the registry: a component with an "alpha" or a "color" field) -------
-    // The alpha of the node's group ("alpha" field), else of its picture's colour.
+    // --- looks (the node's first AlphaGroup or Tinted component, see drawable.h) ------------
+    // The alpha of the node's group, else of its picture's colour.
     Tween alphaTo(Node& node, float alpha, float seconds);
-    Tween colorTo(Node& node, Color color, float seconds);  // the "color" field of its picture
+    Tween colorTo(Node& node, Color color, float seconds);  // the colour of its picture
 
     // --- value tweens -----------------------------------------------------------------------
     Tween value(float from, float to, float seconds, std::function<void(float)> onUpdate);

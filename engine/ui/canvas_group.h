@@ -21,6 +21,8 @@ class CanvasGroup : public Behaviour, public AlphaGroup {
     bool interactable = true;
 
     float groupAlpha() const override;  // alpha held in 0..1
+    float alphaSetting() const override { return alpha; }
+    void setAlphaSetting(float a) override { alpha = a; }
     bool wantsUpdate() const override { return false; }
 
     static void describe(TypeBuilder<CanvasGroup>& t);

@@ -17,10 +17,13 @@ namespace engine {
 class Camera;
 class Canvas;
 
-class Graphic : public Behaviour, public Drawable {
+class Graphic : public Behaviour, public Drawable, public Tinted {
   public:
     Color color;
     bool raycastTarget = true;
+
+    Color tint() const override { return color; }
+    void setTint(Color c) override { color = c; }
 
     // Whether a screen point hits this graphic (null camera: an overlay canvas).
     bool hitTest(glm::vec2 screen, const Camera* camera = nullptr) const;

@@ -8,23 +8,6 @@ namespace engine {
 
 namespace {
 
-// Resolves the fixed argument to the node it named when the file was read (paths may no longer
-// be unique or may have moved); any other path through the engine.
-class BindingContext : public ReadContext {
-  public:
-    explicit BindingContext(const MethodBinding& b) : b_(b) {}
-    Node* findNode(std::string_view path) override {
-        if (b_.hasArg && b_.arg.is_string() && path == b_.arg.get_ref<const std::string&>() &&
-            !b_.argNodePath.empty())
-            return b_.argNode.get();
-        Engine* e = Engine::current();
-        return e ? e->findNode(path) : nullptr;
-    }
-
-  private:
-    const MethodBinding& b_;
-};
-
 std::string needString(const Json& j, const char* key) {
     auto it = j.find(key);
     if (it == j.end()) throw ValueError(std::string("a method binding needs \"") + key + "\"");
@@ -42,37 +25,19 @@ std::string MethodBinding::label() const {
 }
 
 bool MethodBinding::invoke(const Json& value) const {
-    Node* t = target.get();
-    if (!t) {
+    if (!target) {
         log::warning("binding " + label() + " not called: its target is gone");
         return false;
     }
-    const TypeInfo* info = registry().find(component);
-    const MethodInfo* m = info ? info->method(method) : nullptr;
-    Component* c = t->getComponent(component);
-    if (!m || !c) {
-        log::warning("binding " + label() + " not called: the target has no " + component +
-                     (c ? " method " + method : std::string()));
+    if (argIsNode && !argNode) {
+        log::warning("binding " + label() + " not called: the node its argument named is gone");
         return false;
     }
-    Json a = nullptr;
-    if (hasArg) {
-        a = arg;
-    } else if (m->arity == 1) {
-        if (value.is_null()) {
-            log::error("binding " + label() + " not called: the method needs an argument");
-            return false;
-        }
-        a = value;
-    }
-    BindingContext ctx(*this);
-    try {
-        m->call(*c, a, ctx);
-    } catch (const std::exception& e) {
-        log::error("binding " + label() + " failed: " + e.what());
+    if (!target->getComponent(component)) {
+        log::warning("binding " + label() + " not called: the target has no " + component);
         return false;
     }
-    return true;
+    return NamedCall::invoke("binding", value);
 }
 
 void invokeAll(const std::vector<MethodBinding>& bindings, const Json& value) {
@@ -105,6 +70,7 @@ void Codec<MethodBinding>::read(const Json& j, MethodBinding& v, ReadContext& ct
         if (it->is_string()) {
             if (Node* n = ctx.findNode(it->get_ref<const std::string&>())) {
                 b.argNode = n;
+                b.argIsNode = true;
                 b.argNodePath = it->get<std::string>();
             }
         }

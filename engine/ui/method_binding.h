@@ -8,14 +8,17 @@
 // to that node). When the binding has no fixed argument and the method takes one, the caller's
 // value is passed (a slider's value, a pointer's position).
 //
-// The type, the method and the argument count are checked when the file is read. A binding whose
-// target has been destroyed, or lacks the component, logs a warning and does nothing; a call that
-// fails (an argument that does not read) logs an error. Nothing is thrown to the caller.
+// The type, the method and the argument count are checked when the file is read. A binding is a
+// `NamedCall` (its target node, component type, method and fixed argument) with the paths it was
+// written with: a binding whose target has been destroyed logs a warning and does nothing; a call
+// that fails (an argument that does not read, a method that throws) is logged once, as every
+// named call is. Nothing is thrown to the caller.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "engine/core/named_call.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 
@@ -23,15 +26,10 @@ namespace engine {
 
 class Node;
 
-struct MethodBinding {
-    Handle<Node> target;
-    std::string targetPath;  // as written, for messages once the target is gone
-    std::string component;
-    std::string method;
-    bool hasArg = false;
-    Json arg;                 // the fixed argument, when hasArg
-    Handle<Node> argNode;     // the node the fixed argument named, if it named one
-    std::string argNodePath;  // that path, empty when the argument named no node
+struct MethodBinding : NamedCall {
+    std::string targetPath;   // as written, for messages once the target is gone
+    bool hasArg = false;      // `arg` was given
+    std::string argNodePath;  // the path the argument named `argNode` by, empty when it named none
 
     // Calls the method; `value` is used when the method takes an argument and there is no fixed
     // one. Returns whether the call was made.

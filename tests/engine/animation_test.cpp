@@ -6,6 +6,7 @@
 #include "engine/animation/animation.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/render/drawable.h"
 #include "support/engine_fixture.h"
 
 using engine::Animation;
@@ -25,14 +26,20 @@ class Probe : public engine::Behaviour {
 };
 
 // Stand-ins for a picture and a canvas group, seen only through the registry.
-class Graphic : public engine::Component {
+// Stand-ins for a picture and a canvas group: fades and tints go through their interfaces.
+class Graphic : public engine::Component, public engine::Tinted {
   public:
     engine::Color color;
+    engine::Color tint() const override { return color; }
+    void setTint(engine::Color c) override { color = c; }
     static void describe(engine::TypeBuilder<Graphic>& t) { t.field("color", &Graphic::color); }
 };
-class Group : public engine::Component {
+class Group : public engine::Component, public engine::AlphaGroup {
   public:
     float alpha = 1;
+    float groupAlpha() const override { return alpha; }
+    float alphaSetting() const override { return alpha; }
+    void setAlphaSetting(float a) override { alpha = a; }
     static void describe(engine::TypeBuilder<Group>& t) { t.field("alpha", &Group::alpha); }
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <glm/gtc/epsilon.hpp>
 
+#include "engine/core/assert.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "support/engine_fixture.h"
@@ -104,7 +105,8 @@ TEST_F(NodeTest, SetParentKeepsWorldPositionOrLocalValues) {
     EXPECT_EQ(b->childCount(), 1);
     EXPECT_EQ(a->childCount(), 0);
 
-    // A parent cannot become its own descendant's child.
+    // A parent cannot become its own descendant's child (a broken contract: said, and refused).
+    engine::AssertsLogOnly logOnly;
     b->setParent(c, false);
     EXPECT_EQ(b->parent(), nullptr);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/assert.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "support/engine_fixture.h"
 
@@ -174,6 +176,49 @@ TEST_F(RegistryTest, StaticsResetToTheirRegistrationValue) {
     engine::registry().resetStatics();
     EXPECT_EQ(g_static, 7);
     EXPECT_EQ(g_staticText, "start");
+}
+
+// --- registration mistakes -------------------------------------------------------------------
+
+class Twice : public engine::Behaviour {
+  public:
+    int first = 1;
+    int second = 2;
+    static void describe(engine::TypeBuilder<Twice>& t) {
+        t.field("value", &Twice::first).field("value", &Twice::second);
+    }
+};
+
+class Taken : public engine::Behaviour {
+  public:
+    static void describe(engine::TypeBuilder<Taken>&) {}
+};
+
+TEST_F(RegistryTest, DuplicateRegistrationsAreRefused) {
+    engine::AssertsLogOnly logOnly;
+    engine::log::Capture logs;
+
+    // A setting named twice keeps the first one.
+    const engine::TypeInfo& twice = engine::registry().add<Twice>("RegistryTwice");
+    ASSERT_EQ(twice.fields.size(), 1u);
+    Twice t;
+    EXPECT_EQ(twice.field("value")->get(t, {}), 1);
+    EXPECT_TRUE(logs.contains("RegistryTwice registers the setting 'value' twice"));
+
+    // A type name taken by another class: the first class keeps it and the table stays sound.
+    logs.clear();
+    const engine::TypeInfo& kept = engine::registry().add<Taken>("Settings");
+    EXPECT_EQ(&kept, engine::registry().find("Settings"));
+    EXPECT_EQ(kept.type, std::type_index(typeid(Settings)));
+    EXPECT_EQ(engine::registry().find<Taken>(), nullptr);
+    EXPECT_EQ(engine::registry().find<Settings>(), &kept);
+    EXPECT_TRUE(logs.contains(
+        "the component type name 'Settings' is already registered for another class"));
+
+    // The same class under its own name again is no mistake (each test set-up does it).
+    logs.clear();
+    EXPECT_EQ(&engine::registry().add<Settings>("Settings"), &kept);
+    EXPECT_TRUE(logs.lines().empty());
 }
 
 }  // namespace

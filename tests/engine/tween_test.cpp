@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/render/drawable.h"
 #include "engine/tween/tween_service.h"
 #include "support/engine_fixture.h"
 
@@ -36,14 +37,20 @@ class Probe : public engine::Behaviour {
 };
 
 // Stand-ins for a picture and a canvas group, seen only through the registry.
-class Graphic : public engine::Component {
+// Stand-ins for a picture and a canvas group: fades and tints go through their interfaces.
+class Graphic : public engine::Component, public engine::Tinted {
   public:
     engine::Color color;
+    engine::Color tint() const override { return color; }
+    void setTint(engine::Color c) override { color = c; }
     static void describe(engine::TypeBuilder<Graphic>& t) { t.field("color", &Graphic::color); }
 };
-class Group : public engine::Component {
+class Group : public engine::Component, public engine::AlphaGroup {
   public:
     float alpha = 1;
+    float groupAlpha() const override { return alpha; }
+    float alphaSetting() const override { return alpha; }
+    void setAlphaSetting(float a) override { alpha = a; }
     static void describe(engine::TypeBuilder<Group>& t) { t.field("alpha", &Group::alpha); }
 };
 
@@ -457,7 +464,7 @@ TEST_F(TweenTest, CancellingByIdAndByNodeAndCounting) {
     EXPECT_EQ(node->localScale(), glm::vec3(1));
 }
 
-TEST_F(TweenTest, AlphaAndColourGoThroughTheRegistry) {
+TEST_F(TweenTest, AlphaAndColourGoThroughTheLookInterfaces) {
     Node* group = root("Group");
     auto* g = group->addComponent<Group>();
     group->addComponent<Graphic>();  // the group's alpha is preferred
