@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/driver/script_driver.h"
 #include "engine/services/desktop/desktop_ad_service.h"
+#include "engine/store/preference_store.h"
 
 namespace fs = std::filesystem;
 
@@ -43,6 +44,7 @@ int runWindow(const app::LaunchOptions& opts) {
         // Losing and regaining the window's focus is what leaving and returning to the app is.
         if (sdl->paused() != wasPaused) {
             wasPaused = sdl->paused();
+            if (wasPaused) eng->prefs().saveNow();  // leaving may be the last chance
             if (auto* ads = dynamic_cast<engine::DesktopAdService*>(&eng->services().ads()))
                 ads->notifyAppState(wasPaused ? engine::AppState::Background
                                               : engine::AppState::Foreground);
