@@ -125,6 +125,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--autoplay", opts.autoplay,
                  "Headless: play every authored level with real pointer events and report");
     cli.add_flag("--quiet", opts.quiet, "Scripted runs: keep log lines off standard error");
+    cli.add_flag("--keep-data-dir", opts.keepDataDir,
+                 "Keep the temporary data folder a run without --data-dir makes");
     CLI11_PARSE(cli, argc, argv);
 
     std::string error;
@@ -132,6 +134,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "neatly: %s\n", error.c_str());
         return 2;
     }
-    if (opts.headless) return runHeadless(opts);
-    return runWindow(opts);
+    const int status = opts.headless ? runHeadless(opts) : runWindow(opts);
+    app::removeMadeDataDir(opts);
+    return status;
 }

@@ -69,7 +69,7 @@ class Sax {
                      const nlohmann::detail::exception& e) {
         // A number out of range is named where it starts; a syntax error where reading stopped.
         constexpr int kNumberOverflow = 406;
-        byte_ = e.id == kNumberOverflow && token.size() < byte ? byte - token.size() : byte;
+        byte_ = e.id == kNumberOverflow && token.size() < byte ? byte - token.size() + 1 : byte;
         message_ = e.what();
         return false;
     }

@@ -44,13 +44,13 @@ TEST_F(BadFilesTest, EachBrokenFileGivesItsPlaceAndWhatWasExpected) {
         bool builds;                         // the scene itself still loads
     };
     const Case cases[] = {
-        {"bad_number", {"bad_number.json:2:33: number overflow parsing '1e400'"}, false},
+        {"bad_number", {"bad_number.json:2:34: number overflow parsing '1e400'"}, false},
         {"bad_keep_alive",
          {"bad_keep_alive.json: /roots/0/keepAlive: expected true or false, found the string "
           "\"yes\""},
          true},
         {"bad_template_number",
-         {"overflow.json:2:17: number overflow parsing '-1e400'",
+         {"overflow.json:2:18: number overflow parsing '-1e400'",
           "/roots/0/template: expected a template path, none named 'bad/overflow'"},
          true},
         {"bad_self_template",
