@@ -50,8 +50,10 @@ bool finishOptions(LaunchOptions& opts, std::string& error) {
         error = "--wait takes 0 to 3600 seconds";
         return false;
     }
-    if (opts.dataDir.empty())
+    if (opts.dataDir.empty()) {
         opts.dataDir = (opts.headless ? freshTempDir() : defaultDataDir()).string();
+        if (opts.headless) opts.madeDataDir = opts.dataDir;
+    }
     return true;
 }
 
@@ -68,6 +70,19 @@ void switchOffAds(engine::Services& services) {
     NEATLY_ASSERT(ok, "--ads none could not be applied: " + error);
 }
 }  // namespace
+
+void removeMadeDataDir(const LaunchOptions& opts) {
+    if (opts.madeDataDir.empty() || opts.keepDataDir) return;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(opts.madeDataDir, ec)) {
+        if (!e.path().filename().string().starts_with("prefs.db")) {
+            std::fprintf(stderr, "neatly: kept %s (this run wrote files there)\n",
+                         opts.madeDataDir.c_str());
+            return;
+        }
+    }
+    fs::remove_all(opts.madeDataDir, ec);
+}
 
 std::unique_ptr<engine::Engine> makeEngine(const LaunchOptions& opts,
                                            std::unique_ptr<engine::Backend> backend) {

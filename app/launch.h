@@ -29,10 +29,16 @@ struct LaunchOptions {
     std::string ads = "fill";
     bool autoplay = false;
     bool quiet = false;
+    bool keepDataDir = false;  // keep the fresh folder a run without --data-dir made
+    std::string madeDataDir;   // that folder, when one was made
 };
 
 // Fills in what follows from the flags (headless implied, sizes, the data folder).
 bool finishOptions(LaunchOptions& opts, std::string& error);
+
+// Removes the folder finishOptions made for this run, unless asked to keep it or it holds
+// more than the preference store (a screenshot, say): then it says where it is.
+void removeMadeDataDir(const LaunchOptions& opts);
 
 // A new engine on `backend` with the game registered and its first scene loaded.
 std::unique_ptr<engine::Engine> makeEngine(const LaunchOptions& opts,

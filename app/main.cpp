@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/driver/script_driver.h"
 #include "engine/services/desktop/desktop_ad_service.h"
+#include "engine/store/preference_store.h"
 
 namespace fs = std::filesystem;
 
@@ -44,6 +45,7 @@ int runWindow(const app::LaunchOptions& opts) {
         // Losing and regaining the window's focus is what leaving and returning to the app is.
         if (sdl->paused() != wasPaused) {
             wasPaused = sdl->paused();
+            if (wasPaused) eng->prefs().saveNow();  // leaving may be the last chance
             if (auto* ads = dynamic_cast<engine::DesktopAdService*>(&eng->services().ads()))
                 ads->notifyAppState(wasPaused ? engine::AppState::Background
                                               : engine::AppState::Foreground);
@@ -126,6 +128,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--quiet", opts.quiet, "Scripted runs: keep log lines off standard error");
     bool version = false;
     cli.add_flag("--version", version, "Print the version and where the game's data is read from");
+    cli.add_flag("--keep-data-dir", opts.keepDataDir,
+                 "Keep the temporary data folder a run without --data-dir makes");
     CLI11_PARSE(cli, argc, argv);
     if (version) {
         std::printf("Neatly %s\n", NEATLY_VERSION);
@@ -138,6 +142,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "neatly: %s\n", error.c_str());
         return 2;
     }
-    if (opts.headless) return runHeadless(opts);
-    return runWindow(opts);
+    const int status = opts.headless ? runHeadless(opts) : runWindow(opts);
+    app::removeMadeDataDir(opts);
+    return status;
 }

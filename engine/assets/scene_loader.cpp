@@ -23,6 +23,18 @@ std::string LoadReport::text() const {
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+// What one file load or one instantiation may build, templates inside it included: far above
+// any level, well below what would exhaust memory (a template using itself a few times) or the
+// stack (nodes nested through templates).
+constexpr int kMaxNodesPerBuild = 20000;
+constexpr int kMaxNodeDepth = 128;
+
+// Shared by a build and the template builds inside it.
+struct BuildBudget {
+    int nodes = 0;
+    int depth = 0;
+    bool stopped = false;  // a limit was reached (and reported once)
+};
 
 // Where a reference path is looked up: the roots of a scene being built, or a template's root.
 struct Namespace {
@@ -55,7 +67,7 @@ struct PendingSettings {
 
 class Builder {
   public:
-    Builder(LoadReport& report) : report_(report) {}
+    Builder(LoadReport& report, BuildBudget& budget) : report_(report), budget_(budget) {}
 
     void error(const std::string& file, const std::string& where, const std::string& what) {
         std::string line = file + ": " + (where.empty() ? "/" : where) + ": " + what;
@@ -70,6 +82,21 @@ class Builder {
             error(file, where, "expected a node object, found " + describeJson(j));
             return nullptr;
         }
+        if (budget_.stopped) return nullptr;
+        if (budget_.nodes >= kMaxNodesPerBuild)
+            return stop(file, where,
+                        "more than " + std::to_string(kMaxNodesPerBuild) +
+                            " nodes in one build (a template that uses itself?)");
+        if (budget_.depth >= kMaxNodeDepth)
+            return stop(file, where,
+                        "nodes nest deeper than " + std::to_string(kMaxNodeDepth) +
+                            " levels (templates included)");
+        ++budget_.nodes;
+        struct Deeper {
+            int& depth;
+            explicit Deeper(int& d) : depth(++d) {}
+            ~Deeper() { --depth; }
+        } deeper(budget_.depth);
         std::unique_ptr<Node> node;
         if (auto t = j.find("template"); t != j.end()) {
             node = buildFromTemplate(*t, file, where + "/template", depth);
@@ -134,6 +161,14 @@ class Builder {
     }
 
   private:
+    // Over a limit: said once, and nothing more of this build is made.
+    std::unique_ptr<Node> stop(const std::string& file, const std::string& where,
+                               const std::string& what) {
+        if (!budget_.stopped) error(file, where, what + "; the rest is left out");
+        budget_.stopped = true;
+        return nullptr;
+    }
+
     static std::string escapePointer(const std::string& s) {
         std::string out;
         for (char c : s) {
@@ -153,10 +188,8 @@ class Builder {
             error(file, where, "expected a template path, found " + describeJson(t));
             return nullptr;
         }
-        if (depth >= kMaxTemplateDepth) {
-            error(file, where, "templates nest too deep (a template that uses itself?)");
-            return nullptr;
-        }
+        if (depth >= kMaxTemplateDepth)
+            return stop(file, where, "templates nest too deep (a template that uses itself?)");
         Engine* e = Engine::current();
         std::shared_ptr<Template> templ = e ? e->resources().templ(t.get<std::string>()) : nullptr;
         if (!templ) {
@@ -166,7 +199,7 @@ class Builder {
         }
         // The template is complete (settings and references resolved as authored) before
         // the using file's keys and overrides change it.
-        Builder inner(report_);
+        Builder inner(report_, budget_);
         auto node = inner.build(templ->root, templ->file.string(), "", Namespace{}, depth + 1);
         if (node) inner.applySettings();
         return node;
@@ -203,7 +236,8 @@ class Builder {
         if (read("position", pos)) node.setLocalPosition(pos);
         if (auto r = j.find("rotation"); r != j.end()) {
             if (r->is_number()) {
-                node.setLocalEulerAngles({0, 0, r->get<float>()});
+                float z = 0;
+                if (read("rotation", z)) node.setLocalEulerAngles({0, 0, z});
             } else {
                 glm::vec3 e{0, 0, 0};
                 if (read("rotation", e)) node.setLocalEulerAngles(e);
@@ -211,8 +245,8 @@ class Builder {
         }
         if (auto s = j.find("scale"); s != j.end()) {
             if (s->is_number()) {
-                float f = s->get<float>();
-                node.setLocalScale({f, f, f});
+                float f = 1;
+                if (read("scale", f)) node.setLocalScale({f, f, f});
             } else {
                 glm::vec3 sc{1, 1, 1};
                 if (read("scale", sc)) node.setLocalScale(sc);
@@ -270,11 +304,13 @@ class Builder {
         if (vec("size", v)) node.setSizeDelta(v);
         if (vec("pos", v)) node.setAnchoredPosition(v);
         if (auto z = r.find("z"); z != r.end()) {
-            if (z->is_number()) {
+            try {
+                float value = 0;
+                Codec<float>::read(*z, value, plain);
                 glm::vec3 lp = node.localPosition();
-                node.setLocalPosition({lp.x, lp.y, z->get<float>()});
-            } else {
-                error(file, where + "/z", "expected a number, found " + describeJson(*z));
+                node.setLocalPosition({lp.x, lp.y, value});
+            } catch (const ValueError& e) {
+                error(file, where + "/z", e.what());
             }
         }
     }
@@ -313,37 +349,65 @@ class Builder {
     }
 
     LoadReport& report_;
+    BuildBudget& budget_;
     std::vector<PendingSettings> pending_;
 };
 
 }  // namespace
 
+// A content file must never take the game down: whatever escapes the checks above becomes one
+// more error of the file, and nothing is built.
+template <class Build>
+auto guarded(const std::string& fileLabel, LoadReport& report, Build&& build) -> decltype(build()) {
+    try {
+        return build();
+    } catch (const std::exception& e) {
+        std::string line = fileLabel + ": /: could not be built: " + e.what();
+        log::error(line);
+        report.errors.push_back(std::move(line));
+        return nullptr;
+    }
+}
+
 std::unique_ptr<Node> buildNodeTree(const Json& node, const std::string& fileLabel,
                                     LoadReport& report) {
-    Builder b(report);
-    auto root = b.build(node, fileLabel, "", Namespace{}, 0);
-    if (root) b.applySettings();
-    return root;
+    return guarded(fileLabel, report, [&] {
+        BuildBudget budget;
+        Builder b(report, budget);
+        auto root = b.build(node, fileLabel, "", Namespace{}, 0);
+        if (root) b.applySettings();
+        return root;
+    });
 }
 
 std::unique_ptr<Scene> buildScene(const Json& doc, const std::string& name,
                                   const std::string& fileLabel, LoadReport& report) {
-    Builder b(report);
-    auto scene = std::make_unique<Scene>(name);
-    if (!doc.is_object() || !doc.contains("roots") || !doc["roots"].is_array()) {
-        b.error(fileLabel, "", "expected a scene object {\"roots\": [nodes]}");
-        return nullptr;
-    }
-    const Json& roots = doc["roots"];
-    Namespace ns{scene.get(), nullptr};
-    for (std::size_t i = 0; i < roots.size(); ++i) {
-        auto n = b.build(roots[i], fileLabel, "/roots/" + std::to_string(i), ns, 0);
-        if (!n) continue;
-        if (roots[i].value("keepAlive", false)) report.keepAlive.push_back(n.get());
-        scene->addRoot(std::move(n));
-    }
-    b.applySettings();
-    return scene;
+    return guarded(fileLabel, report, [&]() -> std::unique_ptr<Scene> {
+        BuildBudget budget;
+        Builder b(report, budget);
+        auto scene = std::make_unique<Scene>(name);
+        if (!doc.is_object() || !doc.contains("roots") || !doc["roots"].is_array()) {
+            b.error(fileLabel, "", "expected a scene object {\"roots\": [nodes]}");
+            return nullptr;
+        }
+        const Json& roots = doc["roots"];
+        Namespace ns{scene.get(), nullptr};
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            const std::string where = "/roots/" + std::to_string(i);
+            auto n = b.build(roots[i], fileLabel, where, ns, 0);
+            if (!n) continue;
+            if (auto k = roots[i].find("keepAlive"); k != roots[i].end()) {
+                if (!k->is_boolean())
+                    b.error(fileLabel, where + "/keepAlive",
+                            "expected true or false, found " + describeJson(*k));
+                else if (k->get<bool>())
+                    report.keepAlive.push_back(n.get());
+            }
+            scene->addRoot(std::move(n));
+        }
+        b.applySettings();
+        return scene;
+    });
 }
 
 std::unique_ptr<Scene> loadSceneFile(const std::filesystem::path& file, const std::string& name,

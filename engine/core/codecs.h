@@ -11,7 +11,10 @@
 //   }
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <glm/glm.hpp>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -53,29 +56,63 @@ struct Codec<bool> : PlainCodec<bool> {
     static Json write(bool v, const WriteContext&) { return v; }
 };
 
+// A number converts only when it fits: anything else would be undefined behaviour, or a
+// different value than the file says.
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>>
     : PlainCodec<T> {
+    using Limits = std::numeric_limits<T>;
     static std::string name() { return "integer"; }
     static void read(const Json& j, T& v, ReadContext&) {
-        if (j.is_number_integer()) {
-            v = static_cast<T>(j.get<long long>());
-        } else if (j.is_number_float() &&
-                   j.get<double>() == static_cast<long long>(j.get<double>())) {
-            v = static_cast<T>(j.get<double>());
+        if (j.is_number_unsigned()) {
+            const auto u = j.get<std::uint64_t>();
+            if (std::cmp_greater(u, Limits::max())) throw outOfRange(j);
+            v = static_cast<T>(u);
+        } else if (j.is_number_integer()) {
+            const auto i = j.get<std::int64_t>();
+            if (!std::in_range<T>(i)) throw outOfRange(j);
+            v = static_cast<T>(i);
+        } else if (j.is_number_float()) {
+            const double d = j.get<double>();
+            // [low, high): both are powers of two, exact as doubles, unlike the type's max.
+            const double high = std::ldexp(1.0, Limits::digits);
+            const double low = Limits::is_signed ? -high : 0.0;
+            if (!(d >= low && d < high)) throw outOfRange(j);
+            if (d != std::trunc(d))
+                throw ValueError("expected an integer, found " + describeJson(j));
+            v = static_cast<T>(d);
         } else {
             throw ValueError("expected an integer, found " + describeJson(j));
         }
     }
     static Json write(T v, const WriteContext&) { return v; }
+
+  private:
+    static ValueError outOfRange(const Json& j) {
+        return ValueError("expected an integer from " + std::to_string(Limits::min()) + " to " +
+                          std::to_string(Limits::max()) + ", found " + describeJson(j));
+    }
 };
+
+namespace detail {
+// A JSON number as T, refused (ValueError naming `what`) beyond T's range.
+template <class T>
+T toFloating(const Json& j, const std::string& what) {
+    const double d = j.get<double>();
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+        throw ValueError("expected " + what + " within the range of a " +
+                         (sizeof(T) == sizeof(float) ? "float" : "double") + ", found " +
+                         describeJson(j));
+    return static_cast<T>(d);
+}
+}  // namespace detail
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCodec<T> {
     static std::string name() { return "number"; }
     static void read(const Json& j, T& v, ReadContext&) {
         if (!j.is_number()) throw ValueError("expected a number, found " + describeJson(j));
-        v = j.get<T>();
+        v = detail::toFloating<T>(j, "a number");
     }
     static Json write(T v, const WriteContext&) { return v; }
 };

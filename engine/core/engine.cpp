@@ -110,6 +110,7 @@ bool Engine::frame(float dt) {
     scheduler_.runEndOfFrame();
     flushDestroyed();
     applyPendingScene();
+    prefs_->saveIfDue();  // a change the disk refused earlier
     return !quitRequested_;
 }
 

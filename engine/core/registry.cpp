@@ -178,7 +178,7 @@ void readFloats(const Json& j, float* out, int n, const char* what) {
         if (!j[i].is_number())
             throw ValueError(std::string("expected ") + what + ", item " + std::to_string(i) +
                              " is " + describeJson(j[i]));
-        out[i] = j[i].get<float>();
+        out[i] = toFloating<float>(j[i], std::string(what) + ", item " + std::to_string(i));
     }
 }
 }  // namespace detail

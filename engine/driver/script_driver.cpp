@@ -4,9 +4,11 @@
 #include <istream>
 #include <ostream>
 
+#include "engine/assets/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/named_call.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
@@ -39,6 +41,39 @@ std::string needString(const Json& c, const char* key) {
     const Json& v = need(c, key);
     if (!v.is_string()) throw DriverError(std::string("\"") + key + "\" must be a string");
     return v.get<std::string>();
+}
+
+// A number of the command as T, refused (not clamped, not wrapped) when it does not fit.
+template <class T>
+T numberArg(const Json& v, const char* key) {
+    T out{};
+    NoPaths plain;
+    try {
+        Codec<T>::read(v, out, plain);
+    } catch (const ValueError& e) {
+        throw DriverError(std::string("\"") + key + "\": " + e.what());
+    }
+    return out;
+}
+
+template <class T>
+T numberArg(const Json& c, const char* key, T fallback) {
+    auto it = c.find(key);
+    return it == c.end() ? fallback : numberArg<T>(*it, key);
+}
+
+// A path `find` and `node` hand out must lead back to the node: a segment is the node's name
+// when that finds it (the first sibling of that name), else "#k", its index.
+// `reserved` is a name the first segment cannot take (the keep-alive prefix).
+std::string segmentOf(const Node& n, const std::vector<std::unique_ptr<Node>>& siblings,
+                      const std::string& reserved) {
+    const std::string& name = n.name();
+    const bool readsAsName =
+        !name.empty() && name != "." && name.find('/') == std::string::npos && name != reserved;
+    if (readsAsName && resolvePathSegment(siblings, name) == &n) return name;
+    for (std::size_t k = 0; k < siblings.size(); ++k)
+        if (siblings[k].get() == &n) return "#" + std::to_string(k);
+    return name;
 }
 
 bool underOverlay(const Node& n) {
@@ -100,12 +135,27 @@ void ScriptDriver::step(int frames) {
 
 Json ScriptDriver::handleLine(const std::string& line) {
     Json cmd;
-    try {
-        cmd = Json::parse(line);
-    } catch (const Json::parse_error& e) {
-        return {{"ok", false}, {"error", std::string("not a JSON command: ") + e.what()}};
-    }
+    std::string error;
+    if (!parseJsonText(line, "line", cmd, error))
+        return {{"ok", false}, {"error", "not a JSON command: " + error}};
     return handle(cmd);
+}
+
+std::string ScriptDriver::pathOf(const Node& n) const {
+    std::vector<const Node*> chain;
+    for (const Node* a = &n; a; a = a->parent()) chain.push_back(a);
+    const Scene& keepAlive = engine_->keepAliveScene();
+    const bool kept = chain.back()->scene() == &keepAlive;
+    const auto& roots = kept ? keepAlive.roots() : engine_->scene().roots();
+    std::string path = kept ? keepAlive.name() : std::string();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Node* a = *it;
+        const bool root = !a->parent();
+        if (!path.empty()) path += "/";
+        path += segmentOf(*a, root ? roots : a->parent()->children(),
+                          root && !kept ? keepAlive.name() : std::string());
+    }
+    return path;
 }
 
 Json ScriptDriver::handle(const Json& c) {
@@ -121,15 +171,19 @@ Json ScriptDriver::handle(const Json& c) {
             if (!errors.empty()) out["warnings"] = errors;
             step(1);
         } else if (cmd == "wait") {
+            constexpr int kMaxFrames = 60 * 60 * 60;
             int frames = 0;
-            if (c.contains("frames"))
-                frames = need(c, "frames").get<int>();
-            else if (c.contains("seconds"))
-                frames =
-                    static_cast<int>(std::ceil(need(c, "seconds").get<double>() * 60.0 - 1e-6));
-            else
+            if (c.contains("frames")) {
+                frames = numberArg<int>(c["frames"], "frames");
+            } else if (c.contains("seconds")) {
+                const double seconds = numberArg<double>(c["seconds"], "seconds");
+                if (!(seconds >= 0 && seconds <= kMaxFrames / 60.0))
+                    throw DriverError("wait is out of range");
+                frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
+            } else {
                 throw DriverError("wait needs \"seconds\" or \"frames\"");
-            if (frames < 0 || frames > 60 * 60 * 60) throw DriverError("wait is out of range");
+            }
+            if (frames < 0 || frames > kMaxFrames) throw DriverError("wait is out of range");
             step(frames);
             out = {{"frames", frames}};
         } else if (cmd == "pointer") {
@@ -216,7 +270,7 @@ glm::vec2 ScriptDriver::pointOf(const Json& c, const char* pathKey, const char* 
         const Json& at = c[atKey];
         if (!at.is_array() || at.size() != 2 || !at[0].is_number() || !at[1].is_number())
             throw DriverError(std::string("\"") + atKey + "\" must be [x, y]");
-        return {at[0].get<float>(), at[1].get<float>()};
+        return {numberArg<float>(at[0], atKey), numberArg<float>(at[1], atKey)};
     }
     if (c.contains(pathKey)) return screenCentre(*nodeAt(c, pathKey));
     throw DriverError(std::string("needs \"") + atKey + "\" or \"" + pathKey + "\"");
@@ -224,7 +278,7 @@ glm::vec2 ScriptDriver::pointOf(const Json& c, const char* pathKey, const char* 
 
 Json ScriptDriver::pointer(const Json& c) {
     std::string action = needString(c, "action");
-    int id = c.value("id", 0);
+    int id = numberArg<int>(c, "id", 0);
     glm::vec2 p = pointOf(c, "on", "at");
     PointerInput::Kind kind;
     if (action == "down")
@@ -252,8 +306,8 @@ Json ScriptDriver::tap(const Json& c) {
 Json ScriptDriver::drag(const Json& c) {
     glm::vec2 from = pointOf(c, "from", "fromAt");
     glm::vec2 to = c.contains("to") ? screenCentre(*nodeAt(c, "to")) : pointOf(c, "to", "at");
-    int steps = std::clamp(c.value("steps", 10), 1, 1000);
-    double seconds = std::clamp(c.value("seconds", 0.3), 0.0, 600.0);
+    int steps = std::clamp(numberArg<int>(c, "steps", 10), 1, 1000);
+    double seconds = std::clamp(numberArg<double>(c, "seconds", 0.3), 0.0, 600.0);
     int framesPerStep = std::max(1, static_cast<int>(std::lround(seconds * 60.0 / steps)));
     engine_->input().queuePointer(PointerInput::Kind::Down, 0, from);
     step(1);
@@ -286,10 +340,10 @@ Json ScriptDriver::nodeInfo(const Json& c) {
         }
     }
     Json out = {{"name", n->name()},
-                {"path", engine_->pathOf(n)},
+                {"path", pathOf(*n)},
                 {"active", n->activeSelf()},
                 {"activeInHierarchy", n->activeInHierarchy()},
-                {"parent", n->parent() ? Json(engine_->pathOf(n->parent())) : Json(nullptr)},
+                {"parent", n->parent() ? Json(pathOf(*n->parent())) : Json(nullptr)},
                 {"siblingIndex", n->siblingIndex()},
                 {"children", children},
                 {"position", vec(n->position())},
@@ -319,13 +373,13 @@ Json ScriptDriver::find(const Json& c) {
     if (c.contains("name")) {
         std::string name = needString(c, "name");
         engine_->forEachNode([&](Node& n) {
-            if (n.name() == name) paths.push_back(engine_->pathOf(&n));
+            if (n.name() == name) paths.push_back(pathOf(n));
         });
     } else if (c.contains("component")) {
         std::string type = needString(c, "component");
         if (!registry().find(type)) throw DriverError("unknown component type '" + type + "'");
         engine_->forEachNode([&](Node& n) {
-            if (n.getComponent(type)) paths.push_back(engine_->pathOf(&n));
+            if (n.getComponent(type)) paths.push_back(pathOf(n));
         });
     } else {
         throw DriverError("find needs \"name\" or \"component\"");
@@ -401,16 +455,21 @@ Json ScriptDriver::prefs() {
     return {{"prefs", values}};
 }
 
+// Answers ok only once the value is on disk, exactly as asked.
 Json ScriptDriver::setPref(const Json& c) {
     std::string key = needString(c, "key");
+    PreferenceStore& prefs = engine_->prefs();
+    bool stored = false;
     if (c.contains("int"))
-        engine_->prefs().setInt(key, need(c, "int").get<int>());
+        stored = prefs.setInt(key, numberArg<int>(c["int"], "int"));
     else if (c.contains("float"))
-        engine_->prefs().setFloat(key, need(c, "float").get<float>());
+        stored = prefs.setFloat(key, numberArg<float>(c["float"], "float"));
     else if (c.contains("string"))
-        engine_->prefs().setString(key, needString(c, "string"));
+        stored = prefs.setString(key, needString(c, "string"));
     else
         throw DriverError("setpref needs \"int\", \"float\" or \"string\"");
+    if (!stored)
+        throw DriverError("\"" + key + "\" is set for this run but not stored (the log says why)");
     return Json::object();
 }
 

@@ -57,6 +57,7 @@ class ScriptDriver {
     Json screenshot(const Json& c);
     Json relaunch();
 
+    std::string pathOf(const Node& n) const;  // one that `node` and `drag` resolve back to n
     glm::vec2 pointOf(const Json& c, const char* pathKey, const char* atKey);
     Node* nodeAt(const Json& c, const char* key = "path");
     Component* componentOf(const Json& c);

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -31,8 +34,14 @@ using Type = Entry::Type;
 namespace {
 
 constexpr int kBusyTimeoutMs = 3000;
+// Opening while another process sets up the same file: how long to keep trying.
+constexpr auto kOpenPatience = std::chrono::seconds(6);
+// A change the disk refused is tried again this often (and at exit, and on focus loss).
+constexpr auto kRetryEvery = std::chrono::seconds(2);
+// Two processes may create the table at the same moment: the second must find it, not fail.
 constexpr const char* kCreateTable =
-    "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)";
+    "CREATE TABLE IF NOT EXISTS preferences "
+    "(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)";
 constexpr const char* kUpsert =
     "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
@@ -80,6 +89,27 @@ std::string inQuotes(const fs::path& path) {
 bool isDamage(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool isBusy(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// A file: URI for `path`, every byte outside the unreserved set escaped.
+std::string uriOf(const fs::path& path, const char* query) {
+    const std::string absolute = fs::absolute(path).string();
+    std::string out = "file:";
+    for (unsigned char c : absolute) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out + "?" + query;
 }
 
 std::string describe(sqlite3* db, int rc) {
@@ -134,7 +164,12 @@ struct PreferenceStore::State {
         Outcome outcome = Outcome::Ok;
         std::string reason;
         bool readOnly = false;
+        int code = SQLITE_OK;
     };
+    // How a file is opened: to write it, to read it only, or (when even reading needs a write,
+    // as a write-ahead log's index does on a full disk) as a file nothing else changes.
+    enum class Mode { Write, Read, Immutable };
+    using Clock = std::chrono::steady_clock;
 
     fs::path file;
     sqlite3* db = nullptr;
@@ -149,9 +184,25 @@ struct PreferenceStore::State {
     std::set<std::string, std::less<>> unsaved;  // keys whose change has not reached the disk
     bool unsavedAll = false;                     // a deleteAll has not reached the disk
     bool failing = false;                        // the last save failed
+    std::string lastError;                       // why, when failing
+    Clock::time_point retryAt{};                 // when failing: the next timed retry
     bool memoryChanged = false;                  // memory only: something was written
 
-    ~State() { close(); }
+    ~State() {
+        if (db && (unsavedAll || !unsaved.empty())) {
+            flush("the waiting changes", false);
+            if (unsavedAll || !unsaved.empty())
+                log::error("Preference store " + inQuotes(file) + ": " + waitingText() +
+                           " could not be stored before exit and are lost: " + lastError);
+        }
+        close();
+    }
+
+    std::string waitingText() const {
+        if (unsavedAll) return "the removal of every preference and the changes after it";
+        return unsaved.size() == 1 ? "the change of " + inQuotes(*unsaved.begin())
+                                   : std::to_string(unsaved.size()) + " changes";
+    }
 
     void close() {
         for (sqlite3_stmt** stmt : {&begin, &commit, &upsert, &remove, &removeAll}) {
@@ -184,7 +235,7 @@ struct PreferenceStore::State {
 
     // A failed attempt keeps nothing it may have read halfway.
     Attempt fail(int rc) {
-        Attempt a{isDamage(rc) ? Outcome::Damaged : Outcome::Failed, describe(db, rc)};
+        Attempt a{isDamage(rc) ? Outcome::Damaged : Outcome::Failed, describe(db, rc), false, rc};
         close();
         cache.clear();
         return a;
@@ -196,13 +247,28 @@ struct PreferenceStore::State {
         return {Outcome::Damaged, std::move(reason)};
     }
 
-    Attempt attempt() {
+    // Opens the file, retrying while another process holds it (it may be creating it).
+    Attempt attempt(Mode mode = Mode::Write) {
+        const auto giveUp = Clock::now() + kOpenPatience;
+        for (;;) {
+            Attempt a = attemptOnce(mode);
+            if (a.outcome != Outcome::Failed || !isBusy(a.code) || Clock::now() > giveUp) return a;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    Attempt attemptOnce(Mode mode) {
         cache.clear();
         std::string name = file.string();
         // Our SQLite reads names that start with "file:" as URIs.
         if (name.rfind("file:", 0) == 0) name = "./" + name;
-        int rc =
-            sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        if (mode == Mode::Read) flags = SQLITE_OPEN_READONLY;
+        if (mode == Mode::Immutable) {
+            name = uriOf(file, "mode=ro&immutable=1");
+            flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        }
+        int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -210,7 +276,8 @@ struct PreferenceStore::State {
         // they are, so that a damaged store is set aside untouched.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-        if ((rc = each("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
+        if (mode == Mode::Write && (rc = each("PRAGMA synchronous=FULL")) != SQLITE_OK)
+            return fail(rc);
         // The first read of the file: garbage fails here as "not a database".
         int objects = 0;
         rc = each("SELECT count(*) FROM sqlite_master",
@@ -249,13 +316,20 @@ struct PreferenceStore::State {
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
         if (!readOnly) {
-            std::string mode;
-            rc = each("PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) { mode = columnText(s, 0); });
+            // Whoever creates the table holds the write lock while it checks and creates.
+            if (columns.empty()) {
+                if ((rc = each("BEGIN IMMEDIATE")) != SQLITE_OK) return fail(rc);
+                if ((rc = each(kCreateTable)) != SQLITE_OK) return fail(rc);
+                if ((rc = each("COMMIT")) != SQLITE_OK) return fail(rc);
+            }
+            std::string journal;
+            rc = each("PRAGMA journal_mode=WAL",
+                      [&](sqlite3_stmt* s) { journal = columnText(s, 0); });
             if (rc != SQLITE_OK) return fail(rc);
-            if (mode != "wal")
+            if (journal != "wal")
                 log::warning("Preference store " + inQuotes(file) +
-                             " cannot use a write-ahead log here; it uses a " + mode + " journal");
-            if (columns.empty() && (rc = each(kCreateTable)) != SQLITE_OK) return fail(rc);
+                             " cannot use a write-ahead log here; it uses a " + journal +
+                             " journal");
 
             const std::pair<sqlite3_stmt**, const char*> statements[] = {
                 {&begin, "BEGIN IMMEDIATE"},
@@ -370,6 +444,24 @@ struct PreferenceStore::State {
             fresh = true;
             a = attempt();
         }
+        if (a.outcome == Outcome::Failed && !fresh) {
+            // A read-only folder or a full disk: the stored progress is still there to read.
+            const std::string reason = a.reason;
+            a = attempt(Mode::Read);
+            // Reading it as a file nothing changes is only right when no log holds changes.
+            std::error_code ec;
+            const auto logged = fs::file_size(file.string() + "-wal", ec);
+            if (a.outcome != Outcome::Ok && (ec || logged == 0)) a = attempt(Mode::Immutable);
+            if (a.outcome == Outcome::Ok) {
+                log::warning("Preference store " + inQuotes(file) + " cannot be written (" +
+                             reason +
+                             "); the stored preferences are used, but changes made in this run "
+                             "will not be kept");
+                close();
+                return;
+            }
+            a.reason = reason;
+        }
         if (a.outcome != Outcome::Ok) {
             log::error("Cannot open the preference store " + inQuotes(file) + ": " + a.reason +
                        "; preferences are kept in memory only for this run");
@@ -377,7 +469,8 @@ struct PreferenceStore::State {
         }
         if (a.readOnly) {
             log::warning("Preference store " + inQuotes(file) +
-                         " is read-only; changes are kept in memory only for this run");
+                         " is read-only; the stored preferences are used, but changes made in "
+                         "this run will not be kept");
             close();
             return;
         }
@@ -389,14 +482,16 @@ struct PreferenceStore::State {
         }
     }
 
-    // Puts the cached state of every unsaved key on disk in one transaction.
-    void flush(std::string_view what) {
+    // Puts the cached state of every unsaved key on disk in one transaction. `report` logs a
+    // failure (a timed retry that fails again stays quiet).
+    bool flush(std::string_view what, bool report = true) {
         if (!db) {
             memoryChanged = true;
             unsaved.clear();
             unsavedAll = false;
-            return;
+            return false;
         }
+        if (!unsavedAll && unsaved.empty()) return true;
         std::string error;
         int rc = step(begin, &error);
         if (rc == SQLITE_OK && unsavedAll) {
@@ -414,17 +509,24 @@ struct PreferenceStore::State {
             if (!sqlite3_get_autocommit(db))
                 sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             failing = true;
-            log::error("Could not save " + std::string(what) + " to the preference store " +
-                       inQuotes(file) + ": " + error +
-                       "; the change is kept for this run and saved with the next write");
-            return;
+            lastError = error;
+            retryAt = Clock::now() + kRetryEvery;
+            if (report)
+                log::error("Could not save " + std::string(what) + " to the preference store " +
+                           inQuotes(file) + ": " + error +
+                           "; the change is kept and tried again shortly, and at exit");
+            return false;
+        }
+        if (failing) {
+            failing = false;
+            log::info("Preference store " + inQuotes(file) +
+                      ": stored now what could not be "
+                      "saved earlier (" +
+                      waitingText() + ")");
         }
         unsaved.clear();
         unsavedAll = false;
-        if (failing) {
-            failing = false;
-            log::info("Preference store " + inQuotes(file) + " is saving again");
-        }
+        return true;
     }
 
     bool fits(const Entry& e) const { return e.key.size() + e.s.size() <= maxValueBytes; }
@@ -455,7 +557,7 @@ struct PreferenceStore::State {
         return step(remove, error);
     }
 
-    void put(Entry e) {
+    bool put(Entry e) {
         const std::string key = e.key;
         if (db && !fits(e)) {
             // Retrying could never succeed and would hold back every later write.
@@ -465,11 +567,11 @@ struct PreferenceStore::State {
                        " bytes is too large; the value is kept for this run only");
             unsaved.erase(key);
             cache.insert_or_assign(key, std::move(e));
-            return;
+            return false;
         }
         cache.insert_or_assign(key, std::move(e));
         unsaved.insert(key);
-        flush("the preference " + inQuotes(key));
+        return flush("the preference " + inQuotes(key));
     }
 };
 
@@ -509,42 +611,51 @@ std::vector<PreferenceStore::Entry> PreferenceStore::entries() const {
     return out;
 }
 
-void PreferenceStore::setInt(std::string_view key, int value) {
+bool PreferenceStore::setInt(std::string_view key, int value) {
     Entry e;
     e.key = key;
     e.type = Type::Int;
     e.i = value;
-    state_->put(std::move(e));
+    return state_->put(std::move(e));
 }
 
-void PreferenceStore::setFloat(std::string_view key, float value) {
+bool PreferenceStore::setFloat(std::string_view key, float value) {
     Entry e;
     e.key = key;
     e.type = Type::Float;
     e.f = value;
-    state_->put(std::move(e));
+    return state_->put(std::move(e));
 }
 
-void PreferenceStore::setString(std::string_view key, std::string_view value) {
+bool PreferenceStore::setString(std::string_view key, std::string_view value) {
     Entry e;
     e.key = key;
     e.type = Type::String;
     e.s = value;
-    state_->put(std::move(e));
+    return state_->put(std::move(e));
 }
 
-void PreferenceStore::deleteKey(std::string_view key) {
+bool PreferenceStore::deleteKey(std::string_view key) {
     // Also reaches a stored row that was ignored at load.
     if (auto it = state_->cache.find(key); it != state_->cache.end()) state_->cache.erase(it);
     state_->unsaved.emplace(key);
-    state_->flush("the removal of " + inQuotes(key));
+    return state_->flush("the removal of " + inQuotes(key));
 }
 
-void PreferenceStore::deleteAll() {
+bool PreferenceStore::deleteAll() {
     state_->cache.clear();
     state_->unsaved.clear();
     state_->unsavedAll = true;
-    state_->flush("the removal of every preference");
+    return state_->flush("the removal of every preference");
+}
+
+bool PreferenceStore::saveNow() {
+    if (!state_->db) return false;
+    return state_->flush("the waiting changes", false);
+}
+
+void PreferenceStore::saveIfDue() {
+    if (state_->failing && State::Clock::now() >= state_->retryAt) saveNow();
 }
 
 bool PreferenceStore::isPersistent() const {

@@ -10,8 +10,13 @@
 //   - a damaged file is renamed aside (NAME.damaged-TIMESTAMP, with its -wal/-shm companions),
 //     a warning is logged and an empty store takes its place;
 //   - a file that cannot be opened at all is logged and the store works in memory only;
-//   - a write the disk refuses is logged, the value stays in the cache, and the change is saved
-//     again with the next write that gets through.
+//   - a file it may read but not write (a read-only folder, a full disk) is read: the game plays
+//     with the stored values, and a warning says once that changes will not be kept;
+//   - a write the disk refuses (full, or locked by another process past a few seconds) is
+//     logged, the value stays in the cache, and the change is tried again with the next write,
+//     by `saveIfDue` every two seconds, by `saveNow` (the game losing focus) and at exit; the
+//     log says when it is finally stored, or finally lost at exit.
+// Two processes may open the same fresh file at once: both end up on the same stored table.
 // Single-threaded, like the main loop.
 #pragma once
 
@@ -47,11 +52,17 @@ class PreferenceStore {
     std::vector<Entry> entries() const;  // every key, sorted by key bytes
 
     // --- writing (saved at once) ----------------------------------------------------------------
-    void setInt(std::string_view key, int value);
-    void setFloat(std::string_view key, float value);
-    void setString(std::string_view key, std::string_view value);
-    void deleteKey(std::string_view key);
-    void deleteAll();
+    // Each returns true once the change is on disk; false when it is kept in memory only (for
+    // now, or for this run when the store cannot be written).
+    bool setInt(std::string_view key, int value);
+    bool setFloat(std::string_view key, float value);
+    bool setString(std::string_view key, std::string_view value);
+    bool deleteKey(std::string_view key);
+    bool deleteAll();
+
+    // --- changes the disk refused ---------------------------------------------------------------
+    bool saveNow();    // tries them now; true when nothing is left waiting
+    void saveIfDue();  // once a frame: tries them when the retry time has come (cheap otherwise)
 
     // --- state ----------------------------------------------------------------------------------
     bool isPersistent() const;       // false when working in memory only (disk unusable)

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -520,7 +521,7 @@ class ReadOnlyFile {
   public:
     explicit ReadOnlyFile(const fs::path& file) : file_(file) {
         if (::geteuid() != 0) {
-            ok_ = ::chmod(file.c_str(), 0444) == 0;
+            ok_ = ::chmod(file.c_str(), fs::is_directory(file) ? 0555 : 0444) == 0;
             return;
         }
         immutable_ = setFlag(true);
@@ -528,7 +529,7 @@ class ReadOnlyFile {
     }
     ~ReadOnlyFile() {
         if (immutable_) setFlag(false);
-        ::chmod(file_.c_str(), 0644);
+        ::chmod(file_.c_str(), fs::is_directory(file_) ? 0755 : 0644);
     }
     bool ok() const { return ok_; }
 
@@ -569,6 +570,54 @@ TEST_F(StoreTest, AReadOnlyFileIsReadAndLeftAlone) {
     }
     EXPECT_TRUE(readFile(db()) == before) << "the read-only file changed";
     EXPECT_TRUE(filesLike(dir_, "damaged").empty());
+}
+
+TEST_F(StoreTest, AReadOnlyFolderStillReadsTheStoredProgress) {
+    {
+        PreferenceStore store(db());
+        store.setInt("LevelStars/3", 2);
+        store.setString("Language", "de");
+    }
+    ASSERT_FALSE(fs::exists(db().string() + "-wal")) << "the store did not close cleanly";
+    const std::string before = readFile(db());
+    {
+        ReadOnlyFile lock(dir_);
+        if (!lock.ok()) GTEST_SKIP() << "cannot make a folder read-only here";
+        engine::log::Capture capture;
+        PreferenceStore store(db());
+        EXPECT_FALSE(store.isPersistent());
+        EXPECT_EQ(store.getInt("LevelStars/3"), 2);
+        EXPECT_EQ(store.getString("Language"), "de");
+        EXPECT_FALSE(store.setInt("LevelStars/4", 1)) << "a write that cannot be kept was acked";
+        EXPECT_EQ(store.getInt("LevelStars/4"), 1);
+        store.setInt("LevelStars/5", 3);
+        EXPECT_EQ(countLines(capture, LogLevel::Warning), 1);  // said once, not once a write
+        EXPECT_TRUE(logged(capture, LogLevel::Warning, {db().string(), "will not be kept"}));
+        EXPECT_EQ(countLines(capture, LogLevel::Error), 0);
+    }
+    EXPECT_TRUE(readFile(db()) == before) << "the store changed";
+    EXPECT_TRUE(filesLike(dir_, "damaged").empty());
+}
+
+// Another process holding the write lock past the busy timeout refuses a write; the change
+// is stored once the lock is gone, without another write.
+TEST_F(StoreTest, AChangeRefusedByALockIsStoredWhenTheLockGoes) {
+    engine::log::Capture capture;
+    PreferenceStore store(db());
+    store.setInt("a", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(store.setInt("a", 2));
+    EXPECT_TRUE(store.hasUnsavedChanges());
+    EXPECT_TRUE(logged(capture, LogLevel::Error, {db().string(), "\"a\""}));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(store.saveNow());
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    EXPECT_TRUE(logged(capture, LogLevel::Info, {db().string(), "stored now"}));
+    PreferenceStore again(db());
+    EXPECT_EQ(again.getInt("a"), 2);
 }
 
 // ---- a helper process
@@ -685,6 +734,109 @@ TEST_F(StoreTest, AFullDiskKeepsValuesAndSavesThemLater) {
     EXPECT_EQ(store.getInt("after"), 1);
 }
 
+// Log lines a writer printed as "log LEVEL TEXT".
+std::vector<std::string> logLines(const std::vector<std::string>& lines, const std::string& level) {
+    std::vector<std::string> out;
+    for (const auto& line : lines)
+        if (line.starts_with("log " + level + " ")) out.push_back(line.substr(5 + level.size()));
+    return out;
+}
+
+bool anyHas(const std::vector<std::string>& lines, std::initializer_list<std::string> fragments) {
+    for (const auto& line : lines) {
+        bool all = true;
+        for (const auto& f : fragments) all = all && line.find(f) != std::string::npos;
+        if (all) return true;
+    }
+    return false;
+}
+
+TEST_F(StoreTest, WritersRacingOnAFreshFolderStoreEveryAcknowledgedWrite) {
+    constexpr int kWriters = 4, kKeys = 30, kRounds = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const fs::path folder = dir_ / ("fresh" + std::to_string(round));
+        const fs::path file = folder / "prefs.db";
+        fs::create_directories(folder);
+        std::vector<std::unique_ptr<Writer>> writers;
+        for (int w = 0; w < kWriters; ++w)
+            writers.push_back(std::make_unique<Writer>(std::vector<std::string>{
+                file.string(), "race", "w" + std::to_string(w), std::to_string(kKeys)}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        writeFile(file.string() + ".go", "");  // all open at once
+        for (int w = 0; w < kWriters; ++w) {
+            const auto lines = writers[w]->readToEnd();
+            const int status = writers[w]->wait();
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+            int stored = 0;
+            for (const auto& line : lines) {
+                EXPECT_TRUE(line.starts_with("stored ")) << "writer " << w << ": " << line;
+                stored += line.starts_with("stored ");
+            }
+            EXPECT_EQ(stored, kKeys) << "writer " << w;
+        }
+        engine::log::Capture capture;
+        PreferenceStore store(file);
+        EXPECT_TRUE(capture.lines().empty());
+        for (int w = 0; w < kWriters; ++w)
+            for (int i = 0; i < kKeys; ++i)
+                EXPECT_EQ(store.getInt("w" + std::to_string(w) + "/" + std::to_string(i), -1), i);
+    }
+}
+
+TEST_F(StoreTest, ARefusedWriteIsRetriedAndItsFateLogged) {
+    struct Case {
+        const char* how;
+        bool storedAtTheEnd;
+        const char* level;     // of the line that tells the outcome
+        const char* fragment;  // in that line
+    };
+    const Case cases[] = {
+        {"timer", true, "info", "stored now"},
+        {"exit", true, "info", "stored now"},
+        {"lost", false, "error", "are lost"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const fs::path file = dir_ / (std::string(c.how) + ".db");
+        Writer writer({file.string(), "pending", c.how});
+        ASSERT_TRUE(writer.started());
+        const auto lines = writer.readToEnd();
+        const int status = writer.wait();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "refused");
+        EXPECT_TRUE(anyHas(logLines(lines, "error"), {file.string(), "\"big\""}));
+        EXPECT_TRUE(anyHas(logLines(lines, c.level), {file.string(), c.fragment}));
+        if (std::string(c.how) == "timer") {
+            EXPECT_TRUE(std::find(lines.begin(), lines.end(), "stored") != lines.end());
+        }
+        PreferenceStore store(file);
+        EXPECT_EQ(store.getInt("before"), 1);
+        EXPECT_EQ(store.hasKey("big"), c.storedAtTheEnd);
+    }
+}
+
+TEST_F(StoreTest, AFullDiskAtStartStillReadsTheStoredProgress) {
+    {
+        PreferenceStore store(db());
+        store.setInt("progress", 7);
+    }
+    const std::string before = readFile(db());
+    Writer writer({db().string(), "full-start"});
+    ASSERT_TRUE(writer.started());
+    const auto lines = writer.readToEnd();
+    writer.wait();
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "progress 7") != lines.end());
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "stored no") != lines.end());
+    const auto warnings = logLines(lines, "warning");
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(anyHas(warnings, {db().string(), "will not be kept"}));
+    EXPECT_TRUE(logLines(lines, "error").empty());
+    EXPECT_TRUE(readFile(db()) == before) << "the store changed";
+    EXPECT_TRUE(filesLike(dir_, "damaged").empty());
+}
+
 // Kills a writer at random moments; every write it acknowledged must be in the file each time.
 TEST_F(StoreTest, AcknowledgedWritesSurviveKills) {
     unsigned seed = std::random_device{}();
@@ -694,7 +846,9 @@ TEST_F(StoreTest, AcknowledgedWritesSurviveKills) {
     using std::chrono::microseconds;
     using Clock = std::chrono::steady_clock;
 
-    constexpr int kRounds = 60;
+    // CI runs a longer loop by setting NEATLY_STORE_KILL_ROUNDS.
+    int kRounds = 60;
+    if (const char* rounds = std::getenv("NEATLY_STORE_KILL_ROUNDS")) kRounds = std::stoi(rounds);
     int next = 0;  // every step below this was acknowledged
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
