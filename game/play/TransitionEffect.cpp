@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "game/services/Toast.h"
 #include "game/state/GlobalValues.h"
+#include "game/state/LevelProgress.h"
 #include "game/state/SoundsManager.h"
 
 namespace game {
@@ -282,34 +283,19 @@ void TransitionEffect::ExtraTimeReward(bool isDone) {
 void TransitionEffect::Reward(bool isDone) {
     if (!isDone) return;
     if (GlobalValues::isLevelSelected) {
-        int old = GlobalValues::wrapPosition(GlobalValues::CurLevelSelected);
-        GlobalValues::CurLevelSelected = GlobalValues::wrapPosition(old + 1);
-        if (old > Prefs::RuduviZivur()) setLvl(GlobalValues::CurLevelSelected);
+        CataloguePosition old = LevelProgress::wrap(GlobalValues::CurLevelSelected);
+        GlobalValues::CurLevelSelected = LevelProgress::wrap(std::int64_t(old.value) + 1).value;
+        if (old > LevelProgress::current()) setLvl(GlobalValues::CurLevelSelected);
     } else {
-        setLvl(Prefs::RuduviZivur() + 1);
+        setLvl(LevelProgress::current().value + 1);
     }
     LoadNext();
 }
 
 void TransitionEffect::setLvl(std::int32_t level) {
-    const int count = GlobalValues::LeftPuzzleModels;
-    if (count <= 0) return;
     // The search is over catalogue positions: one past the last is the first.
-    level = GlobalValues::wrapPosition(level);
-    if (Prefs::LevelCompleted(level) != 1) {
-        Prefs::setRuduviZivur(level);
-        return;
-    }
-    for (int c = level + 1; c < count; ++c)
-        if (Prefs::LevelCompleted(c) == 0) {
-            Prefs::setRuduviZivur(GlobalValues::wrapPosition(c));
-            return;
-        }
-    for (int i = 0; i < level; ++i)
-        if (Prefs::LevelCompleted(i) == 0) {
-            Prefs::setRuduviZivur(GlobalValues::wrapPosition(i));
-            return;
-        }
+    if (std::optional<CataloguePosition> next = LevelProgress::nextUncompleted({level}))
+        LevelProgress::setCurrent(*next);
 }
 
 // --- leaving the level ------------------------------------------------------------------------
@@ -319,7 +305,7 @@ void TransitionEffect::showInterstitial() {
 }
 
 void TransitionEffect::LoadNext() {
-    if (Prefs::RuduviZivur() >= 2) showInterstitial();
+    if (LevelProgress::current().value >= 2) showInterstitial();
     if (CompletionPnl) CompletionPnl->setActive(false);
     clickSound();
     engine::log::error("this will run...");
@@ -348,7 +334,7 @@ void TransitionEffect::replay() {
 void TransitionEffect::loadnextTest() {
     // Wrapped, unlike the other shortcuts' raw "+ 1": a position past the catalogue would only
     // be wrapped again, with a warning, by every later read.
-    Prefs::setRuduviZivur(GlobalValues::wrapPosition(Prefs::RuduviZivur() + 1));
+    LevelProgress::setCurrent({LevelProgress::current().value + 1});
     engine::app().loadScene("DiveriZevo");
 }
 
