@@ -228,6 +228,10 @@ void GameController::setSetObjs(std::int32_t value) {
     if (value == TotalObj) OnComplete();
 }
 
+void GameController::WrongMove() {
+    if (islvlPlaying) ++wrongMoves;
+}
+
 void GameController::OnComplete() {
     if (!CurrentLevel || !modelInfo) {
         // No level was built (none could be played): there is nothing to complete or store.
@@ -428,6 +432,7 @@ void GameController::describe(engine::TypeBuilder<GameController>& t) {
         .field("Cur_level", &G::Cur_level)
         .field("islvlPlaying", &G::islvlPlaying)
         .field("isHintUse", &G::isHintUse)
+        .field("wrongMoves", &G::wrongMoves)
         .field("HintCounterText", &G::HintCounterText)
         .field("HintBtn", &G::HintBtn)
         .field("HintPnl", &G::HintPnl)
@@ -446,6 +451,7 @@ void GameController::describe(engine::TypeBuilder<GameController>& t) {
         .field("loadingPnl", &G::loadingPnl)
         .field("isObjectActive", &G::isObjectActive)
         .property("SetObjs", &G::getSetObjs, &G::setSetObjs)
+        .method("WrongMove", &G::WrongMove)
         .method("OnComplete", &G::OnComplete)
         .method("Completed", &G::Completed)
         .method("skipTutorial", &G::skipTutorial)
