@@ -11,6 +11,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "game/mechanics/Dropitem.h"
+#include "game/mechanics/MoveFeedback.h"
 #include "game/play/GameController.h"
 #include "game/state/ModelInfo.h"
 #include "game/state/SoundsManager.h"
@@ -94,6 +96,7 @@ engine::Node* DragManager::referenceObject() const {
 
 void DragManager::onPointerDown(engine::PointerEventData& e) {
     SeqPlaced = false;
+    mistakeReported_ = false;
     if (!playing()) return;
     if (SoundsManager* s = SoundsManager::controller.get()) s->PickSound();
 
@@ -102,6 +105,7 @@ void DragManager::onPointerDown(engine::PointerEventData& e) {
     if (engine::screenPointToLocalPoint(*self, e.position, e.pressEventCamera, local))
         pointerOffset = local;
 
+    bool outOfTurn = false;
     if (!isSequence()) {
         RemovingItem();
     } else if (std::optional<std::int32_t> n = sequenceNumber(name())) {
@@ -112,6 +116,8 @@ void DragManager::onPointerDown(engine::PointerEventData& e) {
             RemovingItem();
         } else if (*n < c) {
             SeqPlaced = true;
+        } else if (*n > c) {
+            outOfTurn = true;
         }
     } else {
         // Not a number: it can never be placed in order, so it does not lift either.
@@ -128,6 +134,53 @@ void DragManager::onPointerDown(engine::PointerEventData& e) {
     self->setLocalScale(glm::vec3(1.1f));
     self->setAsLastSibling();
     self->setLocalEulerAngles(Default_angle);
+    // Not its turn yet: it may still be moved, but it says so, and the one that is next shows.
+    if (outOfTurn) {
+        refused();
+        if (engine::Node* next = nextInOrder()) glowAsNext(*next);
+    }
+}
+
+void DragManager::refused() {
+    if (!mistakeReported_) {
+        mistakeReported_ = true;
+        if (GameController* gc = gameController.get()) gc->WrongMove();
+    }
+    answerRefused(*this, *node());
+}
+
+engine::Node* DragManager::nextInOrder() const {
+    GameController* gc = gameController.get();
+    engine::Node* groups = gc ? gc->ChildReference.get() : nullptr;
+    if (!groups) return nullptr;
+    const std::string next = std::to_string(gc->sequenceTack);
+    for (auto& group : groups->children())
+        if (engine::Node* item = group->findChild(next))
+            if (item->getComponent<DragManager>()) return item;
+    return nullptr;
+}
+
+bool DragManager::isPlaced() const {
+    GameController* gc = gameController.get();
+    return gc && std::find(gc->Taken.begin(), gc->Taken.end(), name()) != gc->Taken.end();
+}
+
+bool DragManager::releasedOverAPlace(glm::vec2 screen) const {
+    GameController* gc = gameController.get();
+    engine::Node* level = gc ? gc->CurrentLevel.get() : nullptr;
+    if (!level) return false;
+    // Places of reference levels are hidden while other items are dragged, so the drop cannot
+    // find them: their rectangles can.
+    auto over = [screen](auto& self, engine::Node& n) -> bool {
+        if (n.getComponent<Dropitem>()) {
+            glm::vec3 local = n.inverseTransformPoint(glm::vec3(screen, 0));
+            if (n.rect().contains(glm::vec2(local))) return true;
+        }
+        for (auto& child : n.children())
+            if (self(self, *child)) return true;
+        return false;
+    };
+    return over(over, *level);
 }
 
 void DragManager::onBeginDrag(engine::PointerEventData&) {
@@ -174,7 +227,7 @@ void DragManager::onPointerUp(engine::PointerEventData&) {
     self->setLocalScale(glm::vec3(1));
 }
 
-void DragManager::onEndDrag(engine::PointerEventData&) {
+void DragManager::onEndDrag(engine::PointerEventData& e) {
     // The drop that completes the level comes before this; the place it lit up still goes out.
     engine::Handle<engine::Node> shown = shownReference_;
     shownReference_.reset();
@@ -183,6 +236,8 @@ void DragManager::onEndDrag(engine::PointerEventData&) {
         return;
     }
     if (engine::Node* ref = referenceObject()) ref->setActive(false);
+    // Let go on a place that did not take it (another item's, or its own out of turn).
+    if (!isPlaced() && releasedOverAPlace(e.position)) refused();
 }
 
 void DragManager::describe(engine::TypeBuilder<DragManager>& t) {

@@ -12,6 +12,11 @@
 // controller's `sequenceTack`; only the item placed last can be taken back, and a press on an
 // earlier one is blocked until its release (`SeqPlaced`).
 //
+// A refused move answers (MoveFeedback.h): let go on a place that does not take it, the item
+// stays where it was released, plays the wrong sound and wiggles; in a Sequence level a press on
+// an item whose turn has not come does the same (it can still be moved) and the next item glows.
+// Each such gesture is reported to the controller once (`WrongMove`), for the level's stars.
+//
 // Everything is ignored while the controller's `islvlPlaying` is false (tutorial, completion).
 #pragma once
 
@@ -68,6 +73,14 @@ class DragManager : public engine::Behaviour,
     // group at the parent's index, no child of the item's name).
     engine::Node* referenceObject() const;
 
+    // The level refused this item's move: reported once per gesture, the item answers.
+    void refused();
+    // In a Sequence level, the item whose number is the controller's `sequenceTack`, or null.
+    engine::Node* nextInOrder() const;
+    bool isPlaced() const;  // its name is in the controller's `Taken`
+    // Whether the screen point lies on any place of the level, shown or hidden.
+    bool releasedOverAPlace(glm::vec2 screen) const;
+
     void awake() override;
     void onPointerDown(engine::PointerEventData& e) override;
     void onPointerUp(engine::PointerEventData& e) override;
@@ -83,6 +96,7 @@ class DragManager : public engine::Behaviour,
     bool isSequence() const;
 
     engine::Handle<engine::Node> shownReference_;  // what this drag's begin made visible
+    bool mistakeReported_ = false;                 // this gesture was counted as a wrong move
 };
 
 }  // namespace game

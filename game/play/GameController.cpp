@@ -14,6 +14,7 @@
 #include "game/play/TransitionEffect.h"
 #include "game/services/Toast.h"
 #include "game/state/GlobalValues.h"
+#include "game/state/LevelProgress.h"
 #include "game/state/ModelInfo.h"
 #include "game/state/ModelsTrackingList.h"
 #include "game/state/ResourcePaths.h"
@@ -34,17 +35,17 @@ void setActive(const engine::Handle<Node>& n, bool active) {
     if (Node* node = n.get()) node->setActive(active);
 }
 
-// The catalogue the scene carries, or the game's own when a scene was loaded without one.
-const std::vector<std::int32_t>& catalogue() {
-    if (ModelsTrackingList* list = ModelsTrackingList::instance.get()) return list->catalogue();
+// Analytics names a level's progression "RuduviZivur" + model number.
+constexpr const char* kProgression = "RuduviZivur";
+
+// A scene loaded without a catalogue plays the game's own order; said once.
+void noteMissingCatalogue() {
     static bool said = false;
-    if (!said) {
-        said = true;
-        engine::log::error(
-            "There is no level catalogue (ModelsTrackingList) in the scene; "
-            "using the game's own order");
-    }
-    return ModelsTrackingList::defaultModels();
+    if (said || ModelsTrackingList::instance) return;
+    said = true;
+    engine::log::error(
+        "There is no level catalogue (ModelsTrackingList) in the scene; "
+        "using the game's own order");
 }
 
 }  // namespace
@@ -104,11 +105,11 @@ void GameController::start() {
 // --- the level --------------------------------------------------------------------------------
 
 bool GameController::createLevel(int position) {
-    const auto& models = catalogue();
-    const int count = GlobalValues::LeftPuzzleModels;
+    noteMissingCatalogue();
+    const int count = LevelProgress::count();
     for (int k = 0; k < count; ++k) {
-        int p = GlobalValues::wrapPosition(position + k);
-        int model = p < static_cast<int>(models.size()) ? models[p] : ModelsTrackingList::kNoModel;
+        int p = LevelProgress::wrap(std::int64_t(position) + k).value;
+        int model = LevelProgress::modelAt({p}).value;
         std::string path = levelTemplatePath(model);
         // Only the level asked for is reported; the search past it is quiet.
         auto report = [&](const std::string& why) {
@@ -154,13 +155,12 @@ void GameController::Lvl_initialization() {
                            "' has no Background; no level can be shown");
         return;
     }
-    int position =
-        GlobalValues::isLevelSelected ? GlobalValues::CurLevelSelected : Prefs::RuduviZivur();
-    if (GlobalValues::wrapPosition(position) != position) {
+    int position = GlobalValues::isLevelSelected ? GlobalValues::CurLevelSelected
+                                                 : LevelProgress::current().value;
+    if (int wrapped = LevelProgress::wrap(position).value; wrapped != position) {
         engine::log::warning("Picked catalogue position " + std::to_string(position) +
-                             " is outside the catalogue; using " +
-                             std::to_string(GlobalValues::wrapPosition(position)));
-        position = GlobalValues::wrapPosition(position);
+                             " is outside the catalogue; using " + std::to_string(wrapped));
+        position = wrapped;
         GlobalValues::CurLevelSelected = position;
     }
     if (!createLevel(position)) {
@@ -218,7 +218,7 @@ void GameController::itemsAnimation() {
 
 void GameController::progression(engine::ProgressionStatus status, int score) {
     engine::app().services().analytics().progressionEvent(
-        status, std::string(PrefKey::RuduviZivur) + std::to_string(Cur_level), score);
+        status, kProgression + std::to_string(Cur_level), score);
 }
 
 // --- counting and completion ------------------------------------------------------------------
@@ -226,6 +226,10 @@ void GameController::progression(engine::ProgressionStatus status, int score) {
 void GameController::setSetObjs(std::int32_t value) {
     Objcount = value;
     if (value == TotalObj) OnComplete();
+}
+
+void GameController::WrongMove() {
+    if (islvlPlaying) ++wrongMoves;
 }
 
 void GameController::OnComplete() {
@@ -267,19 +271,21 @@ void GameController::Completed() {
     progression(engine::ProgressionStatus::Complete, 1);
     engine::app().services().analytics().designEvent(
         designEventId(":RuduviZivur:Level Complete:" + std::to_string(Cur_level)));
-    Prefs::setLevelCompleted(Cur_level);
+    LevelProgress::markCompleted(ModelNumber{Cur_level});
 
     if (!GlobalValues::isLevelSelected) {
-        SetLevelPref(Prefs::RuduviZivur() + 1);
+        SetLevelPref(LevelProgress::current().value + 1);
     } else {
-        int n = GlobalValues::wrapPosition(GlobalValues::CurLevelSelected + 1);
-        GlobalValues::CurLevelSelected = n;
-        if (Prefs::RuduviZivur() < n && Prefs::LevelCompleted(n) == 0) SetLevelPref(n);
+        CataloguePosition n = LevelProgress::wrap(std::int64_t(GlobalValues::CurLevelSelected) + 1);
+        GlobalValues::CurLevelSelected = n.value;
+        if (LevelProgress::current() < n &&
+            LevelProgress::completionFlag(LevelProgress::underPositionNumber(n)) == 0)
+            SetLevelPref(n.value);
     }
 }
 
 void GameController::SetLevelPref(std::int32_t Level) {
-    Prefs::setRuduviZivur(GlobalValues::wrapPosition(Level));
+    LevelProgress::setCurrent({Level});
 }
 
 // --- controls ---------------------------------------------------------------------------------
@@ -426,6 +432,7 @@ void GameController::describe(engine::TypeBuilder<GameController>& t) {
         .field("Cur_level", &G::Cur_level)
         .field("islvlPlaying", &G::islvlPlaying)
         .field("isHintUse", &G::isHintUse)
+        .field("wrongMoves", &G::wrongMoves)
         .field("HintCounterText", &G::HintCounterText)
         .field("HintBtn", &G::HintBtn)
         .field("HintPnl", &G::HintPnl)
@@ -444,6 +451,7 @@ void GameController::describe(engine::TypeBuilder<GameController>& t) {
         .field("loadingPnl", &G::loadingPnl)
         .field("isObjectActive", &G::isObjectActive)
         .property("SetObjs", &G::getSetObjs, &G::setSetObjs)
+        .method("WrongMove", &G::WrongMove)
         .method("OnComplete", &G::OnComplete)
         .method("Completed", &G::Completed)
         .method("skipTutorial", &G::skipTutorial)

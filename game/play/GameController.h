@@ -16,6 +16,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
 #include "engine/services/analytics_service.h"
+#include "game/state/LevelProgress.h"
 
 namespace engine {
 class Animation;
@@ -58,6 +59,7 @@ class GameController : public engine::Behaviour {
     std::int32_t Cur_level = 0;  // model number
     bool islvlPlaying = true;
     bool isHintUse = false;
+    std::int32_t wrongMoves = 0;  // refused drops and out-of-turn presses in this level
     engine::Handle<engine::Animation> animator;  // the level's own animation
     bool isAnimStarted = false;
     bool isObjectActive = false;
@@ -65,6 +67,11 @@ class GameController : public engine::Behaviour {
     // The placed count; setting it to `TotalObj` completes the level.
     std::int32_t getSetObjs() const { return Objcount; }
     void setSetObjs(std::int32_t value);
+
+    // A mechanic refused a move (a drop on the wrong place, an item pressed out of turn).
+    void WrongMove();
+    // What the player did in this level so far, which decides its stars.
+    LevelResult result() const { return {wrongMoves, isHintUse}; }
 
     void OnComplete();
     void Completed();

@@ -81,9 +81,17 @@ void TidoraTutorial::SetInstruction(std::string Msg) {
         .setEase(Ease::Spring);
 }
 
+void TidoraTutorial::piecePlaced() {
+    // Each piece is fixed once (TutorialDrag::take), so no timing of the player's drags can
+    // leave a placed piece uncounted or count one twice.
+    setSetObjs(Objcount + 1);
+}
+
 void TidoraTutorial::setSetObjs(std::int32_t value) {
     Objcount = value;
-    if (value == 3) {
+    if (value >= 3) {
+        if (completed_) return;
+        completed_ = true;
         onComplete();
         return;
     }

@@ -45,7 +45,8 @@ class TidoraTutorial : public engine::Behaviour {
     std::int32_t Objcount = 0;    // the tutorial's own count of drops
 
     std::int32_t getSetObjs() const { return Objcount; }
-    void setSetObjs(std::int32_t value);  // 1: the skip button grows in; 3: onComplete
+    void setSetObjs(
+        std::int32_t value);  // 1: the skip button grows in; 3 (or more): onComplete, once
 
     void ObjAnim();
     void Obj_anim();
@@ -53,12 +54,15 @@ class TidoraTutorial : public engine::Behaviour {
     void SetInstruction(std::string Msg);  // shows the line and punches it
     void onComplete();
     void SkipTutorial();  // hands over to the controller (once)
+    // A piece was fixed on its place: the count becomes the number of pieces placed so far.
+    void piecePlaced();
 
     void start() override;
     static void describe(engine::TypeBuilder<TidoraTutorial>& t);
 
   private:
     bool handedOver_ = false;
+    bool completed_ = false;
 };
 
 }  // namespace game

@@ -7,12 +7,15 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/input/event_system.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/services/Toast.h"
+#include "game/services/appAds.h"
 #include "game/state/GlobalValues.h"
+#include "game/state/LevelProgress.h"
 #include "game/state/SoundsManager.h"
 
 namespace game {
@@ -202,14 +205,50 @@ void TransitionEffect::FadeAnimation(float amount) {
 
 // --- skip button ------------------------------------------------------------------------------
 
+bool TransitionEffect::pointerOnSkipButton() const {
+    Node* skip = SkipBtn.get();
+    if (!skip || !skip->activeInHierarchy()) return false;
+    Node* pressed = engine::app().events().currentPressed();
+    return pressed && (pressed == skip || pressed->isDescendantOf(skip));
+}
+
 void TransitionEffect::SkipBtn_InOUt() {
+    auto& scheduler = engine::app().scheduler();
     int index = std::clamp(InOut_Index, 0, 1);
+    // Leaving from under a finger on its way to it would swallow the tap (the release lands
+    // where the button no longer is): it stays while it is held.
+    if (index == 1 && pointerOnSkipButton()) {
+        scheduler.invoke(*this, "SkipBtn_InOUt", kSkipStayOnPointer);
+        return;
+    }
     Node* place =
         index < static_cast<int>(SkinBt_InOut.size()) ? SkinBt_InOut[index].get() : nullptr;
-    if (SkipBtn && place)
-        engine::app().tweens().moveTo(*SkipBtn, place->position(), 0.8f).setEase(Ease::Spring);
+    if (SkipBtn && place) {
+        engine::TweenId slide = engine::app()
+                                    .tweens()
+                                    .moveTo(*SkipBtn, place->position(), 0.8f)
+                                    .setEase(Ease::Spring)
+                                    .id();
+        skipLeaving_ = index == 1 ? slide : 0;
+    }
     InOut_Index = 1 - index;
-    engine::app().scheduler().invoke(*this, "SkipBtn_InOUt", engine::app().random().range(10, 20));
+    scheduler.invoke(*this, "SkipBtn_InOUt", engine::app().random().range(10, 20));
+}
+
+void TransitionEffect::holdLeavingSkipButton() {
+    auto& tweens = engine::app().tweens();
+    if (!skipLeaving_ || !tweens.isTweening(skipLeaving_)) {
+        skipLeaving_ = 0;
+        return;
+    }
+    if (!pointerOnSkipButton()) return;
+    // Pressed on its way out: it stops under the finger, so the tap lands, and comes back in.
+    tweens.cancel(skipLeaving_);
+    skipLeaving_ = 0;
+    InOut_Index = 0;
+    auto& scheduler = engine::app().scheduler();
+    scheduler.cancelInvoke(*this, "SkipBtn_InOUt");
+    scheduler.invoke(*this, "SkipBtn_InOUt", kSkipStayOnPointer);
 }
 
 // --- countdown --------------------------------------------------------------------------------
@@ -223,6 +262,7 @@ std::string TransitionEffect::countdownLabel(float seconds) {
 }
 
 void TransitionEffect::update() {
+    holdLeavingSkipButton();
     if (!IsGameStart || !IsTimerActive) return;
     TimeCount -= engine::time().deltaTime;
     if (Timetxt) Timetxt->text = countdownLabel(TimeCount);
@@ -242,33 +282,32 @@ void TransitionEffect::GetTimeLater() {
 
 // --- rewarded ads -----------------------------------------------------------------------------
 
-void TransitionEffect::showRewarded(const char* callback) {
+void TransitionEffect::showRewarded(RewardHandler onDone) {
     engine::AdService& ads = engine::app().services().ads();
     Handle<TransitionEffect> self(this);
-    std::string method = callback;
-    auto done = [self, method](bool isDone) {
-        if (TransitionEffect* t = self.get()) {
-            if (method == "Reward")
-                t->Reward(isDone);
-            else
-                t->ExtraTimeReward(isDone);
-        }
+    auto done = [self, onDone](bool isDone) {
+        // The ad has just closed: the pacing of interstitials counts from here.
+        ads_glue::noteFullScreenAd();
+        if (TransitionEffect* t = self.get()) (t->*onDone)(isDone);
     };
-    if (ads.isRewardedVideoAvailable())
+    if (ads.isRewardedVideoAvailable()) {
+        ads_glue::noteFullScreenAd();
         ads.showRewardedVideo(done);
-    else if (ads.isRewardedInterstitialAvailable())
+    } else if (ads.isRewardedInterstitialAvailable()) {
+        ads_glue::noteFullScreenAd();
         ads.showRewardedInterstitial(done);
-    else
+    } else {
         Toast::Show("AD Not Available", 1.5f);
+    }
 }
 
 void TransitionEffect::ExtraTimeByWatchAd() {
     clickSound();
-    showRewarded("ExtraTimeReward");
+    showRewarded(&TransitionEffect::ExtraTimeReward);
 }
 
 void TransitionEffect::SkipLevelByWatchAd() {
-    showRewarded("Reward");
+    showRewarded(&TransitionEffect::Reward);
 }
 
 void TransitionEffect::ExtraTimeReward(bool isDone) {
@@ -282,44 +321,34 @@ void TransitionEffect::ExtraTimeReward(bool isDone) {
 void TransitionEffect::Reward(bool isDone) {
     if (!isDone) return;
     if (GlobalValues::isLevelSelected) {
-        int old = GlobalValues::wrapPosition(GlobalValues::CurLevelSelected);
-        GlobalValues::CurLevelSelected = GlobalValues::wrapPosition(old + 1);
-        if (old > Prefs::RuduviZivur()) setLvl(GlobalValues::CurLevelSelected);
+        CataloguePosition old = LevelProgress::wrap(GlobalValues::CurLevelSelected);
+        GlobalValues::CurLevelSelected = LevelProgress::wrap(std::int64_t(old.value) + 1).value;
+        if (old > LevelProgress::current()) setLvl(GlobalValues::CurLevelSelected);
     } else {
-        setLvl(Prefs::RuduviZivur() + 1);
+        setLvl(LevelProgress::current().value + 1);
     }
-    LoadNext();
+    // The player has just watched a full-screen ad for this: no interstitial on top of it.
+    loadNextLevel(false);
 }
 
 void TransitionEffect::setLvl(std::int32_t level) {
-    const int count = GlobalValues::LeftPuzzleModels;
-    if (count <= 0) return;
     // The search is over catalogue positions: one past the last is the first.
-    level = GlobalValues::wrapPosition(level);
-    if (Prefs::LevelCompleted(level) != 1) {
-        Prefs::setRuduviZivur(level);
-        return;
-    }
-    for (int c = level + 1; c < count; ++c)
-        if (Prefs::LevelCompleted(c) == 0) {
-            Prefs::setRuduviZivur(GlobalValues::wrapPosition(c));
-            return;
-        }
-    for (int i = 0; i < level; ++i)
-        if (Prefs::LevelCompleted(i) == 0) {
-            Prefs::setRuduviZivur(GlobalValues::wrapPosition(i));
-            return;
-        }
+    if (std::optional<CataloguePosition> next = LevelProgress::nextUncompleted({level}))
+        LevelProgress::setCurrent(*next);
 }
 
 // --- leaving the level ------------------------------------------------------------------------
 
 void TransitionEffect::showInterstitial() {
-    engine::app().services().ads().showInterstitial();
+    ads_glue::showInterstitial();
 }
 
 void TransitionEffect::LoadNext() {
-    if (Prefs::RuduviZivur() >= 2) showInterstitial();
+    loadNextLevel(true);
+}
+
+void TransitionEffect::loadNextLevel(bool mayShowInterstitial) {
+    if (mayShowInterstitial && LevelProgress::current().value >= 2) showInterstitial();
     if (CompletionPnl) CompletionPnl->setActive(false);
     clickSound();
     engine::log::error("this will run...");
@@ -348,7 +377,7 @@ void TransitionEffect::replay() {
 void TransitionEffect::loadnextTest() {
     // Wrapped, unlike the other shortcuts' raw "+ 1": a position past the catalogue would only
     // be wrapped again, with a warning, by every later read.
-    Prefs::setRuduviZivur(GlobalValues::wrapPosition(Prefs::RuduviZivur() + 1));
+    LevelProgress::setCurrent({LevelProgress::current().value + 1});
     engine::app().loadScene("DiveriZevo");
 }
 

@@ -124,8 +124,19 @@ class TransitionEffect : public engine::Behaviour {
     static void describe(engine::TypeBuilder<TransitionEffect>& t);
 
   private:
-    void showRewarded(const char* callback);
-    void showInterstitial();
+    // What a rewarded ad grants once it is over: ExtraTimeReward or Reward.
+    using RewardHandler = void (TransitionEffect::*)(bool isDone);
+    void showRewarded(RewardHandler onDone);
+    void showInterstitial();  // within the pacing of full-screen ads
+    void loadNextLevel(bool mayShowInterstitial);
+    // A pointer is held down on the skip button.
+    bool pointerOnSkipButton() const;
+    // Every frame: a press on the skip button while it slides out stops it there.
+    void holdLeavingSkipButton();
+
+    // Seconds the skip button waits before trying again when a pointer keeps it.
+    static constexpr double kSkipStayOnPointer = 1.5;
+    std::uint64_t skipLeaving_ = 0;  // the tween taking the skip button out, while it runs
     void designEvent(const std::string& fixedPart);
 };
 

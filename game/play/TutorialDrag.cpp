@@ -11,6 +11,7 @@
 namespace game {
 
 void TutorialDrag::awake() {
+    isPlace = !isDragable;
     canvasGroup = node()->getComponent<engine::CanvasGroup>();
     if (!canvasGroup && isDragable) {
         // Without one a held piece would hide its own place from the drop.
@@ -32,7 +33,8 @@ void TutorialDrag::lift(bool held) {
 }
 
 void TutorialDrag::onPointerDown(engine::PointerEventData&) {
-    if (!responds()) return;
+    held_ = responds();
+    if (!held_) return;
     if (SoundsManager* s = SoundsManager::controller.get()) s->PickSound();
     lift(true);
     engine::Node* self = node();
@@ -45,25 +47,28 @@ void TutorialDrag::onPointerDown(engine::PointerEventData&) {
 }
 
 void TutorialDrag::onPointerUp(engine::PointerEventData&) {
-    if (!responds()) return;
+    if (!holding()) return;
     lift(false);
     node()->setLocalScale(glm::vec3(1));
 }
 
 void TutorialDrag::onBeginDrag(engine::PointerEventData&) {
-    if (!responds()) return;
+    if (!holding()) return;
     lift(true);
     node()->setLocalEulerAngles(glm::vec3(0));
 }
 
 void TutorialDrag::onDrag(engine::PointerEventData& e) {
-    if (!responds()) return;
+    if (!holding()) return;
     node()->setPosition(glm::vec3(e.position, 0));
 }
 
 void TutorialDrag::onEndDrag(engine::PointerEventData&) {
-    if (!responds()) return;
+    if (!holding()) return;
+    held_ = false;
     lift(false);
+    // The drop comes first; a piece it did not take but that lies on its place goes there.
+    if (TutorialDrag* place = ownPlace(); place && isOver(*place)) place->take(*this);
 }
 
 void TutorialDrag::onDrop(engine::PointerEventData& e) {
@@ -71,13 +76,39 @@ void TutorialDrag::onDrop(engine::PointerEventData& e) {
     engine::Node* dropped = e.pointerDrag.get();
     if (!dropped || dropped->name() != name()) return;
     auto* piece = dropped->getComponent<TutorialDrag>();
-    if (!piece || !piece->isDragable) return;
+    if (!piece || !piece->held_) return;
+    take(*piece);
+}
 
+void TutorialDrag::take(TutorialDrag& piece) {
+    if (!piece.isDragable) return;  // counted already
     if (SoundsManager* s = SoundsManager::controller.get()) s->DropSound();
-    piece->isDragable = false;
-    engine::app().tweens().moveTo(*dropped, node()->position(), 0.5f).setEase(engine::Ease::Spring);
-    if (TidoraTutorial* tutorial = TidoraTutorial::instance.get())
-        tutorial->setSetObjs(tutorial->Objcount + 1);
+    piece.isDragable = false;
+    // Fixed for good, it lets presses through: a piece left lying on this place stays reachable.
+    if (auto* group = piece.canvasGroup.get()) group->blocksRaycasts = false;
+    engine::app()
+        .tweens()
+        .moveTo(*piece.node(), node()->position(), 0.5f)
+        .setEase(engine::Ease::Spring);
+    if (TidoraTutorial* tutorial = TidoraTutorial::instance.get()) tutorial->piecePlaced();
+}
+
+TutorialDrag* TutorialDrag::ownPlace() const {
+    TidoraTutorial* tutorial = TidoraTutorial::instance.get();
+    if (!tutorial) return nullptr;
+    auto search = [this](auto& self, engine::Node& n) -> TutorialDrag* {
+        if (n.name() == name())
+            if (auto* drag = n.getComponent<TutorialDrag>(); drag && drag->isPlace) return drag;
+        for (auto& child : n.children())
+            if (TutorialDrag* found = self(self, *child)) return found;
+        return nullptr;
+    };
+    return search(search, *tutorial->node());
+}
+
+bool TutorialDrag::isOver(const TutorialDrag& place) const {
+    glm::vec3 local = place.node()->inverseTransformPoint(node()->position());
+    return place.node()->rect().contains(glm::vec2(local));
 }
 
 void TutorialDrag::describe(engine::TypeBuilder<TutorialDrag>& t) {

@@ -2,6 +2,7 @@
 #include "game/game_types.h"
 #include "game/play/GameController.h"
 #include "game/play/TransitionEffect.h"
+#include "game/services/appAds.h"
 
 namespace game {
 
@@ -10,6 +11,8 @@ void registerPlayTypes() {
     r.add<GameController>("GameController");
     r.add<TransitionEffect>("TransitionEffect");
     registerStatic("TransitionEffect.IsGameStart", &TransitionEffect::IsGameStart, false);
+    // The pacing of full-screen ads, which the end flow keeps; a new run has shown none.
+    registerStatic("appAds.lastFullScreenAd", &ads_glue::lastFullScreenAd, -1.0);
 }
 
 }  // namespace game

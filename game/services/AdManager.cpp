@@ -7,7 +7,7 @@
 namespace game {
 
 void AdManager::awake() {
-    ads_glue::start(*this);
+    ads_glue::start(*this, interstitialGap);
 }
 
 void AdManager::OnInitialized() {
@@ -23,7 +23,8 @@ void AdManager::OnAppStateChangedNamed(std::string state) {
 }
 
 void AdManager::describe(engine::TypeBuilder<AdManager>& t) {
-    t.method("OnInitialized", &AdManager::OnInitialized)
+    t.field("interstitialGap", &AdManager::interstitialGap)
+        .method("OnInitialized", &AdManager::OnInitialized)
         .method("OnAppStateChanged", &AdManager::OnAppStateChangedNamed);
 }
 

@@ -6,11 +6,14 @@
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
 #include "engine/services/ad_service.h"
+#include "game/services/appAds.h"
 
 namespace game {
 
 class AdManager : public engine::Behaviour {
   public:
+    float interstitialGap = ads_glue::kDefaultInterstitialGap;  // setting, seconds
+
     void OnInitialized();
     void OnAppStateChanged(engine::AppState state);
     void OnAppStateChangedNamed(std::string state);

@@ -11,13 +11,43 @@ bool appAds::isAdsObjectLoaded = false;
 
 namespace ads_glue {
 
+double lastFullScreenAd = -1;
+
 namespace {
 // The thread of the main loop, noted when the first ads object starts there.
 std::thread::id g_mainThread;
+// The ads object of the run and its gap setting.
+engine::Handle<engine::Component> g_owner;
+const float* g_gap = nullptr;
+
+double now() {
+    return engine::time().unscaledTime;
+}
 }  // namespace
 
-void start(engine::Component& self) {
+float interstitialGap() {
+    return g_owner && g_gap ? *g_gap : kDefaultInterstitialGap;
+}
+
+bool interstitialDue(double now, double lastAd, float gap) {
+    return lastAd < 0 || now - lastAd >= gap;
+}
+
+void noteFullScreenAd() {
+    lastFullScreenAd = now();
+}
+
+bool showInterstitial() {
+    if (!interstitialDue(now(), lastFullScreenAd, interstitialGap())) return false;
+    noteFullScreenAd();
+    engine::app().services().ads().showInterstitial();
+    return true;
+}
+
+void start(engine::Component& self, const float& gap) {
     g_mainThread = std::this_thread::get_id();
+    g_owner = &self;
+    g_gap = &gap;
     engine::AdService& ads = engine::app().services().ads();
     engine::Handle<engine::Component> owner(&self);
     ads.initialise([owner] {
@@ -39,7 +69,9 @@ void onAppState(engine::AdService& ads, engine::AppState state) {
     else
         ads.runOnMainLoop([line] { engine::log::info(line); });
     ads.runOnMainLoop([&ads, captured] {
-        if (captured == engine::AppState::Foreground) ads.showAppOpenAd();
+        if (captured != engine::AppState::Foreground) return;
+        noteFullScreenAd();
+        ads.showAppOpenAd();
     });
 }
 
@@ -60,7 +92,7 @@ void onAppStateNamed(const std::string& text) {
 }  // namespace ads_glue
 
 void appAds::awake() {
-    ads_glue::start(*this);
+    ads_glue::start(*this, interstitialGap);
 }
 
 void appAds::OnInitialized() {
@@ -76,7 +108,8 @@ void appAds::OnAppStateChangedNamed(std::string state) {
 }
 
 void appAds::describe(engine::TypeBuilder<appAds>& t) {
-    t.method("OnInitialized", &appAds::OnInitialized)
+    t.field("interstitialGap", &appAds::interstitialGap)
+        .method("OnInitialized", &appAds::OnInitialized)
         .method("OnAppStateChanged", &appAds::OnAppStateChangedNamed);
 }
 

@@ -7,6 +7,11 @@
 // notification may come on a thread of the ad service; the handler only notes the state there
 // and leaves the rest to the main loop.
 //
+// Full-screen ads are paced: no interstitial comes sooner than `interstitialGap` seconds (real
+// time) after the last full-screen ad the game asked for, an interstitial, a rewarded ad or an
+// app-open ad. The game's own rules decide whether an interstitial may show at all; the gap only
+// holds one back. Without an ads object in the run the gap is kDefaultInterstitialGap.
+//
 // `AdManager` (AdManager.h) is the same behaviour with an adaptive banner.
 #pragma once
 
@@ -19,9 +24,23 @@
 namespace game {
 
 namespace ads_glue {
+
+inline constexpr float kDefaultInterstitialGap = 60;
+
+// Real seconds since the start of the run when the last full-screen ad was asked for; negative
+// while there has been none.
+extern double lastFullScreenAd;
+
 // Initialises the ad service with `self`'s OnInitialized as its completion and subscribes the
-// app-state handler.
-void start(engine::Component& self);
+// app-state handler. `gap` is `self`'s interstitial gap setting, read for as long as it lives.
+void start(engine::Component& self, const float& gap);
+// The living ads object's gap, or the default.
+float interstitialGap();
+// Whether an interstitial asked for `now` (real seconds) would keep the gap.
+bool interstitialDue(double now, double lastAd, float gap);
+void noteFullScreenAd();
+// Asks for an interstitial when the gap allows; returns whether it asked.
+bool showInterstitial();
 void requestBanner(engine::BannerSize size);
 // The app-state handler: a log line and, on the main loop, an app-open ad for Foreground.
 void onAppState(engine::AdService& ads, engine::AppState state);
@@ -31,7 +50,8 @@ void onAppStateNamed(const std::string& text);
 
 class appAds : public engine::Behaviour {
   public:
-    static bool isAdsObjectLoaded;  // the ads object exists in this run
+    static bool isAdsObjectLoaded;                              // the ads object exists in this run
+    float interstitialGap = ads_glue::kDefaultInterstitialGap;  // setting, seconds
 
     void OnInitialized();
     void OnAppStateChanged(engine::AppState state);

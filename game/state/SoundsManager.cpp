@@ -25,7 +25,8 @@ constexpr Slot kSlots[] = {{&SoundsManager::backgroundSource, "backgroundSource"
                            {&SoundsManager::completionSource, "completionSource"},
                            {&SoundsManager::StarSource, "StarSource"},
                            {&SoundsManager::PickSource, "PickSource"},
-                           {&SoundsManager::DropSource, "DropSource"}};
+                           {&SoundsManager::DropSource, "DropSource"},
+                           {&SoundsManager::WrongSource, "WrongSource"}};
 }  // namespace
 
 engine::AudioSource* SoundsManager::source(SourceSlot slot) {
@@ -53,7 +54,7 @@ void SoundsManager::music(int value) {
 
 void SoundsManager::sound() {
     bool mute = GlobalValues::IsSound() == 0;
-    for (SourceSlot slot : {kClick, kCompletion, kStar, kPick, kDrop})
+    for (SourceSlot slot : {kClick, kCompletion, kStar, kPick, kDrop, kWrong})
         if (engine::AudioSource* s = source(slot)) s->setMute(mute);
 }
 
@@ -83,6 +84,9 @@ void SoundsManager::PickSound() {
 }
 void SoundsManager::DropSound() {
     play(kDrop);
+}
+void SoundsManager::WrongSound() {
+    play(kWrong);
 }
 
 void SoundsManager::start() {
@@ -114,6 +118,7 @@ void SoundsManager::describe(engine::TypeBuilder<SoundsManager>& t) {
         .field("StarSource", &SoundsManager::StarSource)
         .field("PickSource", &SoundsManager::PickSource)
         .field("DropSource", &SoundsManager::DropSource)
+        .field("WrongSource", &SoundsManager::WrongSource)
         .method("music", static_cast<void (SoundsManager::*)()>(&SoundsManager::music))
         .method("music", static_cast<void (SoundsManager::*)(int)>(&SoundsManager::music))
         .method("sound", &SoundsManager::sound)
@@ -122,7 +127,8 @@ void SoundsManager::describe(engine::TypeBuilder<SoundsManager>& t) {
         .method("completionSound", &SoundsManager::completionSound)
         .method("StarSound", &SoundsManager::StarSound)
         .method("PickSound", &SoundsManager::PickSound)
-        .method("DropSound", &SoundsManager::DropSound);
+        .method("DropSound", &SoundsManager::DropSound)
+        .method("WrongSound", &SoundsManager::WrongSound);
 }
 
 }  // namespace game

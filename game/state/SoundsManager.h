@@ -39,6 +39,7 @@ class SoundsManager : public engine::Behaviour {
     engine::Handle<engine::AudioSource> StarSource;
     engine::Handle<engine::AudioSource> PickSource;
     engine::Handle<engine::AudioSource> DropSource;
+    engine::Handle<engine::AudioSource> WrongSource;  // a refused move
 
     void music();           // background muted exactly when IsMusic is 0
     void music(int value);  // background volume = value (a scene control's entry point)
@@ -49,12 +50,13 @@ class SoundsManager : public engine::Behaviour {
     void StarSound();
     void PickSound();
     void DropSound();
+    void WrongSound();
 
     void start() override;
     static void describe(engine::TypeBuilder<SoundsManager>& t);
 
   private:
-    enum SourceSlot { kBackground, kClick, kCompletion, kStar, kPick, kDrop };
+    enum SourceSlot { kBackground, kClick, kCompletion, kStar, kPick, kDrop, kWrong };
     engine::AudioSource* source(SourceSlot slot);  // null (logged once per slot) when unset
     void play(SourceSlot slot);
     unsigned reportedMissing_ = 0;  // one bit per source field, so each is logged once

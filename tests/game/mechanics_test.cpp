@@ -591,3 +591,19 @@ TEST_F(TutorialTest, HandsOverOnceWhateverCallsTheSkip) {
 }
 
 }  // namespace
+
+// --- a refused move's wiggle ------------------------------------------------------------------
+
+#include "game/mechanics/MoveFeedback.h"
+
+TEST(MoveFeedback, TheWiggleSwingsThreeTimesShrinkingAndEndsWhereItBegan) {
+    // 12 degrees × sin(6π t) × (1 − t), worked by hand.
+    struct Case {
+        float t, degrees;
+    };
+    for (Case c : {Case{0, 0}, Case{1.f / 12, 11}, Case{0.25f, -9}, Case{0.5f, 0}, Case{0.75f, 3},
+                   Case{1, 0}, Case{1.5f, 0}, Case{-1, 0}}) {
+        SCOPED_TRACE(c.t);
+        EXPECT_NEAR(game::shakeOffset(c.t), c.degrees, 1e-4);
+    }
+}

@@ -315,6 +315,7 @@ TEST_F(PlayTest, InterstitialsFollowTheStoredCountsOnEveryWayOut) {
 
     startGame();
     eng().recorder().clear();
+    game::ads_glue::lastFullScreenAd = -1;  // the rules alone, not the pacing
     te()->GoHome();
     EXPECT_EQ(count(adOps(), "showInterstitial"), 1) << "after a next level, home shows one";
 
@@ -324,6 +325,7 @@ TEST_F(PlayTest, InterstitialsFollowTheStoredCountsOnEveryWayOut) {
     te()->CurrentLevel = 7;
     eng().recorder().clear();
     engine::log::Capture log;
+    game::ads_glue::lastFullScreenAd = -1;
     te()->replay();
     EXPECT_EQ(count(adOps(), "showInterstitial"), 1) << "replay always asks for one";
     EXPECT_TRUE(GlobalValues::isLevelSelected);
@@ -724,3 +726,22 @@ TEST_F(AdsTest, TheHomeSceneMakesTheRunWideObjectsOnce) {
 }
 
 }  // namespace
+
+// --- pacing of full-screen ads ----------------------------------------------------------------
+
+TEST(AdPacing, AnInterstitialWaitsTheGapAfterTheLastFullScreenAd) {
+    struct Case {
+        const char* name;
+        double now, lastAd;
+        float gap;
+        bool due;
+    };
+    for (Case c : {Case{"none shown yet this run", 0, -1, 60, true},
+                   Case{"one second short of the gap", 69, 10, 60, false},
+                   Case{"the gap to the second", 70, 10, 60, true},
+                   Case{"a gap of 0 holds nothing back", 10, 10, 0, true},
+                   Case{"a shorter gap set on the ads object", 21, 10, 10, true}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(game::ads_glue::interstitialDue(c.now, c.lastAd, c.gap), c.due);
+    }
+}

@@ -1,0 +1,32 @@
+// How an item answers a move the level refuses, and how the item that is next shows itself.
+//
+// A refused item plays the wrong sound and wiggles about its own angle: a quick, shrinking
+// back-and-forth of its rotation that ends exactly where it began, so the item stays where the
+// player left it. The next item of a Sequence level glows once: a warm halo over it swells in
+// and fades while the item gives a small pulse.
+#pragma once
+
+namespace engine {
+class Component;
+class Node;
+}  // namespace engine
+
+namespace game {
+
+inline constexpr float kShakeSeconds = 0.45f;
+inline constexpr float kShakeDegrees = 12.f;
+inline constexpr int kShakeSwings = 3;  // whole back-and-forths
+inline constexpr float kGlowSeconds = 1.4f;
+
+// The rotation offset of the wiggle at elapsed fraction t (0..1): kShakeDegrees ×
+// sin(2π × kShakeSwings × t) × (1 − t); 0 at both ends.
+float shakeOffset(float t);
+
+// Wrong sound and the wiggle of `item`, owned by `owner` (dropped with it, cancelled with the
+// item's tweens).
+void answerRefused(engine::Component& owner, engine::Node& item);
+
+// The halo and the pulse of `item`; a halo still showing on it starts over.
+void glowAsNext(engine::Node& item);
+
+}  // namespace game
