@@ -37,6 +37,10 @@ void Input::queueKey(Key key) {
     keyQueue_.push_back(key);
 }
 
+void Input::queueWheel(glm::vec2 notches) {
+    wheelQueue_ += notches;
+}
+
 bool Input::keyPressedThisFrame(Key key) const {
     return std::find(keysThisFrame_.begin(), keysThisFrame_.end(), key) != keysThisFrame_.end();
 }
@@ -45,6 +49,8 @@ void Input::beginFrame() {
     frame_.clear();
     keysThisFrame_ = std::move(keyQueue_);
     keyQueue_.clear();
+    wheel_ = wheelQueue_;
+    wheelQueue_ = {0, 0};
     pressed_ = released_ = false;
 
     for (const PointerInput& e : queue_) {

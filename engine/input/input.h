@@ -33,6 +33,8 @@ class Input {
     // --- fed by backends and the driver --------------------------------------------------
     void queuePointer(PointerInput::Kind kind, int id, glm::vec2 position);
     void queueKey(Key key);
+    // Mouse wheel notches: x to the right, y away from the person (up).
+    void queueWheel(glm::vec2 notches);
 
     // --- the engine, step 1 --------------------------------------------------------------
     void beginFrame();  // applies the queue to this frame's state
@@ -44,6 +46,7 @@ class Input {
     glm::vec2 pointerPosition() const { return position_; }
     int touchCount() const { return static_cast<int>(activePointers_.size()); }
     bool keyPressedThisFrame(Key key) const;
+    glm::vec2 wheelThisFrame() const { return wheel_; }  // notches turned this frame
     // Escape on a desktop, the back key on a phone.
     bool backPressedThisFrame() const {
         return keyPressedThisFrame(Key::Escape) || keyPressedThisFrame(Key::Back);
@@ -65,6 +68,7 @@ class Input {
   private:
     std::vector<PointerInput> queue_;
     std::vector<Key> keyQueue_;
+    glm::vec2 wheelQueue_{0, 0}, wheel_{0, 0};
     std::vector<PointerInput> frame_;
     std::vector<Key> keysThisFrame_;
     std::vector<Active> activePointers_;

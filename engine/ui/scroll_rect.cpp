@@ -5,7 +5,10 @@
 #include <limits>
 
 #include "engine/core/engine.h"
+#include "engine/input/event_system.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/grid_layout_group.h"
 
 namespace engine {
@@ -152,8 +155,42 @@ void ScrollRect::setVerticalNormalizedPosition(float value) {
     setNormalized(1, value);
 }
 
-void ScrollRect::onInitializePotentialDrag(PointerEventData&) {
+void ScrollRect::onInitializePotentialDrag(PointerEventData& e) {
+    // A press on a content still moving stops it, and that is all it does.
+    bool moving = glm::length(velocity_) > kRestSpeed ||
+                  (movementType == MovementType::Elastic && offsetFor({0, 0}) != glm::vec2(0));
+    if (moving) e.eligibleForClick = false;
     velocity_ = {0, 0};
+}
+
+bool ScrollRect::underPointer(glm::vec2 screen) const {
+    EventSystem* events = EventSystem::current();
+    Node* v = view();
+    if (!events || !v) return false;
+    Node* hit = events->raycast(screen);
+    return hit && (hit == v || hit->isDescendantOf(v));
+}
+
+void ScrollRect::takeWheel() {
+    Engine* eng = Engine::current();
+    if (!eng || dragging_) return;
+    glm::vec2 notches = eng->input().wheelThisFrame();
+    if (notches == glm::vec2(0) || !underPointer(eng->input().pointerPosition())) return;
+    // Content moves against the wheel: down (negative y) shows what lies right or below.
+    glm::vec2 push{-notches.x, -notches.y};
+    if (horizontal && !vertical) push = {notches.y - notches.x, 0};
+    if (!horizontal) push.x = 0;
+    if (!vertical) push.y = 0;
+    // Inertia covers v / ln(1 / rate) units from speed v; this speed covers one notch's travel.
+    float rate = std::clamp(decelerationRate, 0.01f, 0.99f);
+    float perUnit = inertia ? -std::log(rate) : 0.f;
+    if (perUnit <= 0) {
+        setContentPosition(contentPosition() + push * scrollSensitivity, {horizontal, vertical});
+        if (movementType == MovementType::Clamped)
+            setContentPosition(contentPosition() + offsetFor({0, 0}), {horizontal, vertical});
+        return;
+    }
+    velocity_ += push * scrollSensitivity * perUnit;
 }
 
 void ScrollRect::onBeginDrag(PointerEventData& e) {
@@ -197,6 +234,7 @@ void ScrollRect::onDisable() {
 void ScrollRect::lateUpdate() {
     if (!content || !view()) return;
     ensureLayout();
+    takeWheel();
     Engine* eng = Engine::current();
     float dt = eng ? eng->time().unscaledDeltaTime : 0;
     glm::vec2 pos = contentPosition();
@@ -236,6 +274,29 @@ void ScrollRect::lateUpdate() {
     prevPosition_ = contentPosition();
     lastSet_ = prevPosition_;
     haveLast_ = true;
+    fadeEdges();
+}
+
+void ScrollRect::fadeEdges() {
+    Node* c = content.get();
+    Node* v = view();
+    if (softEdge <= 0 || !c || !v) return;
+    Rect vb = v->rect();
+    glm::mat4 toView = v->worldToLocal();
+    for (auto& child : c->children()) {
+        auto* group = child->getComponent<CanvasGroup>();
+        if (!group || !child->activeSelf()) continue;
+        glm::vec2 p = glm::vec2(toView * glm::vec4(child->position(), 1));
+        Rect r = child->rect();
+        // The child's middle, whatever its pivot.
+        p += (glm::vec2(0.5f) - child->pivot()) * r.size * glm::vec2(child->localScale());
+        float inside = std::numeric_limits<float>::max();
+        if (horizontal) inside = std::min({inside, p.x - vb.min.x, vb.max().x - p.x});
+        if (vertical) inside = std::min({inside, p.y - vb.min.y, vb.max().y - p.y});
+        float a = std::clamp(inside / softEdge, 0.f, 1.f);
+        group->alpha = a;
+        group->blocksRaycasts = a >= 0.5f;
+    }
 }
 
 void ScrollRect::describe(TypeBuilder<ScrollRect>& t) {
@@ -247,6 +308,8 @@ void ScrollRect::describe(TypeBuilder<ScrollRect>& t) {
     t.field("elasticity", &ScrollRect::elasticity);
     t.field("inertia", &ScrollRect::inertia);
     t.field("decelerationRate", &ScrollRect::decelerationRate);
+    t.field("scrollSensitivity", &ScrollRect::scrollSensitivity);
+    t.field("softEdge", &ScrollRect::softEdge);
     t.property("horizontalNormalizedPosition", &ScrollRect::horizontalNormalizedPosition,
                &ScrollRect::setHorizontalNormalizedPosition);
     t.property("verticalNormalizedPosition", &ScrollRect::verticalNormalizedPosition,

@@ -8,6 +8,20 @@
 // (Elastic: a spring with `elasticity` seconds of smoothing, and a rubber-band feel while
 // dragged) or held inside (Clamped).
 //
+// The mouse wheel scrolls the view under the pointer (a panel above it takes the wheel
+// instead): each notch gives the content a push of `scrollSensitivity` units, which then glides
+// out with the inertia, so the wheel feels as smooth as a flick. On a view that scrolls only
+// sideways the vertical wheel scrolls it sideways (down shows what lies to the right).
+//
+// A scroll never clicks what it moves: a drag already disqualifies the click, and a press that
+// stops a moving content (a flick still gliding, an elastic end settling) is only that stop.
+//
+// With `softEdge` above 0 the content's children fade out as they near the view's edges along
+// the scrolling axes (alpha 1 at `softEdge` units inside, 0 with their centre on the edge), and
+// stop taking the pointer once less than half seen. The engine draws no clipping, so a view set
+// `softEdge` inside its frame (at least half a child's size) shows no child past that frame.
+// Each child fades through a CanvasGroup of its own.
+//
 // The content may be moved from outside (a paging tween): a position change the scroll view did
 // not make stops its inertia, and only the bounds rule applies to it. The content's grid layout
 // is brought up to date before the bounds are read. Real time drives it, not game time.
@@ -43,6 +57,10 @@ class ScrollRect : public Behaviour,
     float elasticity = 0.1f;
     bool inertia = true;
     float decelerationRate = 0.135f;
+    float scrollSensitivity = 120;  // units of travel per wheel notch
+    float softEdge = 0;             // fade distance of the children at the edges; 0: none
+    // Slower than this (units per second) the content counts as at rest for a press.
+    static constexpr float kRestSpeed = 40;
 
     // 0..1; setting moves the content at once and stops its movement (values are held in 0..1).
     float horizontalNormalizedPosition() const;
@@ -69,6 +87,9 @@ class ScrollRect : public Behaviour,
     Rect contentBounds() const;  // in the viewport's space, widened to the viewport's size
     glm::vec2 contentPosition() const;
     void setContentPosition(glm::vec2 p, glm::bvec2 axes);
+    void takeWheel();
+    void fadeEdges();
+    bool underPointer(glm::vec2 screen) const;
     glm::vec2 offsetFor(glm::vec2 delta) const;  // what brings the moved content back in bounds
     float normalized(int axis) const;
     void setNormalized(int axis, float value);

@@ -2,10 +2,16 @@
 
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_loader.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/tween/tween_service.h"
+#include "engine/ui/image.h"
+#include "game/menus/LevelSelection.h"
+#include "game/services/StoreLinks.h"
 #include "game/services/appAds.h"
 #include "game/state/GlobalValues.h"
 #include "game/state/SoundsManager.h"
@@ -13,6 +19,35 @@
 namespace game {
 
 using engine::Ease;
+using engine::Handle;
+using engine::Node;
+
+namespace {
+
+SoundsManager* sounds() {
+    return SoundsManager::controller.get();
+}
+
+void clickSound() {
+    if (auto* s = sounds()) s->click();
+}
+
+void show(const Handle<Node>& n, bool on) {
+    if (n) n->setActive(on);
+}
+
+// The grid on the main camera's object, else anywhere in the scene.
+LevelSelection* levelGrid() {
+    if (engine::Camera* cam = engine::Camera::main())
+        if (auto* grid = cam->node()->getComponent<LevelSelection>()) return grid;
+    LevelSelection* found = nullptr;
+    engine::app().forEachNode([&](Node& n) {
+        if (!found) found = n.getComponent<LevelSelection>();
+    });
+    return found;
+}
+
+}  // namespace
 
 bool Home::createKept(const std::shared_ptr<engine::Template>& templ, const char* field) {
     if (!templ) {
@@ -31,7 +66,7 @@ bool Home::createKept(const std::shared_ptr<engine::Template>& templ, const char
 }
 
 void Home::awake() {
-    GlobalValues::isLevelSelected = false;
+    CurPnl = ExitPnl;
 
     if (!appAds::isAdsObjectLoaded && createKept(Ads, "Ads")) appAds::isAdsObjectLoaded = true;
 
@@ -41,6 +76,8 @@ void Home::awake() {
         GlobalValues::isRunObjectsCreated = true;
     }
 
+    showFaces();
+
     if (PlayBtn)
         engine::app()
             .tweens()
@@ -48,6 +85,37 @@ void Home::awake() {
             .setDelay(0.2f)
             .setEase(Ease::Spring)
             .setOnComplete(*this, "LowerBar");
+}
+
+void Home::showFaces() {
+    const bool sound = GlobalValues::IsSound() != 0;
+    show(soundBtnOn, sound);
+    show(soundBtnOff, !sound);
+    const bool music = GlobalValues::IsMusic() != 0;
+    show(MusicBtnOn, music);
+    show(MusicBtnOff, !music);
+}
+
+void Home::update() {
+    if (!homeTrackSet_) playHomeTrack();
+    if (engine::app().input().backPressedThisFrame()) {
+        if (CurPnl && CurPnl->activeInHierarchy())
+            closepanel(CurPnl);
+        else
+            openPanel(ExitPnl);
+    }
+}
+
+void Home::playHomeTrack() {
+    SoundsManager* s = sounds();
+    if (!s) return;  // the sound manager starts in its first frame
+    homeTrackSet_ = true;
+    engine::AudioSource* bg = s->backgroundSource.get();
+    if (!bg || s->BgMusics.empty() || !s->BgMusics[0]) return;
+    // Track 0 is the home track; a level may have left the other one playing.
+    if (bg->clip == s->BgMusics[0] && bg->isPlaying()) return;
+    bg->setClip(s->BgMusics[0]);
+    if (bg->isActiveAndEnabled()) bg->play();
 }
 
 void Home::LowerBar() {
@@ -61,18 +129,200 @@ void Home::LowerBar() {
         tweens.scaleTo(*PlayBtn, glm::vec3(1.1f), 1).setEase(Ease::Spring).setLoopPingPong();
 }
 
+// --- buttons ----------------------------------------------------------------------------------
+
 void Home::LoadGameScene() {
-    if (auto* s = SoundsManager::controller.get()) s->click();
+    clickSound();
     engine::app().loadScene("DiveriZevo");
+}
+
+void Home::OpenSettingPnl() {
+    clickSound();
+    openPanel(SettingPnl);
+}
+
+void Home::CloseSettingPnl() {
+    clickSound();
+    closepanel(CurPnl);
+}
+
+void Home::OpenLevelPnl() {
+    clickSound();
+    openPanel(LevelPnl);
+    engine::app().scheduler().invoke(*this, "LevelIconAnim", 2);
+}
+
+void Home::LevelIconAnim() {
+    if (LevelSelection* grid = levelGrid())
+        grid->CellAnim();
+    else
+        engine::log::warning("Home: no LevelSelection on the main camera");
+}
+
+void Home::closeLevelPnl() {
+    clickSound();
+    closepanel(CurPnl);
+    if (LevelSelection* grid = levelGrid()) grid->OnClosePnl();
+}
+
+void Home::Exityes() {
+    clickSound();
+    engine::app().requestQuit();
+}
+
+void Home::Exitno() {
+    clickSound();
+    closepanel(CurPnl);
+}
+
+void Home::SoundOn() {
+    GlobalValues::IsSound(1 - GlobalValues::IsSound());
+    if (auto* s = sounds()) s->sound();
+    show(soundBtnOff, false);
+    show(soundBtnOn, true);
+}
+
+void Home::SoundOff() {
+    GlobalValues::IsSound(1 - GlobalValues::IsSound());
+    if (auto* s = sounds()) s->sound();
+    show(soundBtnOff, true);
+    show(soundBtnOn, false);
+}
+
+void Home::MusicOn() {
+    GlobalValues::IsMusic(1 - GlobalValues::IsMusic());
+    if (auto* s = sounds()) s->music();
+    show(MusicBtnOn, true);
+    show(MusicBtnOff, false);
+}
+
+void Home::MusicOff() {
+    engine::log::error(std::to_string(GlobalValues::IsMusic()));
+    GlobalValues::IsMusic(1 - GlobalValues::IsMusic());
+    if (auto* s = sounds()) s->music();
+    show(MusicBtnOn, false);
+    show(MusicBtnOff, true);
+}
+
+void Home::soundController() {
+    GlobalValues::IsSound(1 - GlobalValues::IsSound());
+}
+
+void Home::musicController() {
+    GlobalValues::IsMusic(1 - GlobalValues::IsMusic());
+}
+
+void Home::rateGame() {
+    store_links::rateGame();
+}
+
+void Home::likeGame() {
+    store_links::likeGame();
+}
+
+void Home::shareUs() {
+    store_links::shareUs(icon);
+}
+
+bool Home::checkPackageAppIsPresent(std::string package) {
+    return store_links::checkPackageAppIsPresent(package);
+}
+
+// --- panels -----------------------------------------------------------------------------------
+
+void Home::fade(float from, float to, float seconds) {
+    auto& tweens = engine::app().tweens();
+    if (fade_) tweens.cancel(fade_);
+    Handle<Home> self(this);
+    fade_ = tweens
+                .value(*this, from, to, seconds,
+                       [self](float v) {
+                           if (Home* h = self.get()) h->FadeAnimation(v);
+                       })
+                .setEase(Ease::Linear)
+                .id();
+}
+
+void Home::openPanel(Handle<Node> panel) {
+    if (!panel) {
+        engine::log::warning("Home: openPanel without a panel");
+        return;
+    }
+    if (auto* s = sounds()) s->panelSound();
+    CurPnl = panel;
+    // A close still running must not hide the panel once it has opened again.
+    engine::app().tweens().cancel(*panel);
+    if (Node* backdrop = panel->parent()) backdrop->setActive(true);
+    panel->setActive(true);
+    panel->setLocalScale(glm::vec3(0.5f));
+    engine::app().tweens().scaleTo(*panel, glm::vec3(1), 0.75f).setEase(Ease::Spring);
+    fade(0, 0.75f, 1);
+}
+
+void Home::closepanel(Handle<Node> panel) {
+    if (!panel) {
+        engine::log::warning("Home: closepanel without a panel");
+        return;
+    }
+    if (auto* s = sounds()) s->panelSound();
+    engine::app().tweens().cancel(*panel);
+    engine::app()
+        .tweens()
+        .scaleTo(*panel, glm::vec3(0), 0.3f)
+        .setEase(Ease::Spring)
+        .setOnComplete(*this, "deactivePanel", *panel);
+    fade(0.75f, 0, 0.5f);
+}
+
+void Home::FadeAnimation(float amount) {
+    if (!CurPnl) return;
+    if (auto* img = CurPnl->parent() ? CurPnl->parent()->getComponent<engine::Image>() : nullptr)
+        img->color = engine::Color{0, 0, 0, amount};
+}
+
+void Home::deactivePanel(Handle<Node> panel) {
+    if (!panel) return;
+    if (Node* backdrop = panel->parent()) backdrop->setActive(false);
+    panel->setActive(false);
 }
 
 void Home::describe(engine::TypeBuilder<Home>& t) {
     t.field("PlayBtn", &Home::PlayBtn)
         .field("lowerBar", &Home::lowerBar)
+        .field("SettingPnl", &Home::SettingPnl)
+        .field("ExitPnl", &Home::ExitPnl)
+        .field("LevelPnl", &Home::LevelPnl)
+        .field("soundBtnOn", &Home::soundBtnOn)
+        .field("soundBtnOff", &Home::soundBtnOff)
+        .field("MusicBtnOn", &Home::MusicBtnOn)
+        .field("MusicBtnOff", &Home::MusicBtnOff)
         .field("Ads", &Home::Ads)
         .field("Sound", &Home::Sound)
+        .field("icon", &Home::icon)
+        .field("CurPnl", &Home::CurPnl)
         .method("LowerBar", &Home::LowerBar)
-        .method("LoadGameScene", &Home::LoadGameScene);
+        .method("LoadGameScene", &Home::LoadGameScene)
+        .method("OpenSettingPnl", &Home::OpenSettingPnl)
+        .method("CloseSettingPnl", &Home::CloseSettingPnl)
+        .method("OpenLevelPnl", &Home::OpenLevelPnl)
+        .method("LevelIconAnim", &Home::LevelIconAnim)
+        .method("closeLevelPnl", &Home::closeLevelPnl)
+        .method("Exityes", &Home::Exityes)
+        .method("Exitno", &Home::Exitno)
+        .method("SoundOn", &Home::SoundOn)
+        .method("SoundOff", &Home::SoundOff)
+        .method("MusicOn", &Home::MusicOn)
+        .method("MusicOff", &Home::MusicOff)
+        .method("soundController", &Home::soundController)
+        .method("musicController", &Home::musicController)
+        .method("rateGame", &Home::rateGame)
+        .method("likeGame", &Home::likeGame)
+        .method("shareUs", &Home::shareUs)
+        .method("checkPackageAppIsPresent", &Home::checkPackageAppIsPresent)
+        .method("openPanel", &Home::openPanel)
+        .method("closepanel", &Home::closepanel)
+        .method("FadeAnimation", &Home::FadeAnimation)
+        .method("deactivePanel", &Home::deactivePanel);
 }
 
 }  // namespace game

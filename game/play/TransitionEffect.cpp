@@ -12,6 +12,8 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/services/RatePolicy.h"
+#include "game/services/StoreLinks.h"
 #include "game/services/Toast.h"
 #include "game/services/appAds.h"
 #include "game/state/GlobalValues.h"
@@ -386,6 +388,9 @@ void TransitionEffect::loadnextTest() {
 void TransitionEffect::ChkRate() {
     if (!isRatePnl) return;
     if (!GlobalValues::ShowRatePnl) return;
+    // Not during the first-run tutorial nor before a few levels are done; the launch's one
+    // chance to ask stays for a later game scene.
+    if (!rate_policy::mayAskNow()) return;
     GlobalValues::ShowRatePnl = false;
     if (Prefs::IsRated()) return;
     IsGameStart = false;
@@ -417,6 +422,24 @@ void TransitionEffect::RateUS() {
     closepanel(RateUSPnl);
     Prefs::setIsRated(true);
     IsGameStart = IsTimerActive;
+    // A button that says "Rate" opens the store page (its click already sounded).
+    store_links::rateGame(false);
+}
+
+void TransitionEffect::rateGame() {
+    store_links::rateGame();
+}
+
+void TransitionEffect::likeGame() {
+    store_links::likeGame();
+}
+
+void TransitionEffect::shareUs() {
+    store_links::shareUs(icon);
+}
+
+bool TransitionEffect::checkPackageAppIsPresent(std::string package) {
+    return store_links::checkPackageAppIsPresent(package);
 }
 
 std::string TransitionEffect::feedbackLink() {
@@ -519,6 +542,10 @@ void TransitionEffect::describe(engine::TypeBuilder<TransitionEffect>& t) {
         .method("ScaleDown", &T::ScaleDown)
         .method("RateUS", &T::RateUS)
         .method("RateLater", &T::RateLater)
+        .method("rateGame", &T::rateGame)
+        .method("likeGame", &T::likeGame)
+        .method("shareUs", &T::shareUs)
+        .method("checkPackageAppIsPresent", &T::checkPackageAppIsPresent)
         .method("ExitClose", &T::ExitClose)
         .method("activeFalseExit", &T::activeFalseExit);
 }

@@ -113,6 +113,11 @@ class TransitionEffect : public engine::Behaviour {
     void RateLater();
     void ExitClose();
     void activeFalseExit();
+    // The store links, rating and social operations (one body with the home screen's).
+    void rateGame();
+    void likeGame();
+    void shareUs();
+    bool checkPackageAppIsPresent(std::string package);
     // The feedback mail link of RateLater.
     static std::string feedbackLink();
 

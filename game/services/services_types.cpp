@@ -1,6 +1,8 @@
 #include "engine/core/registry.h"
 #include "game/game_types.h"
 #include "game/services/AdManager.h"
+#include "game/services/AdsManager.h"
+#include "game/services/Sharing.h"
 #include "game/services/Toast.h"
 #include "game/services/appAds.h"
 
@@ -11,8 +13,11 @@ void registerServicesTypes() {
     r.add<Toast>("Toast");
     r.add<appAds>("appAds");
     r.add<AdManager>("AdManager");
+    r.add<AdsManager>("AdsManager");
+    r.add<Sharing>("Sharing");
     registerStatic("Toast.instance", &Toast::instance, {});
     registerStatic("appAds.isAdsObjectLoaded", &appAds::isAdsObjectLoaded, false);
+    registerStatic("Sharing.sharing", &Sharing::sharing, {});
 }
 
 }  // namespace game

@@ -622,6 +622,8 @@ TEST_F(PlayTest, TheFeedbackLinkOpensAndReadsAsTheGameWroteIt) {
 TEST_F(PlayTest, TheRatePromptIsConsideredOncePerLaunch) {
     startGame();
     eng().prefs().setInt("IsRated", 0);
+    for (const char* done : {"LevelCompleted0", "LevelCompleted1", "LevelCompleted2"})
+        eng().prefs().setInt(done, 1);  // asked only after three levels
     GlobalValues::ShowRatePnl = true;
     te()->ChkRate();
     EXPECT_TRUE(te()->RateUSPnl->activeSelf());

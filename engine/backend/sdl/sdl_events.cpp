@@ -70,6 +70,13 @@ SdlEventTranslator::Action SdlEventTranslator::translate(const SDL_Event& e, con
             return Action::None;
         }
 
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return Action::None;
+            float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+            input.queueWheel(glm::vec2(float(e.wheel.x), float(e.wheel.y)) * flip);
+            return Action::None;
+        }
+
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -1,0 +1,186 @@
+#include "game/menus/LevelSelection.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/assets/scene_loader.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/input/event_system.h"
+#include "engine/tween/tween_service.h"
+#include "engine/ui/button.h"
+#include "engine/ui/grid_layout_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/text.h"
+#include "game/play/TransitionEffect.h"
+#include "game/state/GlobalValues.h"
+#include "game/state/SoundsManager.h"
+
+namespace game {
+
+using engine::Ease;
+using engine::Node;
+
+CellLook cellLookFor(bool completed, int bestStars, bool isCurrent) {
+    if (completed)
+        return {CellLook::Face::Done, std::clamp(bestStars, 0, LevelProgress::kMaxStars)};
+    return {isCurrent ? CellLook::Face::Next : CellLook::Face::Open, 0};
+}
+
+namespace {
+
+engine::Image* imageOf(Node* n) {
+    return n ? n->getComponent<engine::Image>() : nullptr;
+}
+
+}  // namespace
+
+void LevelSelection::awake() {
+    GlobalValues::isLevelSelected = false;
+    buildGrid();
+    CellAnim();
+}
+
+void LevelSelection::buildGrid() {
+    Node* content = Content.get();
+    Node* cell = Cell.get();
+    if (!content || !cell) {
+        engine::log::warning("LevelSelection on '" + node()->path() + "' has no " +
+                             (content ? "Cell" : "Content") + "; no level grid");
+        return;
+    }
+    const CataloguePosition current = LevelProgress::current();
+    for (int i = 0; i < GlobalValues::LeftPuzzleModels; ++i) {
+        Node* made = engine::instantiate(*cell, content);
+        if (!made) continue;
+        made->setActive(true);
+        if (Node* c = made->child(1)) c->setActive(false);
+        if (Node* c = made->child(2)) c->setActive(false);
+        if (auto* button = made->getComponent<engine::Button>()) {
+            engine::Handle<Node> self(made);
+            engine::Handle<LevelSelection> grid(this);
+            button->addListener([grid, self] {
+                if (grid && self) grid->selectCell(*self);
+            });
+        }
+        made->setName(std::to_string(i));
+        fillCell(*made, {i}, current);
+    }
+    if (auto* layout = content->getComponent<engine::GridLayoutGroup>()) layout->layoutNow();
+}
+
+void LevelSelection::fillCell(Node& cell, CataloguePosition position, CataloguePosition current) {
+    const ModelNumber model = LevelProgress::modelAt(position);
+    if (!model.valid())
+        engine::log::warning("level grid: no level at position " + std::to_string(position.value) +
+                             "; its cell stays plain");
+    const CellLook look = cellLookFor(LevelProgress::isCompleted(model),
+                                      LevelProgress::stars(model), position == current);
+    if (auto* img = imageOf(&cell)) {
+        const auto& face = look.face == CellLook::Face::Done   ? LevelPassIcon
+                           : look.face == CellLook::Face::Next ? NextLevelIcon
+                                                               : CurLevelIcon;
+        img->sprite = face ? face : CurLevelIcon;
+    }
+    if (Node* overlay = cell.child(0)) overlay->setActive(false);
+    if (Node* number = cell.child(1)) {
+        number->setActive(true);
+        if (auto* t = number->getComponent<engine::Text>())
+            t->text = std::to_string(position.value + 1);
+    }
+    if (Node* row = cell.child(2)) {
+        row->setActive(true);
+        if (look.face == CellLook::Face::Done)
+            for (int s = 0; s < row->childCount(); ++s)
+                if (auto* star = imageOf(row->child(s)))
+                    star->sprite = s < look.goldStars ? StarSprite : GreyStarSprite;
+    }
+    if (look.face == CellLook::Face::Next)
+        engine::app()
+            .tweens()
+            .scaleTo(cell, glm::vec3(1.06f), 0.9f)
+            .setEase(Ease::InOutCubic)
+            .setLoopPingPong();
+}
+
+void LevelSelection::CellAnim() {
+    if (auto* view = scrollView.get())
+        view->setHorizontalNormalizedPosition(GlobalValues::scrollPos());
+    Node* content = Content.get();
+    if (!content) return;
+    auto& tweens = engine::app().tweens();
+    for (int i = 0; i < content->childCount(); ++i) {
+        Node* cell = content->child(i);
+        for (int k = 0; k < cell_inRow; ++k)
+            if (Node* part = cell->child(k))
+                tweens.scaleTo(*part, glm::vec3(1), 1).setEase(Ease::Spring);
+    }
+}
+
+void LevelSelection::Selection() {
+    engine::EventSystem* events = engine::EventSystem::current();
+    Node* cell = events ? events->lastSelected() : nullptr;
+    if (!cell || cell->parent() != Content.get()) {
+        engine::log::warning("level grid: Selection without a clicked cell");
+        return;
+    }
+    selectCell(*cell);
+}
+
+void LevelSelection::selectCell(Node& cell) {
+    int position = 0;
+    const std::string& name = cell.name();
+    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), position);
+    if (ec != std::errc() || end != name.data() + name.size()) {
+        engine::log::warning("level grid: cell '" + name + "' is not named by a position");
+        return;
+    }
+    if (auto* s = SoundsManager::controller.get()) s->click();
+    CurLvl_Selected = &cell;
+    if (auto* view = scrollView.get())
+        GlobalValues::scrollPos(view->horizontalNormalizedPosition());
+    GlobalValues::isLevelSelected = true;
+    GlobalValues::CurLevelSelected = position;
+    engine::app().loadScene("DiveriZevo");
+    engine::app().services().analytics().designEvent(
+        designEventId(":Open Level:" + std::to_string(position)));
+}
+
+void LevelSelection::page(float dx) {
+    if (Node* content = Content.get())
+        engine::app()
+            .tweens()
+            .moveLocalBy(*content, glm::vec3(dx, 0, 0), 0.5f)
+            .setEase(Ease::Linear);
+}
+
+void LevelSelection::scrollCellRight() {
+    page(-kPageStep);
+}
+
+void LevelSelection::scrollCellleft() {
+    page(kPageStep);
+}
+
+void LevelSelection::describe(engine::TypeBuilder<LevelSelection>& t) {
+    using L = LevelSelection;
+    t.field("Cell", &L::Cell)
+        .field("Content", &L::Content)
+        .field("scrollView", &L::scrollView)
+        .field("CurLevelIcon", &L::CurLevelIcon)
+        .field("LevelPassIcon", &L::LevelPassIcon)
+        .field("NextLevelIcon", &L::NextLevelIcon)
+        .field("StarSprite", &L::StarSprite)
+        .field("GreyStarSprite", &L::GreyStarSprite)
+        .field("CurLvl_Selected", &L::CurLvl_Selected)
+        .method("Selection", &L::Selection)
+        .method("CellAnim", &L::CellAnim)
+        .method("OnOpenPnl", &L::OnOpenPnl)
+        .method("OnClosePnl", &L::OnClosePnl)
+        .method("scrollCellRight", &L::scrollCellRight)
+        .method("scrollCellleft", &L::scrollCellleft);
+}
+
+}  // namespace game

@@ -1,0 +1,79 @@
+// The level grid of the home scene: one cell per catalogue position, scrolling sideways.
+//
+// `LevelSelection` sits on the home scene's main camera object; the home screen finds it there.
+// It is built once when the scene starts: a copy of `Cell` per position under `Content`, whose
+// grid layout arranges them. Cell i is named i, shows i + 1 and stands for the model number at
+// position i. A completed level shows `LevelPassIcon` and its best stars (gold earned, grey
+// not); the current level ("RuduviZivur") shows `NextLevelIcon` and breathes gently, so the
+// player sees where to go on; the others show `CurLevelIcon` and the template's empty stars.
+//
+// A click plays the click sound, keeps the grid's scroll position ("ScrollPosition"), hands the
+// level to the game scene (`isLevelSelected`, `CurLevelSelected`), loads it and sends
+// ":Open Level:" + position. The scroll view drags with inertia and elastic ends and takes the
+// mouse wheel; a release that ends a scroll, or a tap that stops a moving grid, opens nothing.
+//
+// Cell template: a button and an image of its own; child 0 an overlay (hidden), child 1 the
+// number's text, child 2 the row of three stars.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "game/state/LevelProgress.h"
+
+namespace engine {
+class Node;
+class Sprite;
+class ScrollRect;
+}  // namespace engine
+
+namespace game {
+
+// What one cell shows, from the stored progress.
+struct CellLook {
+    enum class Face { Open, Next, Done };
+    Face face = Face::Open;
+    int goldStars = 0;  // on a completed level: its best; the rest of the row is grey
+    bool operator==(const CellLook&) const = default;
+};
+CellLook cellLookFor(bool completed, int bestStars, bool isCurrent);
+
+class LevelSelection : public engine::Behaviour {
+  public:
+    engine::Handle<engine::Node> Cell;     // the cell template (an inactive node of the scene)
+    engine::Handle<engine::Node> Content;  // the scroll view's content
+    engine::Handle<engine::ScrollRect> scrollView;
+    std::shared_ptr<engine::Sprite> CurLevelIcon;    // not completed yet
+    std::shared_ptr<engine::Sprite> LevelPassIcon;   // completed
+    std::shared_ptr<engine::Sprite> NextLevelIcon;   // the current level, not completed
+    std::shared_ptr<engine::Sprite> StarSprite;      // an earned star
+    std::shared_ptr<engine::Sprite> GreyStarSprite;  // a star a completed level did not earn
+    static constexpr int cell_inRow = 2;
+    // Units the paging arrows move the content by (about one page of the view).
+    static constexpr float kPageStep = 1420;
+
+    engine::Handle<engine::Node> CurLvl_Selected;
+
+    void Selection();  // the clicked cell's level (the last selected node)
+    void selectCell(engine::Node& cell);
+    void CellAnim();
+    void OnOpenPnl() { CellAnim(); }
+    void OnClosePnl() {}
+    void scrollCellRight();
+    void scrollCellleft();
+
+    void awake() override;
+    bool wantsUpdate() const override { return false; }
+    static void describe(engine::TypeBuilder<LevelSelection>& t);
+
+  private:
+    void buildGrid();
+    void fillCell(engine::Node& cell, CataloguePosition position, CataloguePosition current);
+    void page(float dx);
+};
+
+}  // namespace game
