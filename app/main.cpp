@@ -14,6 +14,7 @@
 #include "app/install_paths.h"
 #include "app/launch.h"
 #include "engine/backend/headless/headless_backend.h"
+#include "engine/backend/sdl/frame_pacer.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/core/log.h"
 #include "engine/driver/script_driver.h"
@@ -41,7 +42,11 @@ int runWindow(const app::LaunchOptions& opts) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     bool wasPaused = false;
+    // Vsync may not hold the loop back (software rendering, a virtual display): never more
+    // frames than the display shows.
+    engine::FramePacer pacer(sdl->refreshRate());
     for (;;) {
+        pacer.beginFrame();
         // Losing and regaining the window's focus is what leaving and returning to the app is.
         if (sdl->paused() != wasPaused) {
             wasPaused = sdl->paused();
@@ -61,6 +66,7 @@ int runWindow(const app::LaunchOptions& opts) {
             continue;
         }
         if (!eng->frame(dt)) break;
+        pacer.endFrame();
     }
     return 0;
 }

@@ -125,32 +125,54 @@ std::vector<Node*> overlayRoots(Engine& engine) {
 }
 
 // Visits in reverse drawing order: children (last first) over their parent's own graphics.
-bool collectHits(Node& n, glm::vec2 p, std::vector<Node*>& out, bool firstOnly) {
+// The first hit wins, with one exception for graphics with reach (images of items): a press
+// only near one (`near`, the top-most such) walks on, and it wins unless a graphic further down
+// is pressed squarely and has reach itself (an item pressed on beats an item merely nearby;
+// scenery under the press does not).
+struct Cast {
+    glm::vec2 point;
+    bool firstOnly;
+    std::vector<Node*> out;
+    Node* near = nullptr;
+};
+
+bool collectHits(Node& n, Cast& cast) {
     if (!n.activeInHierarchy() || n.destroyPending()) return false;
     for (auto& c : n.components())
         if (auto* g = interfaceCast<CanvasGroup>(c.get()); g && g->enabled() && !g->blocksRaycasts)
             return false;
     for (int i = n.childCount() - 1; i >= 0; --i)
-        if (collectHits(*n.child(i), p, out, firstOnly) && firstOnly) return true;
+        if (collectHits(*n.child(i), cast) && cast.firstOnly) return true;
     const auto& comps = n.components();
     for (int i = static_cast<int>(comps.size()) - 1; i >= 0; --i) {
         auto* g = interfaceCast<Graphic>(comps[i].get());
-        if (g && g->raycastTarget && g->isActiveAndEnabled() && g->hitTest(p)) {
-            out.push_back(&n);
+        if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+        Graphic::Hit hit = g->hitAt(cast.point);
+        if (hit == Graphic::Hit::None) continue;
+        if (!cast.firstOnly) {
+            cast.out.push_back(&n);
             return true;
         }
+        if (hit == Graphic::Hit::Near) {
+            if (!cast.near) cast.near = &n;
+            return false;
+        }
+        cast.out.push_back(cast.near && !g->hasReach() ? cast.near : &n);
+        return true;
     }
     return false;
 }
 
 std::vector<Node*> castRay(glm::vec2 screen, bool firstOnly) {
-    std::vector<Node*> out;
+    Cast cast{screen, firstOnly, {}, nullptr};
     Engine* e = Engine::current();
-    if (!e) return out;
+    if (!e) return {};
     auto roots = overlayRoots(*e);
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-        if (collectHits(**it, screen, out, firstOnly) && firstOnly) break;
-    return out;
+    bool found = false;
+    for (auto it = roots.rbegin(); it != roots.rend() && !found; ++it)
+        found = collectHits(**it, cast) && firstOnly;
+    if (firstOnly && !found && cast.near) cast.out.push_back(cast.near);
+    return cast.out;
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 //   - a ray cast finds the top-most graphic under the pointer: every active, enabled Graphic
 //     with `raycastTarget` under a screen-overlay canvas, in reverse drawing order, whose rect
 //     holds the point and whose own hit filter (an image's minimum alpha) passes, unless a canvas
-//     group above it does not block ray casts;
+//     group above it does not block ray casts. An image with reach (an item to pick up) is hit
+//     near its picture too: the top-most one near the pointer wins, unless the pointer is
+//     squarely on another item further down;
 //   - enter / exit follow the hovered chain on every move, pressed or not, also while dragging:
 //     the old chain's nodes that the new chain lacks get exit, the new chain's nodes that the old
 //     one lacks get enter;

@@ -41,6 +41,16 @@ void Input::queueWheel(glm::vec2 notches) {
     wheelQueue_ += notches;
 }
 
+int Input::addKeyInterceptor(KeyInterceptor take) {
+    int id = nextInterceptor_++;
+    if (take) interceptors_.emplace_back(id, std::move(take));
+    return id;
+}
+
+void Input::removeKeyInterceptor(int id) {
+    std::erase_if(interceptors_, [id](const auto& i) { return i.first == id; });
+}
+
 bool Input::keyPressedThisFrame(Key key) const {
     return std::find(keysThisFrame_.begin(), keysThisFrame_.end(), key) != keysThisFrame_.end();
 }
@@ -51,6 +61,18 @@ void Input::beginFrame() {
     keyQueue_.clear();
     wheel_ = wheelQueue_;
     wheelQueue_ = {0, 0};
+    if (!interceptors_.empty()) {
+        // A copy: an interceptor may remove itself (its card closes) while it answers.
+        auto interceptors = interceptors_;
+        std::erase_if(keysThisFrame_, [&](Key key) {
+            for (auto it = interceptors.rbegin(); it != interceptors.rend(); ++it) {
+                bool still = std::any_of(interceptors_.begin(), interceptors_.end(),
+                                         [&](const auto& i) { return i.first == it->first; });
+                if (still && it->second(key)) return true;
+            }
+            return false;
+        });
+    }
     pressed_ = released_ = false;
 
     for (const PointerInput& e : queue_) {

@@ -9,6 +9,7 @@
 // space as the world positions of nodes on a screen-overlay canvas.
 #pragma once
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
@@ -38,6 +39,15 @@ class Input {
 
     // --- the engine, step 1 --------------------------------------------------------------
     void beginFrame();  // applies the queue to this frame's state
+
+    // --- key interceptors ----------------------------------------------------------------
+    // Something drawn over the whole game (a stand-in ad card) answers the keys pressed while
+    // it shows before game code can poll them: at `beginFrame` each press goes to the
+    // interceptors, the one added last first, and a press one of them returns true for is
+    // consumed (`keyPressedThisFrame` never sees it).
+    using KeyInterceptor = std::function<bool(Key)>;
+    int addKeyInterceptor(KeyInterceptor take);  // an id for `removeKeyInterceptor`
+    void removeKeyInterceptor(int id);
 
     // --- polled by game code -------------------------------------------------------------
     bool pointerPressedThisFrame() const { return pressed_; }  // primary pointer went down
@@ -72,6 +82,8 @@ class Input {
     std::vector<PointerInput> frame_;
     std::vector<Key> keysThisFrame_;
     std::vector<Active> activePointers_;
+    std::vector<std::pair<int, KeyInterceptor>> interceptors_;
+    int nextInterceptor_ = 1;
     int primaryId_ = -1;
     bool pressed_ = false, held_ = false, released_ = false;
     glm::vec2 position_{0, 0};

@@ -6,13 +6,16 @@
 
 namespace engine {
 
-bool Graphic::hitTest(glm::vec2 screen, const Camera* camera) const {
+Graphic::Hit Graphic::hitAt(glm::vec2 screen, const Camera* camera) const {
     const Node* n = node();
-    if (!n) return false;
+    if (!n) return Hit::None;
     glm::vec2 local;
-    if (!screenPointToLocalPoint(*n, screen, camera, local)) return false;  // scaled to nothing
-    if (!n->rect().contains(local)) return false;
-    return acceptsLocalPoint(local);
+    if (!screenPointToLocalPoint(*n, screen, camera, local)) return Hit::None;  // scaled to nothing
+    return hitLocalPoint(local);
+}
+
+Graphic::Hit Graphic::hitLocalPoint(glm::vec2 local) const {
+    return node() && node()->rect().contains(local) ? Hit::Exact : Hit::None;
 }
 
 Canvas* Graphic::canvas() const {

@@ -2,7 +2,8 @@
 //
 // `Graphic` is the base of `Image` and `Text`: a colour and whether the event system's ray cast
 // may stop on it (`raycastTarget`). A hit is a screen point inside the node's rectangle, rotated
-// and scaled with the node, that the graphic's own filter accepts (an image's minimum alpha).
+// and scaled with the node, that the graphic's own filter accepts (an image's minimum alpha); an
+// image with reach is also hit near its picture (see image.h).
 #pragma once
 
 #include <glm/glm.hpp>
@@ -25,8 +26,15 @@ class Graphic : public Behaviour, public Drawable, public Tinted {
     Color tint() const override { return color; }
     void setTint(Color c) override { color = c; }
 
-    // Whether a screen point hits this graphic (null camera: an overlay canvas).
-    bool hitTest(glm::vec2 screen, const Camera* camera = nullptr) const;
+    // How a screen point hits this graphic (null camera: an overlay canvas): on it, only near
+    // it (within an image's reach), or not at all.
+    enum class Hit { None, Near, Exact };
+    Hit hitAt(glm::vec2 screen, const Camera* camera = nullptr) const;
+    bool hitTest(glm::vec2 screen, const Camera* camera = nullptr) const {
+        return hitAt(screen, camera) != Hit::None;
+    }
+    // Whether near hits count for this graphic (an image with reach).
+    virtual bool hasReach() const { return false; }
     Canvas* canvas() const;  // the nearest canvas above (or on) the node, or null
 
     bool wantsUpdate() const override { return false; }
@@ -34,8 +42,8 @@ class Graphic : public Behaviour, public Drawable, public Tinted {
     static void describe(TypeBuilder<Graphic>& t);
 
   protected:
-    // A point already inside the rectangle, in the node's local space.
-    virtual bool acceptsLocalPoint(glm::vec2) const { return true; }
+    // A point in the node's local space; by default, any point inside its rectangle is on it.
+    virtual Hit hitLocalPoint(glm::vec2 local) const;
 };
 
 }  // namespace engine

@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "engine/assets/resources.h"
+#include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/input/pointer_events.h"
+#include "engine/render/interface_cast.h"
+#include "engine/ui/opaque_outline.h"
 
 namespace engine {
 
@@ -108,12 +112,54 @@ void Image::draw(DrawContext& ctx) {
     }
 }
 
-bool Image::acceptsLocalPoint(glm::vec2 local) const {
-    if (!(alphaHitTestMinimumThreshold > 0) || !sprite) return true;
+float Image::effectiveHitReach() const {
+    if (hitReach >= 0) return std::isfinite(hitReach) ? hitReach : 0.f;
+    const Node* n = node();
+    if (!n) return 0;
+    for (auto& c : n->components())
+        if (interfaceCast<BeginDragHandler>(c.get()) || interfaceCast<DragHandler>(c.get()))
+            return kGrabReach;
+    return 0;
+}
+
+Graphic::Hit Image::hitLocalPoint(glm::vec2 local) const {
+    const Node* n = node();
+    if (!n) return Hit::None;
+    bool thresholded = alphaHitTestMinimumThreshold > 0 && sprite;
     Rect d = drawnRect();
-    if (d.size.x <= 0 || d.size.y <= 0) return false;
-    glm::vec2 uv = (local - d.min) / d.size;
-    return sprite->alphaAt(uv) >= alphaHitTestMinimumThreshold;
+    if (n->rect().contains(local)) {
+        if (!thresholded) return Hit::Exact;
+        if (d.size.x > 0 && d.size.y > 0 &&
+            sprite->alphaAt((local - d.min) / d.size) >= alphaHitTestMinimumThreshold)
+            return Hit::Exact;
+    }
+    return near(local, d) ? Hit::Near : Hit::None;
+}
+
+bool Image::near(glm::vec2 local, const Rect& d) const {
+    const Node* n = node();
+    bool thresholded = alphaHitTestMinimumThreshold > 0 && sprite;
+
+    // Near the picture: within reach of its opaque pixels, measured on the screen.
+    float reach = effectiveHitReach();
+    Engine* e = Engine::current();
+    if (!(reach > 0) || !e || !(d.size.x > 0 && d.size.y > 0)) return false;
+    glm::vec2 screen = glm::vec2(e->screenSize());
+    float reachPixels = reach * std::min(screen.x, screen.y);
+    // Window pixels per local unit (overlay canvases: world space is window pixels).
+    glm::vec3 o = n->transformPoint({0, 0, 0});
+    float sx = glm::length(n->transformPoint({1, 0, 0}) - o);
+    float sy = glm::length(n->transformPoint({0, 1, 0}) - o);
+    if (!(sx > 0 && sy > 0)) return false;
+    float reachLocal = reachPixels / std::sqrt(sx * sy);
+    if (!sprite) return Rect{d.min - reachLocal, d.size + 2 * reachLocal}.contains(local);
+    float cutoff = thresholded ? alphaHitTestMinimumThreshold : 0.5f;
+    auto outline = OpaqueOutline::of(
+        sprite, static_cast<std::uint8_t>(std::clamp(std::ceil(cutoff * 255.f), 1.f, 255.f)));
+    glm::vec2 pixels = outline ? glm::vec2(outline->size()) : glm::vec2(0);
+    if (!(pixels.x > 0 && pixels.y > 0)) return false;
+    glm::vec2 pixelSize = d.size / pixels;  // local units per sprite pixel
+    return outline->within((local - d.min) / pixelSize, reachLocal, pixelSize);
 }
 
 void Image::setNativeSize() {
@@ -130,6 +176,7 @@ void Image::describe(TypeBuilder<Image>& t) {
     t.field("fillOrigin", &Image::fillOrigin);
     t.field("fillClockwise", &Image::fillClockwise);
     t.field("alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold);
+    t.field("hitReach", &Image::hitReach);
     t.method("SetNativeSize", &Image::setNativeSize);
 }
 

@@ -6,6 +6,16 @@
 // picture's own proportions, so a quarter of a radial fill is always one quadrant.
 // With `alphaHitTestMinimumThreshold` above 0 a pointer hits only where the sprite's alpha is at
 // least the threshold (pictures with transparent corners do not catch touches there).
+//
+// Reach: a press within `hitReach` of the picture's opaque pixels hits it too, even beside its
+// rectangle, so thin items and items with holes are easy to pick up while a press far out in a
+// see-through item's clear parts still falls through. The reach is a fraction of the screen's
+// shorter side (a fingertip whatever the window); "opaque" is the hit threshold when one is set,
+// else half alpha. Left automatic (negative), it is `kGrabReach` for an image on a node that
+// takes drags (an item the player picks up) and none elsewhere, so buttons and panels keep their
+// exact shape. Among the images within reach of a press the top-most one is hit; a press squarely
+// on an item still takes that item, even with another one just above it within reach (the event
+// system's ray cast, event_system.h).
 #pragma once
 
 #include <memory>
@@ -41,6 +51,10 @@ class Image : public Graphic {
     int fillOrigin = 0;
     bool fillClockwise = true;  // radial only
     float alphaHitTestMinimumThreshold = 0;
+    float hitReach = -1;  // fraction of the screen's shorter side; negative: automatic
+
+    static constexpr float kGrabReach = 0.04f;
+    float effectiveHitReach() const;  // what the automatic reach comes to here
 
     void draw(DrawContext& ctx) override;
     Rect drawnRect() const;  // the local rectangle the picture covers
@@ -48,8 +62,13 @@ class Image : public Graphic {
 
     static void describe(TypeBuilder<Image>& t);
 
+    bool hasReach() const override { return effectiveHitReach() > 0; }
+
   protected:
-    bool acceptsLocalPoint(glm::vec2 local) const override;
+    Hit hitLocalPoint(glm::vec2 local) const override;
+
+  private:
+    bool near(glm::vec2 local, const Rect& drawn) const;  // within reach of the opaque pixels
 };
 
 }  // namespace engine

@@ -284,10 +284,11 @@ TEST_F(DesktopServicesTest, ARewardedAdRewardsOnlyAFinishedCountdown) {
             ads().showRewardedInterstitial(onDone);
         Node* card = ads().card();
         ASSERT_NE(card, nullptr);
-        Node* skip = cardPart(card, "Panel/Skip");
+        Node* skip = cardPart(card, "Panel/CloseEarly");
         Node* close = cardPart(card, "Panel/Close");
         ASSERT_TRUE(skip && close);
-        EXPECT_EQ(textOf(cardPart(skip, "Label")), "Skip");
+        EXPECT_EQ(textOf(cardPart(skip, "Label")), "Close")
+            << "never \"Skip\": it forfeits the reward";
         EXPECT_TRUE(skip->activeInHierarchy());
         EXPECT_FALSE(close->activeInHierarchy()) << "no close button before the reward";
         EXPECT_EQ(textOf(cardPart(card, "Panel/Countdown")), "Reward in 5 s");

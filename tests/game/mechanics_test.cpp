@@ -382,6 +382,7 @@ TEST_F(MechanicsTest, SeeThroughItemTakesTouchesOnlyOnItsPicture) {
     auto* image = n->getComponent<engine::Image>();
     ASSERT_TRUE(image->sprite) << "the game's sprites are built with the tests";
     EXPECT_FLOAT_EQ(image->alphaHitTestMinimumThreshold, 0.5f);
+    image->hitReach = 0;  // its own shape only; presses near it: hit_tolerance_test.cpp
 
     // A gap between the tines (alpha 0 with picture on both sides), and a solid point.
     std::optional<glm::vec2> gap, solid;

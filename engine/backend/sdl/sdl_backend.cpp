@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/sdl_backend.h"
 
+#include <string_view>
+
 #include "engine/audio/audio.h"
 #include "engine/backend/common/png_writer.h"
 #include "engine/core/engine.h"
@@ -35,7 +37,8 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlBackendOptions& options,
     b->renderer_ = std::make_unique<DrawListRenderer>(nullptr);
     if (!b->makeRenderer(error)) return nullptr;
     log::info("window " + std::to_string(b->metrics_.drawable.x) + "x" +
-              std::to_string(b->metrics_.drawable.y) + " pixels, renderer " + b->rendererName());
+              std::to_string(b->metrics_.drawable.y) + " pixels, renderer " + b->rendererName() +
+              ", display " + std::to_string(b->refreshRate()) + " Hz");
     return b;
 }
 
@@ -47,6 +50,28 @@ SdlBackend::~SdlBackend() {
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+namespace {
+
+// Whether `renderer` is OpenGL on a driver that rasterises on the processor (Mesa's llvmpipe or
+// softpipe, SwiftShader). Its context is current right after creation.
+bool rasterisesOnTheProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::string_view(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;  // GL_RENDERER
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return false;
+    std::string_view text(reinterpret_cast<const char*>(name));
+    for (std::string_view soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (text.find(soft) != std::string_view::npos) return true;
+    return false;
+}
+
+}  // namespace
+
 bool SdlBackend::makeRenderer(std::string& error) {
     renderer_->setRenderer(nullptr);
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
@@ -55,6 +80,17 @@ bool SdlBackend::makeRenderer(std::string& error) {
     if (!sdlRenderer_) {
         log::info(std::string("no accelerated renderer (") + SDL_GetError() +
                   "); drawing in software");
+    } else if (rasterisesOnTheProcessor(sdlRenderer_)) {
+        // An OpenGL driver that draws on the processor (a machine without a graphics chip, a
+        // virtual display) costs about four times what SDL's own software renderer does
+        // drawing straight into the window.
+        log::info("the OpenGL driver draws in software; drawing with SDL's software renderer");
+        SDL_DestroyRenderer(sdlRenderer_);
+        sdlRenderer_ = nullptr;
+    }
+    if (!sdlRenderer_) {
+        // Present the software frame as it is, not through another (software) OpenGL pass.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdlRenderer_) {
@@ -81,6 +117,13 @@ std::string SdlBackend::rendererName() const {
     return info.name;
 }
 
+int SdlBackend::refreshRate() const {
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 void SdlBackend::setAudioDevice(std::unique_ptr<AudioDevice> device) {
     audio_ = std::move(device);
 }
@@ -102,6 +145,10 @@ void SdlBackend::pollEvents(Engine& engine, Input& input) {
 
 void SdlBackend::handleEvent(const SDL_Event& event, Engine* engine, Input& input) {
     using Action = SdlEventTranslator::Action;
+    // The window system may have lost what was shown (uncovered, restored, resized).
+    if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+        event.type == SDL_RENDER_DEVICE_RESET)
+        needsDraw_ = true;
     switch (translator_.translate(event, metrics_, input)) {
         case Action::Quit:
             if (engine) engine->requestQuit();
@@ -129,11 +176,36 @@ void SdlBackend::handleEvent(const SDL_Event& event, Engine* engine, Input& inpu
     }
 }
 
+namespace {
+
+bool sameCommand(const DrawCommand& a, const DrawCommand& b) {
+    for (int i = 0; i < 4; ++i)
+        if (a.corners[i] != b.corners[i] || a.uv[i] != b.uv[i]) return false;
+    return a.kind == b.kind && a.sprite == b.sprite && a.color == b.color && a.source == b.source &&
+           a.fontSize == b.fontSize && a.align == b.align && a.bold == b.bold && a.wrap == b.wrap &&
+           a.text == b.text;
+}
+
+bool sameFrame(const DrawList& a, const DrawList& b) {
+    if (a.screen != b.screen || !(a.clearColor == b.clearColor) ||
+        a.commands.size() != b.commands.size())
+        return false;
+    for (std::size_t i = 0; i < a.commands.size(); ++i)
+        if (!sameCommand(a.commands[i], b.commands[i])) return false;
+    return true;
+}
+
+}  // namespace
+
 void SdlBackend::render(const DrawList& list) {
     if (!sdlRenderer_) return;
+    // A screen where nothing moved is already on the display: drawing it again would only
+    // keep the processor busy on an idle menu.
+    if (!needsDraw_ && sameFrame(list, last_)) return;
     last_ = list;
     renderer_->draw(last_);
     SDL_RenderPresent(sdlRenderer_);
+    needsDraw_ = false;
 }
 
 bool SdlBackend::capture(const std::filesystem::path& file, std::string& error) {

@@ -3,7 +3,9 @@
 // The window is resizable and high-DPI aware; the screen size the engine sees is the drawable
 // size in pixels, so a frame is drawn at the display's full resolution. Without an accelerated
 // renderer the software one is used. F11 switches desktop fullscreen on and off. Closing the
-// window asks the engine to quit. While the window is out of focus (or minimised) `paused()` is
+// window asks the engine to quit. A frame whose draw list equals the last one shown is not drawn
+// again (unless the window system asked for a redraw), so a still screen costs only its updates.
+// While the window is out of focus (or minimised) `paused()` is
 // true: the app's loop stops advancing game frames until focus returns. Input is translated by
 // SdlEventTranslator (sdl_events.h).
 //
@@ -55,6 +57,8 @@ class SdlBackend final : public Backend {
 
     SDL_Window* window() const { return window_; }
     std::string rendererName() const;  // "opengl", "software", ...
+    // The refresh rate of the display the window is on, in Hz; 0 when SDL does not know.
+    int refreshRate() const;
     DrawListRenderer& renderer() { return *renderer_; }
 
   private:
@@ -69,6 +73,7 @@ class SdlBackend final : public Backend {
     WindowMetrics metrics_;
     DrawList last_;
     bool vsync_ = true;
+    bool needsDraw_ = true;  // the next frame is drawn even if it equals the last one
     bool paused_ = false;
     bool videoStarted_ = false;
     std::unique_ptr<AudioDevice> audio_;

@@ -45,11 +45,12 @@ const KindInfo& info(Kind k) {
         {"showAppOpenAd", "isAppOpenAdAvailable", "appOpen", "Welcome back",
          "A placeholder app-open ad. Close it to return to the game.", false},
         {"showRewardedVideo", "isRewardedVideoAvailable", "rewardedVideo", "Rewarded video",
-         "A placeholder rewarded video. Watch to the end for the reward; skipping gives none.",
+         "A placeholder rewarded video. Watch to the end for the reward; closing early gives none.",
          true},
         {"showRewardedInterstitial", "isRewardedInterstitialAvailable", "rewardedInterstitial",
          "Rewarded interstitial",
-         "A placeholder rewarded ad. Watch to the end for the reward; skipping gives none.", true},
+         "A placeholder rewarded ad. Watch to the end for the reward; closing early gives none.",
+         true},
     };
     return table[static_cast<int>(k)];
 }
@@ -78,7 +79,7 @@ struct DesktopAdService::State {
     // The overlay. `engine` is the one that owns `root`: valid while `root` is.
     Engine* engine = nullptr;
     Handle<Node> root, banner, card;
-    Handle<Node> skip, close, countdown, progress;
+    Handle<Node> closeEarly, close, countdown, progress;
 
     // The card showing now.
     bool showing = false;
@@ -278,7 +279,7 @@ void tick(const StatePtr& sp, float dt) {
     }
     s.earned = true;
     if (text) text->text = "Reward earned! Close to collect it.";
-    if (s.skip) s.skip->setActive(false);
+    if (s.closeEarly) s.closeEarly->setActive(false);
     if (s.close) s.close->setActive(true);
 }
 
@@ -296,8 +297,8 @@ void buildCard(const StatePtr& sp) {
     stand_in::label(badge->node(), "Label", "AD", {0, 0}, {64, 64}, 26, Color::white(), true);
     stand_in::label(panel, "Title", k.title, {0, 342}, {900, 90}, 56, palette::ink, true);
     stand_in::label(panel, "Message", k.message, {0, 222}, {1000, 120}, 34, palette::ink);
-    glm::vec2 logoAt = k.rewarded ? glm::vec2{0, 30} : glm::vec2{0, -40};
-    glm::vec2 logoSize = k.rewarded ? glm::vec2{320, 240} : glm::vec2{480, 360};
+    glm::vec2 logoAt = k.rewarded ? glm::vec2{0, 60} : glm::vec2{0, -40};
+    glm::vec2 logoSize = k.rewarded ? glm::vec2{240, 180} : glm::vec2{480, 360};
     Image* logo = stand_in::image(panel, "Logo", "ui/logo", logoAt, logoSize, palette::sun);
     logo->preserveAspect = true;
 
@@ -308,16 +309,16 @@ void buildCard(const StatePtr& sp) {
                                      palette::coral, [closeWith] { closeWith(true); });
     s.close = close->node();
 
-    s.skip.reset();
+    s.closeEarly.reset();
     s.countdown.reset();
     s.progress.reset();
     if (k.rewarded) {
         close->node()->setActive(false);  // until the reward is earned
         s.countdown =
             stand_in::label(panel, "Countdown", countdownText(DesktopAdService::kRewardSeconds),
-                            {0, -150}, {900, 60}, 40, palette::ink, true)
+                            {0, -75}, {900, 60}, 40, palette::ink, true)
                 ->node();
-        Image* track = stand_in::image(panel, "Progress", "ui/progress_back", {0, -215}, {640, 64},
+        Image* track = stand_in::image(panel, "Progress", "ui/progress_back", {0, -140}, {640, 64},
                                        palette::well);
         Image* fill = stand_in::image(track->node(), "Fill", "ui/progress_fill", {0, 0}, {620, 44},
                                       palette::leaf);
@@ -325,12 +326,18 @@ void buildCard(const StatePtr& sp) {
         fill->fillMethod = FillMethod::Horizontal;
         fill->fillAmount = 0;
         s.progress = fill->node();
-        s.skip = stand_in::button(panel, "Skip", "ui/button_wide", "Skip", {0, -330}, {420, 140},
-                                  palette::sky, [closeWith] { closeWith(false); })
-                     ->node();
+        // "Close", never "Skip": players read a skip as skipping the level, and this one
+        // forfeits the reward.
+        s.closeEarly = stand_in::button(panel, "CloseEarly", "ui/button_wide", "Close",
+                                        stand_in::kCardButtonPos, stand_in::kCardButtonSize,
+                                        palette::sky, [closeWith] { closeWith(false); })
+                           ->node();
     }
 
     auto* oc = card->getComponent<stand_in::OverlayCard>();
+    // The back key does what the close control showing does: before the reward it closes
+    // early (no reward), afterwards it collects.
+    oc->onBack = [closeWith] { closeWith(true); };
     oc->onTick = [weak](float dt) {
         if (auto sp = weak.lock()) tick(sp, dt);
     };

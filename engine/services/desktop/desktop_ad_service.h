@@ -3,10 +3,13 @@
 // Nothing is loaded from anywhere. Once initialised, a requested banner is a strip along the
 // bottom (or top) of the window, over the game. Interstitials and app-open ads are a dimmed
 // full-screen card with a title, a line of text and a close button in its corner; rewarded ads
-// are the same card with a 5-second countdown (real time) and a "Skip" button: the reward is
-// earned when the countdown ends, after which the close button replaces "Skip". While a card
-// shows the game is paused (the engine's time scale is 0, and put back afterwards) and the card
-// takes every pointer event. One card shows at a time; a request while one shows is declined.
+// are the same card with a 5-second countdown (real time) and a "Close" button that ends it
+// early without the reward: the reward is earned when the countdown ends, after which the
+// corner close button (which collects it) replaces "Close". While a card shows the game is
+// paused (the engine's time scale is 0, and put back afterwards), the card takes every pointer
+// event, and the back key (Escape) is the card's: it does what the close control showing does
+// and the game never sees the press. One card shows at a time; a request while one shows is
+// declined.
 //
 // Availability ("fill") is per kind of ad: the interstitial, appOpen, rewardedVideo and
 // rewardedInterstitial flags of the `FakeAnswers` it is given (`--ads none` clears them all;

@@ -178,11 +178,15 @@ void showNext(const StatePtr& sp) {
     Text* where = stand_in::label(panel, "Record", "Kept as shares/" + front.record, {0, -185},
                                   {1080, 50}, 24, palette::ink);
     where->color.a = 0.7f;
-    stand_in::button(panel, "OK", "ui/button_wide_green", "OK", {0, -330}, {420, 140},
-                     palette::leaf, [weak] {
+    stand_in::button(panel, "OK", "ui/button_wide_green", "OK", stand_in::kCardButtonPos,
+                     stand_in::kCardButtonSize, palette::leaf, [weak] {
                          if (auto sp = weak.lock()) finish(sp, true);
                      });
-    card->getComponent<stand_in::OverlayCard>()->onGone = [weak] {
+    auto* oc = card->getComponent<stand_in::OverlayCard>();
+    oc->onGone = [weak] {
+        if (auto sp = weak.lock()) finish(sp, false);
+    };
+    oc->onBack = [weak] {  // backing out of a share sheet shares nothing
         if (auto sp = weak.lock()) finish(sp, false);
     };
 }

@@ -6,8 +6,8 @@
 // file is copied beside it as `share-<same time>-<n><extension>`, because the game rewrites
 // "screenshot.png" for every share. Every name written is made here, never taken from the
 // share. The card shows the subject, the text, a thumbnail of the first PNG among the files
-// and an OK button; pressing OK reports Shared (posted to the main loop's next update step). Shares
-// that come while a card is up wait their turn.
+// and an OK button; pressing OK reports Shared, the back key (Escape) NotShared (posted to the
+// main loop's next update step). Shares that come while a card is up wait their turn.
 //
 // A share with a missing file, or with a target other than "any", is not sent: NotShared,
 // logged. No app can be a target on the desktop: `isTargetAvailable` is true only for "" and

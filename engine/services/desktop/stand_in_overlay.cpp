@@ -5,6 +5,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -47,6 +48,19 @@ void ScreenFit::fit() {
     if (n->anchoredPosition() != pos) n->setAnchoredPosition(pos);
 }
 
+void OverlayCard::awake() {
+    engine_ = Engine::current();
+    if (!engine_) return;
+    Handle<OverlayCard> self = this;
+    keyInterceptor_ = engine_->input().addKeyInterceptor([self](Key key) {
+        OverlayCard* card = self.get();
+        if (!card || (key != Key::Escape && key != Key::Back)) return false;
+        // A card closing this frame still shows: a second press is its too, and does nothing.
+        if (!card->closed_ && card->onBack) card->onBack();
+        return true;
+    });
+}
+
 void OverlayCard::update() {
     Engine* e = Engine::current();
     if (!e || closed_) return;
@@ -65,6 +79,9 @@ void OverlayCard::close() {
 }
 
 void OverlayCard::onDestroy() {
+    if (engine_ && engine_ == Engine::current())
+        engine_->input().removeKeyInterceptor(keyInterceptor_);
+    engine_ = nullptr;
     if (closed_) return;
     closed_ = true;
     if (auto gone = std::move(onGone)) gone();

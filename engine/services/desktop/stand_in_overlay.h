@@ -6,7 +6,9 @@
 // `ScreenFit` keeps a node over the whole window (or along its bottom or top edge) whatever the
 // window's shape, also beyond the canvas's reference area. `OverlayCard` fades a card in on
 // real time (game time may be paused behind it), ticks its owner every frame and tells the
-// owner when the card disappears without being closed. Internal to the desktop services.
+// owner when the card disappears without being closed. While it shows, the back key (Escape)
+// is the card's: `onBack` runs, and the press is consumed so the game under the card never sees
+// it. Internal to the desktop services.
 #pragma once
 
 #include <functional>
@@ -19,6 +21,7 @@
 
 namespace engine {
 
+class Engine;
 class Node;
 class Text;
 class Button;
@@ -55,16 +58,20 @@ class OverlayCard : public Behaviour {
     float fadeSeconds = 0.15f;
     std::function<void(float realSeconds)> onTick;  // every frame, on real time
     std::function<void()> onGone;                   // destroyed by anything but `close`
+    std::function<void()> onBack;                   // the back key while the card shows
 
     void close();  // the owner is done with it: goes at the end of the frame, quietly
     bool closed() const { return closed_; }
 
+    void awake() override;
     void update() override;
     void onDestroy() override;
 
   private:
     float shown_ = 0;
     bool closed_ = false;
+    Engine* engine_ = nullptr;  // whose input holds the interceptor
+    int keyInterceptor_ = 0;
 };
 
 // A keep-alive root with an overlay canvas drawn above the game's (`sortingOrder`).
@@ -82,8 +89,12 @@ Button* button(Node* parent, const std::string& name, const std::string& sprite,
                std::function<void()> onClick);
 
 // A full-screen card under `root`: the dim that catches every pointer event and a large panel.
-// Returns the card's node; `panel` gets the panel (1200 x 800 canvas units, centred).
+// Returns the card's node; `panel` gets the panel (1200 x 800 canvas units, centred), whose
+// content well spans y = -340 to 300 below its title.
 Node* makeCard(Node* root, const std::string& name, Node*& panel);
+// Where a card's main button sits: at the foot of the well, inside it.
+constexpr glm::vec2 kCardButtonPos{0, -255};
+constexpr glm::vec2 kCardButtonSize{360, 120};
 
 // At most `most` characters of `text` (cut at a character boundary, with an ellipsis), so
 // outside text cannot flood a card.
