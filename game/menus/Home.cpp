@@ -11,6 +11,7 @@
 #include "engine/tween/tween_service.h"
 #include "engine/ui/image.h"
 #include "game/menus/LevelSelection.h"
+#include "game/menus/SettingSwitches.h"
 #include "game/services/StoreLinks.h"
 #include "game/services/appAds.h"
 #include "game/state/GlobalValues.h"
@@ -30,10 +31,6 @@ SoundsManager* sounds() {
 
 void clickSound() {
     if (auto* s = sounds()) s->click();
-}
-
-void show(const Handle<Node>& n, bool on) {
-    if (n) n->setActive(on);
 }
 
 // The grid on the main camera's object, else anywhere in the scene.
@@ -88,12 +85,7 @@ void Home::awake() {
 }
 
 void Home::showFaces() {
-    const bool sound = GlobalValues::IsSound() != 0;
-    show(soundBtnOn, sound);
-    show(soundBtnOff, !sound);
-    const bool music = GlobalValues::IsMusic() != 0;
-    show(MusicBtnOn, music);
-    show(MusicBtnOff, !music);
+    setting_switches::showStored({soundBtnOn, soundBtnOff}, {MusicBtnOn, MusicBtnOff});
 }
 
 void Home::update() {
@@ -176,32 +168,20 @@ void Home::Exitno() {
 }
 
 void Home::SoundOn() {
-    GlobalValues::IsSound(1 - GlobalValues::IsSound());
-    if (auto* s = sounds()) s->sound();
-    show(soundBtnOff, false);
-    show(soundBtnOn, true);
+    setting_switches::flipSound({soundBtnOn, soundBtnOff}, true);
 }
 
 void Home::SoundOff() {
-    GlobalValues::IsSound(1 - GlobalValues::IsSound());
-    if (auto* s = sounds()) s->sound();
-    show(soundBtnOff, true);
-    show(soundBtnOn, false);
+    setting_switches::flipSound({soundBtnOn, soundBtnOff}, false);
 }
 
 void Home::MusicOn() {
-    GlobalValues::IsMusic(1 - GlobalValues::IsMusic());
-    if (auto* s = sounds()) s->music();
-    show(MusicBtnOn, true);
-    show(MusicBtnOff, false);
+    setting_switches::flipMusic({MusicBtnOn, MusicBtnOff}, true);
 }
 
 void Home::MusicOff() {
     engine::log::error(std::to_string(GlobalValues::IsMusic()));
-    GlobalValues::IsMusic(1 - GlobalValues::IsMusic());
-    if (auto* s = sounds()) s->music();
-    show(MusicBtnOn, false);
-    show(MusicBtnOff, true);
+    setting_switches::flipMusic({MusicBtnOn, MusicBtnOff}, false);
 }
 
 void Home::soundController() {

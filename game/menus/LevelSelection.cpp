@@ -1,6 +1,7 @@
 #include "game/menus/LevelSelection.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "engine/assets/scene_loader.h"
@@ -106,8 +107,17 @@ void LevelSelection::fillCell(Node& cell, CataloguePosition position, CatalogueP
 }
 
 void LevelSelection::CellAnim() {
-    if (auto* view = scrollView.get())
-        view->setHorizontalNormalizedPosition(GlobalValues::scrollPos());
+    if (auto* view = scrollView.get()) {
+        // The stored place, unless the player has scrolled since the grid last went there (the
+        // animation comes again 2 s after the panel opens, and must not pull the grid back).
+        bool moved =
+            restored_ && std::abs(view->horizontalNormalizedPosition() - restoredAt_) > 1e-3f;
+        if (!moved && !view->isDragging()) {
+            view->setHorizontalNormalizedPosition(GlobalValues::scrollPos());
+            restoredAt_ = view->horizontalNormalizedPosition();
+            restored_ = true;
+        }
+    }
     Node* content = Content.get();
     if (!content) return;
     auto& tweens = engine::app().tweens();

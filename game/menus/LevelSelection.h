@@ -7,6 +7,9 @@
 // not); the current level ("RuduviZivur") shows `NextLevelIcon` and breathes gently, so the
 // player sees where to go on; the others show `CurLevelIcon` and the template's empty stars.
 //
+// The grid opens at the stored scroll position; the cell animation that runs again 2 s after
+// the panel opens leaves alone a grid the player has scrolled meanwhile.
+//
 // A click plays the click sound, keeps the grid's scroll position ("ScrollPosition"), hands the
 // level to the game scene (`isLevelSelected`, `CurLevelSelected`), loads it and sends
 // ":Open Level:" + position. The scroll view drags with inertia and elastic ends and takes the
@@ -74,6 +77,8 @@ class LevelSelection : public engine::Behaviour {
     void buildGrid();
     void fillCell(engine::Node& cell, CataloguePosition position, CataloguePosition current);
     void page(float dx);
+    bool restored_ = false;
+    float restoredAt_ = 0;  // where CellAnim last put the grid
 };
 
 }  // namespace game

@@ -569,7 +569,7 @@ TEST_F(PlayTest, AShowWithoutAToastObjectOnlyLogs) {
     EXPECT_TRUE(log.contains("There is no toast object in the scene."));
     startGame();
     ASSERT_TRUE(game::Toast::instance);
-    eng().loadSceneNow("Home");  // the toast goes with its scene
+    eng().loadSceneNow("testbed");  // the toast goes with its scene (Home has its own)
     log.clear();
     game::Toast::Show("AD Not Available", 1.5f);
     EXPECT_TRUE(log.contains("There is no toast object in the scene."));
