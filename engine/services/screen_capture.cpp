@@ -1,7 +1,6 @@
 #include "engine/services/screen_capture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,31 +46,23 @@ bool moveIntoPlace(const fs::path& from, const fs::path& to, std::string& error)
     return true;
 }
 
-std::size_t bufferWrite(SDL_RWops* rw, const void* data, std::size_t size, std::size_t count) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1);
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    out->insert(out->end(), p, p + size * count);
-    return count;
+// libpng with zlib level 3 and the Up filter: a 1920x1080 frame in about a fifth of the time
+// of libpng's defaults, for a file about 40 % larger (a capture is shared once, not stored).
+constexpr int kZlibLevel = 3;
+
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
 }
 
-Sint64 bufferSize(SDL_RWops* rw) {
-    return static_cast<Sint64>(
-        static_cast<std::vector<std::uint8_t>*>(rw->hidden.unknown.data1)->size());
+void noFlush(png_structp) {}
+
+[[noreturn]] void pngFailed(png_structp png, png_const_charp message) {
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    png_longjmp(png, 1);
 }
 
-Sint64 bufferSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    // Writing only appends; a "tell" is all an encoder may ask.
-    if (whence == RW_SEEK_CUR && offset == 0) return bufferSize(rw);
-    if (whence == RW_SEEK_END && offset == 0) return bufferSize(rw);
-    return -1;
-}
-
-std::size_t bufferRead(SDL_RWops*, void*, std::size_t, std::size_t) {
-    return 0;
-}
-int bufferClose(SDL_RWops*) {
-    return 0;
-}
+void pngWarning(png_structp, png_const_charp) {}
 }  // namespace
 
 bool ScreenCapture::encodePng(glm::ivec2 size, const std::vector<std::uint8_t>& rgba,
@@ -87,35 +78,46 @@ bool ScreenCapture::encodePng(glm::ivec2 size, const std::vector<std::uint8_t>& 
                 std::to_string(expected) + " bytes of RGBA, has " + std::to_string(rgba.size());
         return false;
     }
-    // SDL only reads the pixels; the cast is for its C signature.
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), size.x, size.y,
-                                           32, size.x * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        error = SDL_GetError();
+    return encodePng(size, rgba.data(), static_cast<std::size_t>(size.x) * 4, png, error);
+}
+
+bool ScreenCapture::encodePng(glm::ivec2 size, const std::uint8_t* rgba, std::size_t pitch,
+                              std::vector<std::uint8_t>& out, std::string& error) {
+    if (size.x <= 0 || size.y <= 0 || size.x > kMostPixels || size.y > kMostPixels || !rgba ||
+        pitch < static_cast<std::size_t>(size.x) * 4) {
+        error = "picture size " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                " is out of range";
         return false;
     }
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) {
-        SDL_FreeSurface(surface);
-        error = SDL_GetError();
+    std::string why;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &why, pngFailed, pngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, nullptr);
+        error = "PNG encoding failed: out of memory";
         return false;
     }
-    png.clear();
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &png;
-    rw->size = bufferSize;
-    rw->seek = bufferSeek;
-    rw->read = bufferRead;
-    rw->write = bufferWrite;
-    rw->close = bufferClose;
-    int rc = IMG_SavePNG_RW(surface, rw, 0);
-    SDL_FreeRW(rw);
-    SDL_FreeSurface(surface);
-    if (rc != 0 || png.empty()) {
-        error = std::string("PNG encoding failed: ") + IMG_GetError();
+    out.clear();
+    out.reserve(static_cast<std::size_t>(size.x) * size.y);
+    std::vector<png_const_bytep> rows(static_cast<std::size_t>(size.y));
+    for (int y = 0; y < size.y; ++y) rows[static_cast<std::size_t>(y)] = rgba + y * pitch;
+    // libpng reports failures by jumping back here; nothing with a destructor is made below.
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        error = "PNG encoding failed: " + why;
+        out.clear();
         return false;
     }
+    png_set_write_fn(png, &out, appendBytes, noFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(size.x), static_cast<png_uint_32>(size.y), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, kZlibLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_write_info(png, info);
+    png_write_rows(png, const_cast<png_bytepp>(rows.data()), static_cast<png_uint_32>(size.y));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/backend/common/png_writer.h"
 
-#include <SDL_image.h>
+#include "engine/services/screen_capture.h"
 
 #include <system_error>
 
@@ -25,17 +25,24 @@ bool writePng(SDL_Surface* surface, const fs::path& file, std::string& error) {
             return false;
         }
     }
-    fs::path part = file;
-    part += ".part";
-    if (IMG_SavePNG(surface, part.string().c_str()) != 0) {
-        error = "cannot write " + file.string() + ": " + IMG_GetError();
-        fs::remove(part, ec);
+    // One encoder for every PNG the engine writes: the screen capture's.
+    SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) {
+        error = "cannot write " + file.string() + ": " + SDL_GetError();
         return false;
     }
-    fs::rename(part, file, ec);
-    if (ec) {
-        error = "cannot write " + file.string() + ": " + ec.message();
-        fs::remove(part, ec);
+    std::vector<std::uint8_t> png;
+    bool locked = SDL_MUSTLOCK(rgba) && SDL_LockSurface(rgba) == 0;
+    bool ok =
+        ScreenCapture::encodePng({rgba->w, rgba->h}, static_cast<const std::uint8_t*>(rgba->pixels),
+                                 static_cast<std::size_t>(rgba->pitch), png, error);
+    if (locked) SDL_UnlockSurface(rgba);
+    if (rgba != surface) SDL_FreeSurface(rgba);
+    if (ok) ok = ScreenCapture::writeFile(file, png, error);
+    if (!ok) {
+        error = "cannot write " + file.string() + ": " + error;
         return false;
     }
     return true;
