@@ -11,6 +11,7 @@
 #include "engine/tween/tween_service.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/play/Celebration.h"
 #include "game/play/TransitionEffect.h"
 #include "game/services/Toast.h"
 #include "game/state/GlobalValues.h"
@@ -267,11 +268,20 @@ void GameController::update() {
 
 void GameController::Completed() {
     if (auto* s = sounds()) s->completionSound();
-    if (TransEffect) TransEffect->EffectType("OnComplete");
+    // The finished arrangement is held in view with a little celebration; the completion panel
+    // follows. Nothing can be touched meanwhile.
+    if (CurrentLevel && ChildReference) celebrate(*CurrentLevel, *ChildReference);
+    const int earned = LevelProgress::starsFor(result());
+    if (TransEffect) {
+        TransEffect->earnedStars = earned;
+        TransEffect->holdLevel();
+    }
+    engine::app().scheduler().invoke(*this, "showCompletion", kCelebrationSeconds);
     progression(engine::ProgressionStatus::Complete, 1);
     engine::app().services().analytics().designEvent(
         designEventId(":RuduviZivur:Level Complete:" + std::to_string(Cur_level)));
     LevelProgress::markCompleted(ModelNumber{Cur_level});
+    LevelProgress::recordStars(ModelNumber{Cur_level}, earned);
 
     if (!GlobalValues::isLevelSelected) {
         SetLevelPref(LevelProgress::current().value + 1);
@@ -282,6 +292,10 @@ void GameController::Completed() {
             LevelProgress::completionFlag(LevelProgress::underPositionNumber(n)) == 0)
             SetLevelPref(n.value);
     }
+}
+
+void GameController::showCompletion() {
+    if (TransEffect) TransEffect->EffectType("OnComplete");
 }
 
 void GameController::SetLevelPref(std::int32_t Level) {
@@ -454,6 +468,7 @@ void GameController::describe(engine::TypeBuilder<GameController>& t) {
         .method("WrongMove", &G::WrongMove)
         .method("OnComplete", &G::OnComplete)
         .method("Completed", &G::Completed)
+        .method("showCompletion", &G::showCompletion)
         .method("skipTutorial", &G::skipTutorial)
         .method("ShowTutorial", &G::ShowTutorial)
         .method("activeskip", &G::activeskip)

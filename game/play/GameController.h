@@ -74,7 +74,8 @@ class GameController : public engine::Behaviour {
     LevelResult result() const { return {wrongMoves, isHintUse}; }
 
     void OnComplete();
-    void Completed();
+    void Completed();       // stores the level; the panel follows the celebration
+    void showCompletion();  // the completion panel, once the celebration has been seen
     void skipTutorial();
     void ShowTutorial();
     void activeskip();

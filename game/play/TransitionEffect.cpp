@@ -77,8 +77,7 @@ void TransitionEffect::EffectType(const std::string& Case) {
         scheduler.invoke(*this, "ChkRate", 1);
         designEvent(":GameSceneLoaded:" + engine::app().scene().name());
     } else if (Case == "OnComplete") {
-        if (auto* blocker = imageOf(Panel ? Panel->child(0) : nullptr))
-            blocker->raycastTarget = true;
+        holdLevel();
         if (isGameOver) {
             Node* title = LevelObj ? LevelObj->child(0) : nullptr;
             if (auto* t = title ? title->getComponent<engine::Text>() : nullptr)
@@ -90,9 +89,16 @@ void TransitionEffect::EffectType(const std::string& Case) {
         }
         // The failed level gets the panel too (grey stars, its title and greeting set above):
         // without it the overlay would hold the player behind a screen with no control on it.
-        if (SkipBtn) SkipBtn->setActive(false);
         openPanel(CompletionPnl);
     }
+}
+
+void TransitionEffect::holdLevel() {
+    // A finished level can no longer run out of time.
+    if (!isGameOver) IsGameStart = false;
+    if (Node* p = Panel.get()) p->setActive(true);
+    if (auto* blocker = imageOf(Panel ? Panel->child(0) : nullptr)) blocker->raycastTarget = true;
+    if (SkipBtn) SkipBtn->setActive(false);
 }
 
 // --- panels -----------------------------------------------------------------------------------
@@ -174,14 +180,16 @@ void TransitionEffect::starAnim() {
     if (!Stars) return;
     for (int i = 0; i < Stars->childCount(); ++i) {
         Node* star = Stars->child(i);
-        if (isGameOver)
+        // Stars not earned show grey and come in without the ding.
+        bool earned = !isGameOver && i < earnedStars;
+        if (!earned)
             if (auto* img = imageOf(star)) img->sprite = GrayStar;
-        engine::app()
-            .tweens()
-            .scaleTo(*star, glm::vec3(1), 0.5f)
-            .setDelay(i * 0.5f + 0.2f)
-            .setEase(Ease::OutElastic)
-            .setOnStart(*this, "StarSound");
+        engine::Tween pop = engine::app()
+                                .tweens()
+                                .scaleTo(*star, glm::vec3(1), 0.5f)
+                                .setDelay(i * 0.5f + 0.2f)
+                                .setEase(Ease::OutElastic);
+        if (earned) pop.setOnStart(*this, "StarSound");
     }
 }
 
@@ -489,7 +497,9 @@ void TransitionEffect::describe(engine::TypeBuilder<TransitionEffect>& t) {
         .field("CurPnl", &T::CurPnl)
         .field("settingPanal", &T::settingPanal)
         .field("exitPanal", &T::exitPanal)
+        .field("earnedStars", &T::earnedStars)
         .method("EffectType", &T::EffectType)
+        .method("holdLevel", &T::holdLevel)
         .method("openPanel", &T::openPanel)
         .method("closepanel", &T::closepanel)
         .method("deactivePanel", &T::deactivePanel)

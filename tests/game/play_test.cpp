@@ -199,6 +199,7 @@ TEST_F(PlayTest, CompletionSendsItsEventsAndOpensThePanelWithStarsInTurn) {
     EXPECT_EQ(analytics[0]["score"], 1);
     EXPECT_EQ(analytics[1]["id"], "Neatly:1.0:RuduviZivur:Level Complete:9001");
 
+    seconds(1.05);  // the finished level is held in view for a second first
     TransitionEffect* t = te();
     EXPECT_TRUE(t->CompletionPnl->activeSelf());
     EXPECT_FALSE(t->SkipBtn->activeSelf());
