@@ -318,6 +318,7 @@ void GameController::GetHint() {
             designEventId(":Hint Use For Level:" + std::to_string(Cur_level)));
     }
     setActive(Hint, true);
+    isHintShown = true;
     if (HintPnl && !hintPnlPos.empty() && hintPnlPos[0])
         engine::app()
             .tweens()
@@ -327,6 +328,7 @@ void GameController::GetHint() {
 }
 
 void GameController::ResetHint() {
+    isHintShown = false;
     if (HintPnl && hintPnlPos.size() > 1 && hintPnlPos[1])
         engine::app()
             .tweens()
@@ -340,6 +342,7 @@ void GameController::hideHint() {
 }
 
 void GameController::BackHint() {
+    isHintShown = false;
     if (HintPnl && hintPnlPos.size() > 1 && hintPnlPos[1])
         engine::app()
             .tweens()
@@ -446,6 +449,7 @@ void GameController::describe(engine::TypeBuilder<GameController>& t) {
         .field("Cur_level", &G::Cur_level)
         .field("islvlPlaying", &G::islvlPlaying)
         .field("isHintUse", &G::isHintUse)
+        .field("isHintShown", &G::isHintShown)
         .field("wrongMoves", &G::wrongMoves)
         .field("HintCounterText", &G::HintCounterText)
         .field("HintBtn", &G::HintBtn)

@@ -59,6 +59,7 @@ class GameController : public engine::Behaviour {
     std::int32_t Cur_level = 0;  // model number
     bool islvlPlaying = true;
     bool isHintUse = false;
+    bool isHintShown = false;     // the hint picture is in view (until closed or it goes itself)
     std::int32_t wrongMoves = 0;  // refused drops and out-of-turn presses in this level
     engine::Handle<engine::Animation> animator;  // the level's own animation
     bool isAnimStarted = false;

@@ -101,6 +101,12 @@ void TransitionEffect::holdLevel() {
     if (SkipBtn) SkipBtn->setActive(false);
 }
 
+void TransitionEffect::putOffRating() {
+    clickSound();
+    closepanel(RateUSPnl);
+    IsGameStart = IsTimerActive;
+}
+
 // --- panels -----------------------------------------------------------------------------------
 
 void TransitionEffect::openPanel(Handle<Node> panel) {
@@ -500,6 +506,7 @@ void TransitionEffect::describe(engine::TypeBuilder<TransitionEffect>& t) {
         .field("earnedStars", &T::earnedStars)
         .method("EffectType", &T::EffectType)
         .method("holdLevel", &T::holdLevel)
+        .method("putOffRating", &T::putOffRating)
         .method("openPanel", &T::openPanel)
         .method("closepanel", &T::closepanel)
         .method("deactivePanel", &T::deactivePanel)

@@ -76,6 +76,8 @@ class TransitionEffect : public engine::Behaviour {
     // The level is finished: the overlay catches the pointer and the skip button goes, while the
     // finished level is still in view.
     void holdLevel();
+    // The rate prompt closed without a rating or a link (the back key): asked again next launch.
+    void putOffRating();
 
     // --- panels -----------------------------------------------------------------------------
     void openPanel(engine::Handle<engine::Node> panel);
