@@ -61,6 +61,10 @@ GameController* GameController::find() {
     return found;
 }
 
+std::string GameController::levelLabel(int position) {
+    return "Level " + std::to_string(position + 1);
+}
+
 // --- scene start ------------------------------------------------------------------------------
 
 engine::Routine GameController::loadingRoutine() {
@@ -144,6 +148,10 @@ bool GameController::createLevel(int position) {
         }
         Cur_level = model;
         if (TransEffect) TransEffect->CurrentLevel = p;
+        if (Node* label = LevelLabel ? LevelLabel->node() : nullptr) {
+            LevelLabel->text = levelLabel(p);
+            label->setActive(true);
+        }
         CurrentLevel = level;
         return true;
     }
@@ -467,6 +475,7 @@ void GameController::describe(engine::TypeBuilder<GameController>& t) {
         .field("MusicBtnOff", &G::MusicBtnOff)
         .field("menuIcons", &G::menuIcons)
         .field("loadingPnl", &G::loadingPnl)
+        .field("LevelLabel", &G::LevelLabel)
         .field("isObjectActive", &G::isObjectActive)
         .property("SetObjs", &G::getSetObjs, &G::setSetObjs)
         .method("WrongMove", &G::WrongMove)

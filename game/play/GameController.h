@@ -45,6 +45,7 @@ class GameController : public engine::Behaviour {
     engine::Handle<engine::Node> soundBtnOn, MusicBtnOn, soundBtnOff, MusicBtnOff;
     engine::Handle<engine::Node> menuIcons;
     engine::Handle<engine::Node> loadingPnl;
+    engine::Handle<engine::Text> LevelLabel;  // "Level 8" in the top bar while a level plays
 
     // --- run-time state, read by the mechanics ------------------------------------------------
     engine::Handle<engine::Node> CurrentLevel;
@@ -102,6 +103,9 @@ class GameController : public engine::Behaviour {
 
     // The controller on the current scene's main camera object, or null.
     static GameController* find();
+
+    // What the top bar says for catalogue position `position`: "Level " and the position plus one.
+    static std::string levelLabel(int position);
 
     void start() override;
     void update() override;
