@@ -27,6 +27,10 @@ using engine::Node;
 bool TransitionEffect::IsGameStart = false;
 
 namespace {
+constexpr engine::Color kUnearnedStarTint{0.66f, 0.66f, 0.72f, 1};
+}
+
+namespace {
 
 SoundsManager* sounds() {
     return SoundsManager::controller.get();
@@ -189,7 +193,10 @@ void TransitionEffect::starAnim() {
         // Stars not earned show grey and come in without the ding.
         bool earned = !isGameOver && i < earnedStars;
         if (!earned)
-            if (auto* img = imageOf(star)) img->sprite = GrayStar;
+            if (auto* img = imageOf(star)) {
+                img->sprite = GrayStar;
+                img->color = kUnearnedStarTint;  // darker, so it reads apart in any light
+            }
         engine::Tween pop = engine::app()
                                 .tweens()
                                 .scaleTo(*star, glm::vec3(1), 0.5f)
