@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/input/event_system.h"
 #include "engine/input/input.h"
 #include "engine/ui/image.h"
 #include "game/play/GameController.h"
@@ -94,8 +95,15 @@ void GameBackKey::OnBack() {
     }
 }
 
+bool GameBackKey::coveredFromAbove() const {
+    // A full-screen card of the run-wide objects (an ad) lies over the scene: the key is its.
+    glm::vec2 centre = glm::vec2(engine::app().screenSize()) * 0.5f;
+    engine::Node* hit = engine::app().events().raycast(centre);
+    return hit && hit->scene() == &engine::app().keepAliveScene();
+}
+
 void GameBackKey::update() {
-    if (engine::app().input().backPressedThisFrame()) OnBack();
+    if (engine::app().input().backPressedThisFrame() && !coveredFromAbove()) OnBack();
 }
 
 void GameBackKey::describe(engine::TypeBuilder<GameBackKey>& t) {

@@ -8,7 +8,8 @@
 //   - the hint picture or the icon menu: closed;
 //   - the level (or the tutorial) in play: the "Leave Level?" question, as the back button.
 // While the loading screen is up, while a finished level is held in view before its panel, and
-// when nothing answers, it does nothing. It never quits the game.
+// when nothing answers, it does nothing; nor while a full-screen card of the run-wide objects
+// (an ad) covers the scene, whose own back key it is. It never quits the game.
 #pragma once
 
 #include "engine/core/component.h"
@@ -54,6 +55,8 @@ class GameBackKey : public engine::Behaviour {
 
     GameScreenState state() const;
     void OnBack();  // what the key does; also callable by name
+
+    bool coveredFromAbove() const;
 
     void start() override;
     void update() override;
