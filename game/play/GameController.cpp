@@ -11,6 +11,7 @@
 #include "engine/tween/tween_service.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/play/Celebration.h"
 #include "game/play/TransitionEffect.h"
 #include "game/services/Toast.h"
 #include "game/state/GlobalValues.h"
@@ -58,6 +59,10 @@ GameController* GameController::find() {
         if (!found) found = n.getComponent<GameController>();
     });
     return found;
+}
+
+std::string GameController::levelLabel(int position) {
+    return "Level " + std::to_string(position + 1);
 }
 
 // --- scene start ------------------------------------------------------------------------------
@@ -143,6 +148,10 @@ bool GameController::createLevel(int position) {
         }
         Cur_level = model;
         if (TransEffect) TransEffect->CurrentLevel = p;
+        if (Node* label = LevelLabel ? LevelLabel->node() : nullptr) {
+            LevelLabel->text = levelLabel(p);
+            label->setActive(true);
+        }
         CurrentLevel = level;
         return true;
     }
@@ -267,11 +276,20 @@ void GameController::update() {
 
 void GameController::Completed() {
     if (auto* s = sounds()) s->completionSound();
-    if (TransEffect) TransEffect->EffectType("OnComplete");
+    // The finished arrangement is held in view with a little celebration; the completion panel
+    // follows. Nothing can be touched meanwhile.
+    if (CurrentLevel && ChildReference) celebrate(*CurrentLevel, *ChildReference);
+    const int earned = LevelProgress::starsFor(result());
+    if (TransEffect) {
+        TransEffect->earnedStars = earned;
+        TransEffect->holdLevel();
+    }
+    engine::app().scheduler().invoke(*this, "showCompletion", kCelebrationSeconds);
     progression(engine::ProgressionStatus::Complete, 1);
     engine::app().services().analytics().designEvent(
         designEventId(":RuduviZivur:Level Complete:" + std::to_string(Cur_level)));
     LevelProgress::markCompleted(ModelNumber{Cur_level});
+    LevelProgress::recordStars(ModelNumber{Cur_level}, earned);
 
     if (!GlobalValues::isLevelSelected) {
         SetLevelPref(LevelProgress::current().value + 1);
@@ -282,6 +300,10 @@ void GameController::Completed() {
             LevelProgress::completionFlag(LevelProgress::underPositionNumber(n)) == 0)
             SetLevelPref(n.value);
     }
+}
+
+void GameController::showCompletion() {
+    if (TransEffect) TransEffect->EffectType("OnComplete");
 }
 
 void GameController::SetLevelPref(std::int32_t Level) {
@@ -304,6 +326,7 @@ void GameController::GetHint() {
             designEventId(":Hint Use For Level:" + std::to_string(Cur_level)));
     }
     setActive(Hint, true);
+    isHintShown = true;
     if (HintPnl && !hintPnlPos.empty() && hintPnlPos[0])
         engine::app()
             .tweens()
@@ -313,6 +336,7 @@ void GameController::GetHint() {
 }
 
 void GameController::ResetHint() {
+    isHintShown = false;
     if (HintPnl && hintPnlPos.size() > 1 && hintPnlPos[1])
         engine::app()
             .tweens()
@@ -326,6 +350,7 @@ void GameController::hideHint() {
 }
 
 void GameController::BackHint() {
+    isHintShown = false;
     if (HintPnl && hintPnlPos.size() > 1 && hintPnlPos[1])
         engine::app()
             .tweens()
@@ -432,6 +457,7 @@ void GameController::describe(engine::TypeBuilder<GameController>& t) {
         .field("Cur_level", &G::Cur_level)
         .field("islvlPlaying", &G::islvlPlaying)
         .field("isHintUse", &G::isHintUse)
+        .field("isHintShown", &G::isHintShown)
         .field("wrongMoves", &G::wrongMoves)
         .field("HintCounterText", &G::HintCounterText)
         .field("HintBtn", &G::HintBtn)
@@ -449,11 +475,13 @@ void GameController::describe(engine::TypeBuilder<GameController>& t) {
         .field("MusicBtnOff", &G::MusicBtnOff)
         .field("menuIcons", &G::menuIcons)
         .field("loadingPnl", &G::loadingPnl)
+        .field("LevelLabel", &G::LevelLabel)
         .field("isObjectActive", &G::isObjectActive)
         .property("SetObjs", &G::getSetObjs, &G::setSetObjs)
         .method("WrongMove", &G::WrongMove)
         .method("OnComplete", &G::OnComplete)
         .method("Completed", &G::Completed)
+        .method("showCompletion", &G::showCompletion)
         .method("skipTutorial", &G::skipTutorial)
         .method("ShowTutorial", &G::ShowTutorial)
         .method("activeskip", &G::activeskip)

@@ -45,6 +45,7 @@ class GameController : public engine::Behaviour {
     engine::Handle<engine::Node> soundBtnOn, MusicBtnOn, soundBtnOff, MusicBtnOff;
     engine::Handle<engine::Node> menuIcons;
     engine::Handle<engine::Node> loadingPnl;
+    engine::Handle<engine::Text> LevelLabel;  // "Level 8" in the top bar while a level plays
 
     // --- run-time state, read by the mechanics ------------------------------------------------
     engine::Handle<engine::Node> CurrentLevel;
@@ -59,6 +60,7 @@ class GameController : public engine::Behaviour {
     std::int32_t Cur_level = 0;  // model number
     bool islvlPlaying = true;
     bool isHintUse = false;
+    bool isHintShown = false;     // the hint picture is in view (until closed or it goes itself)
     std::int32_t wrongMoves = 0;  // refused drops and out-of-turn presses in this level
     engine::Handle<engine::Animation> animator;  // the level's own animation
     bool isAnimStarted = false;
@@ -74,7 +76,8 @@ class GameController : public engine::Behaviour {
     LevelResult result() const { return {wrongMoves, isHintUse}; }
 
     void OnComplete();
-    void Completed();
+    void Completed();       // stores the level; the panel follows the celebration
+    void showCompletion();  // the completion panel, once the celebration has been seen
     void skipTutorial();
     void ShowTutorial();
     void activeskip();
@@ -100,6 +103,9 @@ class GameController : public engine::Behaviour {
 
     // The controller on the current scene's main camera object, or null.
     static GameController* find();
+
+    // What the top bar says for catalogue position `position`: "Level " and the position plus one.
+    static std::string levelLabel(int position);
 
     void start() override;
     void update() override;

@@ -29,6 +29,10 @@ using engine::Node;
 bool TransitionEffect::IsGameStart = false;
 
 namespace {
+constexpr engine::Color kUnearnedStarTint{0.66f, 0.66f, 0.72f, 1};
+}
+
+namespace {
 
 SoundsManager* sounds() {
     return SoundsManager::controller.get();
@@ -79,8 +83,7 @@ void TransitionEffect::EffectType(const std::string& Case) {
         scheduler.invoke(*this, "ChkRate", 1);
         designEvent(":GameSceneLoaded:" + engine::app().scene().name());
     } else if (Case == "OnComplete") {
-        if (auto* blocker = imageOf(Panel ? Panel->child(0) : nullptr))
-            blocker->raycastTarget = true;
+        holdLevel();
         if (isGameOver) {
             Node* title = LevelObj ? LevelObj->child(0) : nullptr;
             if (auto* t = title ? title->getComponent<engine::Text>() : nullptr)
@@ -92,9 +95,22 @@ void TransitionEffect::EffectType(const std::string& Case) {
         }
         // The failed level gets the panel too (grey stars, its title and greeting set above):
         // without it the overlay would hold the player behind a screen with no control on it.
-        if (SkipBtn) SkipBtn->setActive(false);
         openPanel(CompletionPnl);
     }
+}
+
+void TransitionEffect::holdLevel() {
+    // A finished level can no longer run out of time.
+    if (!isGameOver) IsGameStart = false;
+    if (Node* p = Panel.get()) p->setActive(true);
+    if (auto* blocker = imageOf(Panel ? Panel->child(0) : nullptr)) blocker->raycastTarget = true;
+    if (SkipBtn) SkipBtn->setActive(false);
+}
+
+void TransitionEffect::putOffRating() {
+    clickSound();
+    closepanel(RateUSPnl);
+    IsGameStart = IsTimerActive;
 }
 
 // --- panels -----------------------------------------------------------------------------------
@@ -176,14 +192,19 @@ void TransitionEffect::starAnim() {
     if (!Stars) return;
     for (int i = 0; i < Stars->childCount(); ++i) {
         Node* star = Stars->child(i);
-        if (isGameOver)
-            if (auto* img = imageOf(star)) img->sprite = GrayStar;
-        engine::app()
-            .tweens()
-            .scaleTo(*star, glm::vec3(1), 0.5f)
-            .setDelay(i * 0.5f + 0.2f)
-            .setEase(Ease::OutElastic)
-            .setOnStart(*this, "StarSound");
+        // Stars not earned show grey and come in without the ding.
+        bool earned = !isGameOver && i < earnedStars;
+        if (!earned)
+            if (auto* img = imageOf(star)) {
+                img->sprite = GrayStar;
+                img->color = kUnearnedStarTint;  // darker, so it reads apart in any light
+            }
+        engine::Tween pop = engine::app()
+                                .tweens()
+                                .scaleTo(*star, glm::vec3(1), 0.5f)
+                                .setDelay(i * 0.5f + 0.2f)
+                                .setEase(Ease::OutElastic);
+        if (earned) pop.setOnStart(*this, "StarSound");
     }
 }
 
@@ -512,7 +533,10 @@ void TransitionEffect::describe(engine::TypeBuilder<TransitionEffect>& t) {
         .field("CurPnl", &T::CurPnl)
         .field("settingPanal", &T::settingPanal)
         .field("exitPanal", &T::exitPanal)
+        .field("earnedStars", &T::earnedStars)
         .method("EffectType", &T::EffectType)
+        .method("holdLevel", &T::holdLevel)
+        .method("putOffRating", &T::putOffRating)
         .method("openPanel", &T::openPanel)
         .method("closepanel", &T::closepanel)
         .method("deactivePanel", &T::deactivePanel)

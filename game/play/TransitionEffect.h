@@ -66,12 +66,18 @@ class TransitionEffect : public engine::Behaviour {
     engine::Handle<engine::Node> CurPnl;
     engine::Handle<engine::Node> settingPanal;
     engine::Handle<engine::Node> exitPanal;  // child 1 is the box that shrinks away
+    std::int32_t earnedStars = 3;            // gold stars of this completion; the others show grey
 
     // The feedback address of the rate prompt's later button.
     static constexpr const char* kFeedbackAddress = "feedback@neatlygames.com";
 
     // --- start and completion ---------------------------------------------------------------
     void EffectType(const std::string& Case);  // "OnStart" or "OnComplete"
+    // The level is finished: the overlay catches the pointer and the skip button goes, while the
+    // finished level is still in view.
+    void holdLevel();
+    // The rate prompt closed without a rating or a link (the back key): asked again next launch.
+    void putOffRating();
 
     // --- panels -----------------------------------------------------------------------------
     void openPanel(engine::Handle<engine::Node> panel);

@@ -3,10 +3,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/render/camera.h"
 #include "engine/tween/tween_service.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "game/play/TidoraTutorial.h"
 #include "game/state/SoundsManager.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -60,7 +64,22 @@ void TutorialDrag::onBeginDrag(engine::PointerEventData&) {
 
 void TutorialDrag::onDrag(engine::PointerEventData& e) {
     if (!holding()) return;
-    node()->setPosition(glm::vec3(e.position, 0));
+    engine::Node* self = node();
+    engine::Canvas* canvas = self->getComponentInParent<engine::Canvas>();
+    glm::vec2 p;
+    if (!canvas ||
+        !engine::screenPointToLocalPoint(*canvas->node(), e.position, e.pressEventCamera, p)) {
+        self->setPosition(glm::vec3(e.position, 0));
+        return;
+    }
+    // Under the pointer, but held inside the canvas and below the top bar: a piece left under
+    // the back or settings button could never be picked up again.
+    glm::vec2 half = canvas->node()->size() * 0.5f;
+    glm::vec2 piece = self->size() * 0.5f;
+    p.x = std::clamp(p.x, piece.x - half.x, std::max(piece.x - half.x, half.x - piece.x));
+    float top = half.y - piece.y - kTopBar;
+    p.y = std::clamp(p.y, piece.y - half.y, std::max(piece.y - half.y, top));
+    self->setPosition(canvas->node()->transformPoint(glm::vec3(p, 0)));
 }
 
 void TutorialDrag::onEndDrag(engine::PointerEventData&) {

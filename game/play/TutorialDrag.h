@@ -1,13 +1,14 @@
 // The pieces and places of the first-run tutorial.
 //
 // A piece (`isDragable` true) lifts while held (alpha 0.75, scale 1.1, upright, drawn above its
-// siblings, letting rays through) and follows the pointer; pressing the piece named "1" hides
-// the tutorial's hand for good. A place (`isDragable` false) takes the piece of its own name:
-// the drop sound, the piece glides onto it, becomes fixed, and the tutorial counts one more.
-// Nothing responds until the tutorial's `isStart` is set, and a gesture that began before then
-// stays ignored to its end: the piece never moves without having lifted first. A piece let go
-// with its centre on its own place is placed there even when the drop went elsewhere (onto the
-// piece itself, say), so a piece lying on its place is always a counted one.
+// siblings, letting rays through) and follows the pointer, held inside the canvas and below its
+// top bar of buttons; pressing the piece named "1" hides the tutorial's hand for good. A place
+// (`isDragable` false) takes the piece of its own name: the drop sound, the piece glides onto it,
+// becomes fixed, and the tutorial counts one more. Nothing responds until the tutorial's `isStart`
+// is set, and a gesture that began before then stays ignored to its end: the piece never moves
+// without having lifted first. A piece let go with its centre on its own place is placed there even
+// when the drop went elsewhere (onto the piece itself, say), so a piece lying on its place is
+// always a counted one.
 #pragma once
 
 #include "engine/core/component.h"
@@ -29,6 +30,7 @@ class TutorialDrag : public engine::Behaviour,
                      public engine::EndDragHandler,
                      public engine::DropHandler {
   public:
+    static constexpr float kTopBar = 230;  // canvas units at the top a dragged piece keeps out of
     bool isDragable = true;  // setting: a piece; false: a place (and a piece once placed)
     engine::Handle<engine::CanvasGroup> canvasGroup;
     bool isPlace = false;  // a place (isDragable false in the scene); a placed piece is not one

@@ -199,6 +199,7 @@ TEST_F(PlayTest, CompletionSendsItsEventsAndOpensThePanelWithStarsInTurn) {
     EXPECT_EQ(analytics[0]["score"], 1);
     EXPECT_EQ(analytics[1]["id"], "Neatly:1.0:RuduviZivur:Level Complete:9001");
 
+    seconds(1.05);  // the finished level is held in view for a second first
     TransitionEffect* t = te();
     EXPECT_TRUE(t->CompletionPnl->activeSelf());
     EXPECT_FALSE(t->SkipBtn->activeSelf());
@@ -746,4 +747,43 @@ TEST(AdPacing, AnInterstitialWaitsTheGapAfterTheLastFullScreenAd) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(game::ads_glue::interstitialDue(c.now, c.lastAd, c.gap), c.due);
     }
+}
+
+// --- the back key of the game scene -----------------------------------------------------------
+
+#include "game/play/GameBackKey.h"
+
+TEST(GameBackKeyRule, TheTopMostOpenThingAnswersAndPlayAsksBeforeLeaving) {
+    using game::BackAction;
+    using S = game::GameScreenState;
+    auto with = [](auto set) {
+        S s;
+        set(s);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        S state;
+        BackAction action;
+    };
+    const Case cases[] = {
+        {"playing", S{}, BackAction::AskToLeave},
+        {"the exit question over everything",
+         with([](S& s) { s.exitOpen = s.settingsOpen = s.hintOpen = true; }),
+         BackAction::StayInLevel},
+        {"the rate prompt over the tutorial", with([](S& s) { s.rateOpen = true; }),
+         BackAction::PutOffRating},
+        {"settings over the icon menu", with([](S& s) { s.settingsOpen = s.menuOpen = true; }),
+         BackAction::CloseSettings},
+        {"time over", with([](S& s) { s.timeOverOpen = true; }), BackAction::DeclineTime},
+        {"completion panel", with([](S& s) { s.completionOpen = s.levelHeld = true; }),
+         BackAction::GoHome},
+        {"finished, panel not up yet", with([](S& s) { s.levelHeld = s.hintOpen = true; }),
+         BackAction::None},
+        {"hint over the icon menu", with([](S& s) { s.hintOpen = s.menuOpen = true; }),
+         BackAction::CloseHint},
+        {"icon menu", with([](S& s) { s.menuOpen = true; }), BackAction::CloseMenu},
+        {"loading screen", with([](S& s) { s.loading = s.exitOpen = true; }), BackAction::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(game::backAction(c.state), c.action) << c.name;
 }
