@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/driver/script_driver.h"
 #include "engine/services/desktop/desktop_ad_service.h"
+#include "engine/services/services.h"
 
 namespace fs = std::filesystem;
 

@@ -17,6 +17,8 @@
 
 #include "bench/busy_screen.h"
 #include "engine/backend/headless/headless_backend.h"
+#include "engine/core/engine_config.h"
+#include "engine/core/scene.h"
 #include "engine/input/event_system.h"
 #include "engine/input/input.h"
 #include "engine/render/drawable.h"

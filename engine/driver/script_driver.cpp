@@ -4,10 +4,14 @@
 #include <istream>
 #include <ostream>
 
+#include "engine/core/engine_config.h"
 #include "engine/core/log.h"
 #include "engine/core/named_call.h"
+#include "engine/core/recorder.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/render/backend.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
 #include "engine/store/preference_store.h"

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/render/drawable.h"
 #include "engine/render/interface_cast.h"

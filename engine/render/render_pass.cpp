@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
 #include "engine/render/interface_cast.h"

@@ -11,6 +11,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/backend.h"
 #include "engine/render/draw_list.h"
 
 namespace engine {

@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "engine/core/engine.h"
+#include "engine/core/engine_config.h"
+#include "engine/core/recorder.h"
 #include "engine/services/desktop/desktop_ad_service.h"
 #include "engine/services/desktop/desktop_analytics.h"
 #include "engine/services/desktop/desktop_share_sheet.h"

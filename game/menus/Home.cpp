@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/services/services.h"
 #include "engine/tween/tween_service.h"
 #include "game/services/appAds.h"
 #include "game/state/GlobalValues.h"
