@@ -13,6 +13,7 @@
 #include "engine/core/recorder.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
+#include "engine/services/fake_services.h"
 #include "engine/services/services.h"
 #include "game/game_types.h"
 

@@ -16,7 +16,6 @@
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/core/log.h"
 #include "engine/driver/script_driver.h"
-#include "engine/services/desktop/desktop_ad_service.h"
 #include "engine/services/services.h"
 
 namespace fs = std::filesystem;
@@ -44,9 +43,8 @@ int runWindow(const app::LaunchOptions& opts) {
         // Losing and regaining the window's focus is what leaving and returning to the app is.
         if (sdl->paused() != wasPaused) {
             wasPaused = sdl->paused();
-            if (auto* ads = dynamic_cast<engine::DesktopAdService*>(&eng->services().ads()))
-                ads->notifyAppState(wasPaused ? engine::AppState::Background
-                                              : engine::AppState::Foreground);
+            eng->services().reportAppState(wasPaused ? engine::AppState::Background
+                                                     : engine::AppState::Foreground);
         }
         auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();

@@ -24,6 +24,7 @@
 #include "engine/render/drawable.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_fitting.h"
 #include "engine/ui/text.h"
 
 namespace measured {
@@ -53,6 +54,7 @@ constexpr int kSweep = 100;
     for (int i = 0; i < kSweep; ++i) {
         eng.input().queuePointer(engine::PointerInput::Kind::Move, 0, bench::walkPoint(i));
         eng.input().beginFrame();
+        engine::fitCanvasesToScreen(eng);
         eng.events().process(eng, eng.input());
     }
 }

@@ -6,11 +6,9 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
-#include "engine/render/drawable.h"
+#include "engine/input/raycast.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/interface_cast.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/graphic.h"
 
 namespace engine {
 
@@ -105,38 +103,17 @@ Node* sendUp(Node* start, PointerEventData& d) {
 
 // --- ray casts ------------------------------------------------------------------------------
 
-// Overlay roots in drawing order (as the render pass draws them).
-std::vector<Node*> overlayRoots(Engine& engine) {
-    std::vector<std::pair<int, Node*>> found;
-    for (Scene* sc : {&engine.scene(), &engine.keepAliveScene()}) {
-        for (auto& r : sc->roots()) {
-            for (auto& c : r->components()) {
-                if (auto* o = interfaceCast<OverlayRoot>(c.get()); o && c->isActiveAndEnabled()) {
-                    found.emplace_back(o->overlayOrder(), r.get());
-                    break;
-                }
-            }
-        }
-    }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Node*> out;
-    for (auto& [order, n] : found) out.push_back(n);
-    return out;
-}
-
 // Visits in reverse drawing order: children (last first) over their parent's own graphics.
 bool collectHits(Node& n, glm::vec2 p, std::vector<Node*>& out, bool firstOnly) {
     if (!n.activeInHierarchy() || n.destroyPending()) return false;
     for (auto& c : n.components())
-        if (auto* g = interfaceCast<CanvasGroup>(c.get()); g && g->enabled() && !g->blocksRaycasts)
-            return false;
+        if (auto* g = interfaceCast<RaycastGate>(c.get()); g && g->letsRaysThrough()) return false;
     for (int i = n.childCount() - 1; i >= 0; --i)
         if (collectHits(*n.child(i), p, out, firstOnly) && firstOnly) return true;
     const auto& comps = n.components();
     for (int i = static_cast<int>(comps.size()) - 1; i >= 0; --i) {
-        auto* g = interfaceCast<Graphic>(comps[i].get());
-        if (g && g->raycastTarget && g->isActiveAndEnabled() && g->hitTest(p)) {
+        auto* t = interfaceCast<RaycastTarget>(comps[i].get());
+        if (t && t->raycastHit(p)) {
             out.push_back(&n);
             return true;
         }
@@ -148,7 +125,7 @@ std::vector<Node*> castRay(glm::vec2 screen, bool firstOnly) {
     std::vector<Node*> out;
     Engine* e = Engine::current();
     if (!e) return out;
-    auto roots = overlayRoots(*e);
+    auto roots = overlayRootsInDrawingOrder(*e);
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
         if (collectHits(**it, screen, out, firstOnly) && firstOnly) break;
     return out;
@@ -202,11 +179,7 @@ EventSystem::PointerState& EventSystem::state(int id) {
     return s;
 }
 
-void EventSystem::process(Engine& engine, Input& input) {
-    // Fit the canvases first, so this frame's ray casts see this frame's screen.
-    for (Node* r : overlayRoots(engine))
-        if (auto* c = r->getComponent<Canvas>(); c && c->isActiveAndEnabled()) c->refresh();
-
+void EventSystem::process(Engine&, Input& input) {
     processing_ = true;
     const std::vector<PointerInput> events = input.frameEvents();
     for (const PointerInput& e : events) {

@@ -24,6 +24,7 @@
 #include "engine/services/services.h"
 #include "engine/store/preference_store.h"
 #include "engine/tween/tween_service.h"
+#include "engine/ui/canvas_fitting.h"
 
 namespace engine {
 
@@ -126,6 +127,7 @@ bool Engine::frame(float dt) {
     // 1. input
     if (backend_) backend_->pollEvents(*this, *input_);
     input_->beginFrame();
+    fitCanvasesToScreen(*this);  // so that this frame's ray casts see this frame's screen
     events_->process(*this, *input_);
     // 2. physics
     physics_->update(*this, time_.deltaTime);

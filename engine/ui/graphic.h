@@ -10,6 +10,7 @@
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
+#include "engine/input/raycast.h"
 #include "engine/render/drawable.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ namespace engine {
 class Camera;
 class Canvas;
 
-class Graphic : public Behaviour, public Drawable, public Tinted {
+class Graphic : public Behaviour, public Drawable, public Tinted, public RaycastTarget {
   public:
     Color color;
     bool raycastTarget = true;
@@ -27,6 +28,9 @@ class Graphic : public Behaviour, public Drawable, public Tinted {
 
     // Whether a screen point hits this graphic (null camera: an overlay canvas).
     bool hitTest(glm::vec2 screen, const Camera* camera = nullptr) const;
+    bool raycastHit(glm::vec2 screen) const override {
+        return raycastTarget && isActiveAndEnabled() && hitTest(screen);
+    }
     Canvas* canvas() const;  // the nearest canvas above (or on) the node, or null
 
     bool wantsUpdate() const override { return false; }

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/recorder.h"
 #include "engine/render/draw_list.h"
+#include "engine/services/fake_services.h"
 #include "engine/services/services.h"
 #include "support/engine_fixture.h"
 

@@ -11,6 +11,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/services/fake_services.h"
 #include "engine/services/services.h"
 #include "engine/services/url_opener.h"
 #include "engine/store/preference_store.h"
