@@ -20,7 +20,7 @@
 #include "game/state/ModelsTrackingList.h"
 #include "game/state/ResourcePaths.h"
 #include "game/state/SoundsManager.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 using engine::Json;
 using game::GlobalValues;
@@ -29,18 +29,8 @@ namespace Prefs = game::Prefs;
 
 namespace {
 
-class StateTest : public test::EngineTest {
+class StateTest : public test::GameTest {
   protected:
-    void SetUp() override {
-        test::EngineTest::SetUp();
-        game::registerGameTypes();
-        engine::registry().resetStatics();
-    }
-    void TearDown() override {
-        engine::registry().resetStatics();
-        test::EngineTest::TearDown();
-    }
-
     // A new process state on the same data folder.
     void relaunch() {
         engine::EngineConfig config = eng().config();
