@@ -9,8 +9,13 @@
 #include "engine/backend/sdl/sdl_audio_device.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/core/assert.h"
+#include "engine/core/engine_config.h"
 #include "engine/core/log.h"
+#include "engine/core/recorder.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene.h"
+#include "engine/services/fake_services.h"
+#include "engine/services/services.h"
 #include "game/game_types.h"
 
 namespace fs = std::filesystem;

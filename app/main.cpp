@@ -18,7 +18,7 @@
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/core/log.h"
 #include "engine/driver/script_driver.h"
-#include "engine/services/desktop/desktop_ad_service.h"
+#include "engine/services/services.h"
 #include "engine/store/preference_store.h"
 
 namespace fs = std::filesystem;
@@ -51,9 +51,8 @@ int runWindow(const app::LaunchOptions& opts) {
         if (sdl->paused() != wasPaused) {
             wasPaused = sdl->paused();
             if (wasPaused) eng->prefs().saveNow();  // leaving may be the last chance
-            if (auto* ads = dynamic_cast<engine::DesktopAdService*>(&eng->services().ads()))
-                ads->notifyAppState(wasPaused ? engine::AppState::Background
-                                              : engine::AppState::Foreground);
+            eng->services().reportAppState(wasPaused ? engine::AppState::Background
+                                                     : engine::AppState::Foreground);
         }
         auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();

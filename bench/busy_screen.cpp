@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/assets/resources.h"
+#include "engine/core/engine_config.h"
 #include "engine/core/node.h"
+#include "engine/core/scene.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

@@ -17,11 +17,14 @@
 
 #include "bench/busy_screen.h"
 #include "engine/backend/headless/headless_backend.h"
+#include "engine/core/engine_config.h"
+#include "engine/core/scene.h"
 #include "engine/input/event_system.h"
 #include "engine/input/input.h"
 #include "engine/render/drawable.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_fitting.h"
 #include "engine/ui/text.h"
 
 namespace measured {
@@ -51,6 +54,7 @@ constexpr int kSweep = 100;
     for (int i = 0; i < kSweep; ++i) {
         eng.input().queuePointer(engine::PointerInput::Kind::Move, 0, bench::walkPoint(i));
         eng.input().beginFrame();
+        engine::fitCanvasesToScreen(eng);
         eng.events().process(eng, eng.input());
     }
 }

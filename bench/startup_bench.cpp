@@ -12,7 +12,9 @@
 
 #include "bench/busy_screen.h"
 #include "engine/backend/headless/headless_backend.h"
+#include "engine/core/engine_config.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene.h"
 #include "game/game_types.h"
 
 namespace {

@@ -1,5 +1,4 @@
 #include "engine/animation/animation.h"
-#include "engine/core/engine_types.h"
 
 namespace engine {
 

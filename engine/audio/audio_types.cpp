@@ -1,5 +1,4 @@
 #include "engine/audio/audio_source.h"
-#include "engine/core/engine_types.h"
 #include "engine/core/registry.h"
 
 namespace engine {

@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 

@@ -4,6 +4,11 @@
 // subsystems through the short accessors at the bottom of this file. A "relaunch" in the driver
 // destroys the engine and makes a new one on the same data folder.
 //
+// This header names the subsystems and includes none of them, so every module can reach the
+// engine without depending on the modules above it: include the header of the subsystem you use
+// (`engine/tween/tween_service.h` for `tweens()`, `engine/services/services.h` for `services()`).
+// The composition root, which builds every subsystem and runs the frame, is engine/runtime/.
+//
 // One frame (`frame(dt)`):
 //   1. input: the backend's events become pointer and key state; pointer events are dispatched
 //   2. physics steps at a fixed 50 Hz (accumulated): trigger contacts begin / stay / end
@@ -15,47 +20,45 @@
 //   8. end-of-frame routines (screen capture), deferred destruction, pending scene load
 #pragma once
 
-#include <filesystem>
+#include <cstddef>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "engine/core/object.h"
-#include "engine/core/random.h"
-#include "engine/core/recorder.h"
-#include "engine/core/scene.h"
-#include "engine/core/scheduler.h"
 #include "engine/core/time.h"
-#include "engine/render/backend.h"
-#include "engine/services/services.h"
 
 namespace engine {
 
-class Backend;
-class Input;
-class EventSystem;
-class Physics2D;
-class TweenService;
-class Resources;
-class PreferenceStore;
 class AudioSystem;
-struct Services;
-class SceneLoader;
+class Backend;
+class Component;
+class EventSystem;
+class Input;
+class Node;
+class Physics2D;
+class PreferenceStore;
+class Random;
+class Recorder;
+class Resources;
+class Scene;
+class Scheduler;
+class TweenService;
 struct DrawList;
-
-struct EngineConfig {
-    std::filesystem::path dataDir = "neatly-data";  // preference store, written files
-    std::vector<std::filesystem::path> assetRoots;  // searched in order
-    std::uint64_t seed = 5489u;
-};
+struct EngineConfig;  // engine/core/engine_config.h
+struct Services;
 
 class Engine {
   public:
-    // `backend` may be null (tests): no drawing, a fixed 1920 x 1080 screen, silent audio.
+    // Without a backend (tests): no drawing, a fixed 1920 x 1080 screen, silent audio. Without
+    // services: every service a recording fake. (The overloads spare a caller the headers of
+    // what it does not pass.)
     Engine(EngineConfig config, std::unique_ptr<Backend> backend,
-           std::unique_ptr<Services> services = nullptr);
+           std::unique_ptr<Services> services);
+    Engine(EngineConfig config, std::unique_ptr<Backend> backend);
+    Engine(EngineConfig config, std::nullptr_t noBackend, std::unique_ptr<Services> services);
+    Engine(EngineConfig config, std::nullptr_t noBackend);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -64,10 +67,7 @@ class Engine {
 
     // Runs one frame of `dt` real seconds. Returns false once quit was asked for.
     bool frame(float dt);
-    void requestQuit() {
-        quitRequested_ = true;
-        recorder_.record("quit");
-    }
+    void requestQuit();
     bool quitRequested() const { return quitRequested_; }
 
     // --- scenes -------------------------------------------------------------------------------
@@ -81,9 +81,7 @@ class Engine {
     void setScene(std::unique_ptr<Scene> scene);  // replaces the current scene at once
     void keepAlive(Node& node);                   // moves its root to the keep-alive scene
     // Called after each scene load with the scene's name (the driver records these).
-    void onSceneLoaded(std::function<void(const std::string&)> fn) {
-        sceneLoaded_.push_back(std::move(fn));
-    }
+    void onSceneLoaded(std::function<void(const std::string&)> fn);
     // Finds a node by path in the current scene, then in the keep-alive scene ("DontDestroyOnLoad"
     // as the first segment names the keep-alive scene explicitly).
     Node* findNode(std::string_view path) const;
@@ -96,15 +94,15 @@ class Engine {
 
     // --- end of frame -------------------------------------------------------------------------
     // Runs after this frame has been drawn (screen capture).
-    void atEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
+    void atEndOfFrame(std::function<void()> fn);
     // Posts work from any thread; it runs at step 3 of the next frame.
     void post(std::function<void()> fn);
 
     // --- subsystems ---------------------------------------------------------------------------
     Time& time() { return time_; }
-    Random& random() { return random_; }
-    Recorder& recorder() { return recorder_; }
-    Scheduler& scheduler() { return scheduler_; }
+    Random& random() { return *random_; }
+    Recorder& recorder() { return *recorder_; }
+    Scheduler& scheduler() { return *scheduler_; }
     Input& input() { return *input_; }
     EventSystem& events() { return *events_; }
     Physics2D& physics() { return *physics_; }
@@ -114,7 +112,7 @@ class Engine {
     AudioSystem& audio() { return *audio_; }
     Services& services() { return *services_; }
     Backend* backend() { return backend_.get(); }
-    const EngineConfig& config() const { return config_; }
+    const EngineConfig& config() const { return *config_; }
 
     // Screen size in window pixels (world units of a screen-overlay canvas).
     glm::ivec2 screenSize() const;
@@ -123,17 +121,18 @@ class Engine {
     const DrawList& lastDrawList() const;
 
   private:
+    struct Loop;  // the frame's own bookkeeping (engine/runtime/engine.cpp)
     void runStartAndUpdate();
     void runLateUpdate();
-    void collectUpdatables(std::vector<Component*>& out);
+    void collectUpdatables();
     void flushDestroyed();
     void applyPendingScene();
 
-    EngineConfig config_;
+    std::unique_ptr<EngineConfig> config_;
     Time time_;
-    Random random_;
-    Recorder recorder_;
-    Scheduler scheduler_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<Input> input_;
@@ -146,14 +145,7 @@ class Engine {
     std::unique_ptr<DrawList> drawList_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Scene> keepAlive_;
-    std::string pendingScene_;
-    std::vector<Handle<Node>> destroyNodes_;
-    std::vector<Handle<Component>> destroyComponents_;
-    std::vector<std::function<void()>> endOfFrame_;
-    std::mutex postedMutex_;
-    std::vector<std::function<void()>> posted_;
-    std::vector<Component*> scratch_;
-    std::vector<std::function<void(const std::string&)>> sceneLoaded_;
+    std::unique_ptr<Loop> loop_;
     glm::ivec2 screenSize_{1920, 1080};
     bool quitRequested_ = false;
     Engine* previous_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "engine/assets/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/named_call.h"
 #include "engine/core/node.h"
@@ -113,18 +112,7 @@ void copyFields(Component& dst, const Component& src, const RemapTable& remap) {
 
 // --- contexts -----------------------------------------------------------------------------
 
-std::shared_ptr<Sprite> ReadContext::sprite(std::string_view name) {
-    Engine* e = Engine::current();
-    return e ? e->resources().sprite(name) : nullptr;
-}
-std::shared_ptr<AudioClip> ReadContext::clip(std::string_view name) {
-    Engine* e = Engine::current();
-    return e ? e->resources().clip(name) : nullptr;
-}
-std::shared_ptr<Template> ReadContext::templ(std::string_view path) {
-    Engine* e = Engine::current();
-    return e ? e->resources().templ(path) : nullptr;
-}
+// ReadContext's sprites, clips and templates come from the resources (engine/assets/).
 
 std::string WriteContext::pathOf(const Node* node) const {
     Engine* e = Engine::current();

@@ -53,6 +53,7 @@ class ReadContext {
   public:
     virtual ~ReadContext() = default;
     virtual Node* findNode(std::string_view path) = 0;  // nullptr when absent
+    // By default the running engine's resources (defined in engine/assets/read_context.cpp).
     virtual std::shared_ptr<Sprite> sprite(std::string_view name);
     virtual std::shared_ptr<AudioClip> clip(std::string_view name);
     virtual std::shared_ptr<Template> templ(std::string_view path);

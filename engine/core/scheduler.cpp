@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/named_call.h"
 #include "engine/core/node.h"
 #include "engine/core/registry.h"
 #include "engine/core/time.h"
@@ -22,6 +23,21 @@ std::uint64_t frameNow(const Time* t) {
     return t ? t->frameCount : 0;
 }
 }  // namespace
+
+struct Scheduler::TimedCall {
+    NamedCall call;  // its component is the target (the owner of `fn`)
+    std::function<void()> fn;
+    double due;
+    double repeat;
+    std::uint64_t order;
+};
+
+Scheduler::Scheduler() = default;
+Scheduler::~Scheduler() = default;
+
+std::size_t Scheduler::timedCallCount() const {
+    return calls_.size();
+}
 
 void Scheduler::invoke(Component& target, std::string method, double seconds, double repeat) {
     NamedCall call;

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/named_call.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -24,6 +23,9 @@ struct Time;
 
 class Scheduler {
   public:
+    Scheduler();
+    ~Scheduler();
+
     // --- timed calls ----------------------------------------------------------------------
     void invoke(Component& target, std::string method, double seconds, double repeat = 0);
     void invoke(Component& owner, std::function<void()> fn, double seconds, double repeat = 0);
@@ -38,7 +40,7 @@ class Scheduler {
     void stopAll(Component& owner);
     bool isRunning(const Component& owner, const std::string& name) const;
     std::size_t routineCount() const { return routines_.size(); }
-    std::size_t timedCallCount() const { return calls_.size(); }
+    std::size_t timedCallCount() const;
 
     // --- driven by the engine -------------------------------------------------------------
     void setTime(const Time* time) { time_ = time; }
@@ -47,13 +49,7 @@ class Scheduler {
     void clear();
 
   private:
-    struct TimedCall {
-        NamedCall call;  // its component is the target (the owner of `fn`)
-        std::function<void()> fn;
-        double due;
-        double repeat;
-        std::uint64_t order;
-    };
+    struct TimedCall;  // a NamedCall or a function, when it is due (scheduler.cpp)
     struct Running {
         Handle<Component> owner;
         std::string name;

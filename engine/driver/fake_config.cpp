@@ -1,4 +1,6 @@
 #include "engine/driver/script_driver.h"
+#include "engine/services/fake_services.h"
+#include "engine/services/services.h"
 
 namespace engine {
 

@@ -5,11 +5,14 @@
 #include <ostream>
 
 #include "engine/assets/json_file.h"
+#include "engine/core/engine_config.h"
 #include "engine/core/log.h"
 #include "engine/core/named_call.h"
+#include "engine/core/recorder.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/render/backend.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
 #include "engine/store/preference_store.h"

@@ -4,12 +4,11 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/core/scene.h"
 #include "engine/input/input.h"
-#include "engine/render/drawable.h"
+#include "engine/input/raycast.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/interface_cast.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/graphic.h"
 
 namespace engine {
 
@@ -104,26 +103,6 @@ Node* sendUp(Node* start, PointerEventData& d) {
 
 // --- ray casts ------------------------------------------------------------------------------
 
-// Overlay roots in drawing order (as the render pass draws them).
-std::vector<Node*> overlayRoots(Engine& engine) {
-    std::vector<std::pair<int, Node*>> found;
-    for (Scene* sc : {&engine.scene(), &engine.keepAliveScene()}) {
-        for (auto& r : sc->roots()) {
-            for (auto& c : r->components()) {
-                if (auto* o = interfaceCast<OverlayRoot>(c.get()); o && c->isActiveAndEnabled()) {
-                    found.emplace_back(o->overlayOrder(), r.get());
-                    break;
-                }
-            }
-        }
-    }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Node*> out;
-    for (auto& [order, n] : found) out.push_back(n);
-    return out;
-}
-
 // Visits in reverse drawing order: children (last first) over their parent's own graphics.
 // The first hit wins, with one exception for graphics with reach (images of items): a press
 // only near one (`near`, the top-most such) walks on, and it wins unless a graphic further down
@@ -139,25 +118,24 @@ struct Cast {
 bool collectHits(Node& n, Cast& cast) {
     if (!n.activeInHierarchy() || n.destroyPending()) return false;
     for (auto& c : n.components())
-        if (auto* g = interfaceCast<CanvasGroup>(c.get()); g && g->enabled() && !g->blocksRaycasts)
-            return false;
+        if (auto* g = interfaceCast<RaycastGate>(c.get()); g && g->letsRaysThrough()) return false;
     for (int i = n.childCount() - 1; i >= 0; --i)
         if (collectHits(*n.child(i), cast) && cast.firstOnly) return true;
     const auto& comps = n.components();
     for (int i = static_cast<int>(comps.size()) - 1; i >= 0; --i) {
-        auto* g = interfaceCast<Graphic>(comps[i].get());
-        if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
-        Graphic::Hit hit = g->hitAt(cast.point);
-        if (hit == Graphic::Hit::None) continue;
+        auto* t = interfaceCast<RaycastTarget>(comps[i].get());
+        if (!t) continue;
+        RaycastHit hit = t->raycastHit(cast.point);
+        if (hit == RaycastHit::None) continue;
         if (!cast.firstOnly) {
             cast.out.push_back(&n);
             return true;
         }
-        if (hit == Graphic::Hit::Near) {
+        if (hit == RaycastHit::Near) {
             if (!cast.near) cast.near = &n;
             return false;
         }
-        cast.out.push_back(cast.near && !g->hasReach() ? cast.near : &n);
+        cast.out.push_back(cast.near && !t->hasReach() ? cast.near : &n);
         return true;
     }
     return false;
@@ -167,7 +145,7 @@ std::vector<Node*> castRay(glm::vec2 screen, bool firstOnly) {
     Cast cast{screen, firstOnly, {}, nullptr};
     Engine* e = Engine::current();
     if (!e) return {};
-    auto roots = overlayRoots(*e);
+    auto roots = overlayRootsInDrawingOrder(*e);
     bool found = false;
     for (auto it = roots.rbegin(); it != roots.rend() && !found; ++it)
         found = collectHits(**it, cast) && firstOnly;
@@ -223,11 +201,7 @@ EventSystem::PointerState& EventSystem::state(int id) {
     return s;
 }
 
-void EventSystem::process(Engine& engine, Input& input) {
-    // Fit the canvases first, so this frame's ray casts see this frame's screen.
-    for (Node* r : overlayRoots(engine))
-        if (auto* c = r->getComponent<Canvas>(); c && c->isActiveAndEnabled()) c->refresh();
-
+void EventSystem::process(Engine&, Input& input) {
     processing_ = true;
     const std::vector<PointerInput> events = input.frameEvents();
     for (const PointerInput& e : events) {

@@ -1,10 +1,12 @@
 // The event system: turns this frame's pointer input into pointer events on nodes.
 //
-// At step 1 of each frame the engine hands it the frame's pointer events in order. For each:
-//   - a ray cast finds the top-most graphic under the pointer: every active, enabled Graphic
-//     with `raycastTarget` under a screen-overlay canvas, in reverse drawing order, whose rect
-//     holds the point and whose own hit filter (an image's minimum alpha) passes, unless a canvas
-//     group above it does not block ray casts. An image with reach (an item to pick up) is hit
+// At step 1 of each frame the engine fits the canvases to the screen and then hands it the
+// frame's pointer events in order. For each:
+//   - a ray cast finds the top-most graphic under the pointer: every RaycastTarget (raycast.h; an
+//     active, enabled Graphic with `raycastTarget`) under a screen-overlay canvas, in reverse
+//     drawing order (draw_order.h), whose rect holds the point and whose own hit filter (an
+//     image's minimum alpha) passes, unless a RaycastGate above it (a canvas group that does not
+//     block ray casts) lets rays through. A target with reach (an item to pick up) is hit
 //     near its picture too: the top-most one near the pointer wins, unless the pointer is
 //     squarely on another item further down;
 //   - enter / exit follow the hovered chain on every move, pressed or not, also while dragging:

@@ -9,6 +9,7 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/physics/detail/shape.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/drawable.h"
 
 namespace engine {
@@ -27,16 +28,6 @@ struct Entry {
 
 bool drawnAfter(const Entry& a, const Entry& b) {
     return std::tie(a.layer, a.order, a.seq) > std::tie(b.layer, b.order, b.seq);
-}
-
-// The same test the render pass makes for a screen-overlay canvas.
-bool overlayRoot(const Node& root, int& order) {
-    for (auto& c : root.components())
-        if (auto* o = dynamic_cast<OverlayRoot*>(c.get()); o && c->isActiveAndEnabled()) {
-            order = o->overlayOrder();
-            return true;
-        }
-    return false;
 }
 
 int sortingOrderOf(const Node& n) {
@@ -72,9 +63,8 @@ std::vector<Entry> collect(Engine& engine) {
     for (Scene* sc : {&engine.scene(), &engine.keepAliveScene()})
         for (std::size_t i = 0; i < sc->roots().size(); ++i) {
             Node& root = *sc->roots()[i];
-            int order = 0;
-            bool overlay = overlayRoot(root, order);
-            walk(root, overlay, order, seq, out);
+            std::optional<int> overlay = overlayOrderOf(root);  // as the render pass draws it
+            walk(root, overlay.has_value(), overlay.value_or(0), seq, out);
         }
     return out;
 }

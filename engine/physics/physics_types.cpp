@@ -1,4 +1,3 @@
-#include "engine/core/engine_types.h"
 #include "engine/core/registry.h"
 #include "engine/physics/collider2d.h"
 

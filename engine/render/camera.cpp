@@ -5,8 +5,8 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/engine.h"
-#include "engine/core/engine_types.h"
 #include "engine/core/node.h"
+#include "engine/core/scene.h"
 #include "engine/render/interface_cast.h"
 
 namespace engine {

@@ -1,7 +1,10 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/drawable.h"
 #include "engine/render/interface_cast.h"
 
@@ -24,16 +27,6 @@ void DrawContext::quad(const glm::vec3 worldCorners[4], const Sprite* sprite, Co
 }
 
 namespace {
-
-bool isOverlay(const Node& root, int* order) {
-    for (auto& c : root.components()) {
-        if (auto* o = interfaceCast<OverlayRoot>(c.get()); o && c->isActiveAndEnabled()) {
-            if (order) *order = o->overlayOrder();
-            return true;
-        }
-    }
-    return false;
-}
 
 float nodeAlpha(const Node& n) {
     float a = 1;
@@ -70,6 +63,38 @@ void collectWorld(Node& n, float alpha, std::vector<WorldItem>& out) {
 
 }  // namespace
 
+std::optional<int> overlayOrderOf(const Node& root) {
+    for (auto& c : root.components())
+        if (auto* o = interfaceCast<OverlayRoot>(c.get()); o && c->isActiveAndEnabled())
+            return o->overlayOrder();
+    return std::nullopt;
+}
+
+namespace {
+void overlaysInOrder(Engine& engine, std::vector<std::pair<int, Node*>>& overlays,
+                     std::vector<Node*>* world) {
+    for (Scene* sc : {&engine.scene(), &engine.keepAliveScene()}) {
+        for (auto& r : sc->roots()) {
+            if (auto order = overlayOrderOf(*r))
+                overlays.emplace_back(*order, r.get());
+            else if (world)
+                world->push_back(r.get());
+        }
+    }
+    std::stable_sort(overlays.begin(), overlays.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+}  // namespace
+
+std::vector<Node*> overlayRootsInDrawingOrder(Engine& engine) {
+    std::vector<std::pair<int, Node*>> overlays;
+    overlaysInOrder(engine, overlays, nullptr);
+    std::vector<Node*> out;
+    out.reserve(overlays.size());
+    for (auto& [order, n] : overlays) out.push_back(n);
+    return out;
+}
+
 void buildDrawList(Engine& engine, DrawList& out) {
     out.clear();
     out.screen = engine.screenSize();
@@ -78,15 +103,7 @@ void buildDrawList(Engine& engine, DrawList& out) {
 
     std::vector<Node*> world;
     std::vector<std::pair<int, Node*>> overlays;
-    for (Scene* sc : {&engine.scene(), &engine.keepAliveScene()}) {
-        for (auto& r : sc->roots()) {
-            int order = 0;
-            if (isOverlay(*r, &order))
-                overlays.emplace_back(order, r.get());
-            else
-                world.push_back(r.get());
-        }
-    }
+    overlaysInOrder(engine, overlays, &world);
 
     // World: through the camera, by sorting order, then in tree order.
     if (cam) {
@@ -103,8 +120,6 @@ void buildDrawList(Engine& engine, DrawList& out) {
     }
 
     // Overlay canvases: in window pixels, parents before children, in sibling order.
-    std::stable_sort(overlays.begin(), overlays.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [order, root] : overlays) {
         DrawContext ctx{out, glm::mat4(1.f), 1.f};
         drawTree(*root, ctx);

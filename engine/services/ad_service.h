@@ -60,6 +60,9 @@ class AdService {
     // Called on every change between background and foreground, possibly off the main loop.
     // Subscriptions last as long as the service.
     virtual void subscribeAppState(AppStateHandler handler) = 0;
+    // The platform says the app left or came back (on the desktop: the window lost or regained
+    // its focus): every subscribed handler runs, on the calling thread.
+    virtual void notifyAppState(AppState state) = 0;
     // Runs `action` once, in the next frame update on the main loop. Safe from any thread.
     virtual void runOnMainLoop(Action action) = 0;
 };

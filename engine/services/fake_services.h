@@ -1,5 +1,5 @@
-// Recording fakes of the platform services, for tests, the scripted driver and the desktop
-// until it has its own versions.
+// Recording fakes of the platform services, for tests and the scripted driver. Only code that
+// sets or reads the fakes includes this header; the game sees the interfaces of services.h.
 //
 // A fake does what the real service would, without the platform: callbacks come on the main
 // loop in the next frame, and its answers are set through `FakeAnswers` (ads available or not,
@@ -75,7 +75,7 @@ class FakeAdService : public AdService {
     // Finishes an initialisation held back by `adsReady` = false (callbacks on the next frame).
     void completeInitialisation();
     // The app went to the background or came back: every subscribed handler, on this thread.
-    void notifyAppState(AppState state);
+    void notifyAppState(AppState state) override;
     bool bannerVisible() const { return bannerVisible_; }
     int appStateSubscribers() const { return static_cast<int>(handlers_.size()); }
 

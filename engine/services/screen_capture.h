@@ -29,9 +29,6 @@ class ScreenCapture {
     // RGBA pixels, rows from the top, to PNG bytes. False and why when it cannot.
     static bool encodePng(glm::ivec2 size, const std::vector<std::uint8_t>& rgba,
                           std::vector<std::uint8_t>& png, std::string& error);
-    // The same from rows `pitch` bytes apart (a surface's pixels).
-    static bool encodePng(glm::ivec2 size, const std::uint8_t* rgba, std::size_t pitch,
-                          std::vector<std::uint8_t>& png, std::string& error);
     // The same, written to a file (whole or not at all).
     static bool writePng(const std::filesystem::path& file, glm::ivec2 size,
                          const std::vector<std::uint8_t>& rgba, std::string& error);

@@ -4,10 +4,10 @@
 #include <system_error>
 
 #include "engine/core/engine.h"
-#include "engine/services/desktop/desktop_ad_service.h"
-#include "engine/services/desktop/desktop_analytics.h"
-#include "engine/services/desktop/desktop_share_sheet.h"
+#include "engine/core/engine_config.h"
+#include "engine/core/recorder.h"
 #include "engine/services/detail/service_support.h"
+#include "engine/services/fake_services.h"
 
 namespace engine {
 
@@ -80,16 +80,23 @@ std::filesystem::path AppInfo::persistentDataPath() const {
     return dir;
 }
 
+Services::Services() : fakeControls(std::make_unique<FakeControls>()) {}
+Services::~Services() = default;
+
+void Services::reportAppState(AppState state) {
+    if (adService) adService->notifyAppState(state);
+}
+
 namespace {
 std::unique_ptr<Services> withFakes(const std::shared_ptr<FakeAnswers>& answers) {
     auto s = std::make_unique<Services>();
     auto ads = std::make_unique<FakeAdService>(answers);
     auto analytics = std::make_unique<FakeAnalyticsService>();
     auto share = std::make_unique<FakeShareSheet>(answers);
-    s->fakeControls.answers = answers;
-    s->fakeControls.ads = ads.get();
-    s->fakeControls.analytics = analytics.get();
-    s->fakeControls.share = share.get();
+    s->fakeControls->answers = answers;
+    s->fakeControls->ads = ads.get();
+    s->fakeControls->analytics = analytics.get();
+    s->fakeControls->share = share.get();
     s->adService = std::move(ads);
     s->analyticsService = std::move(analytics);
     s->shareSheet = std::move(share);
@@ -102,25 +109,10 @@ std::unique_ptr<Services> Services::makeFakes() {
     auto s = withFakes(answers);
     auto urls = std::make_unique<FakeUrlOpener>();
     auto android = std::make_unique<FakeAndroidBridge>(answers);
-    s->fakeControls.urls = urls.get();
-    s->fakeControls.android = android.get();
+    s->fakeControls->urls = urls.get();
+    s->fakeControls->android = android.get();
     s->urlOpener = std::move(urls);
     s->androidBridge = std::move(android);
-    return s;
-}
-
-std::unique_ptr<Services> Services::makeDesktop(std::filesystem::path dataDir) {
-    auto s = std::make_unique<Services>();
-    // The ad stand-in's fill lives in the shared answers, so code that sets the fakes' ad
-    // answers (`--ads none`) sets the stand-in's too.
-    auto fill = std::make_shared<FakeAnswers>();
-    s->fakeControls.answers = fill;
-    s->adService = std::make_unique<DesktopAdService>(fill);
-    s->analyticsService = std::make_unique<DesktopAnalytics>(dataDir);
-    s->shareSheet = std::make_unique<DesktopShareSheet>(dataDir);
-    s->urlOpener = std::make_unique<DesktopUrlOpener>();
-    s->androidBridge = std::make_unique<DesktopAndroidBridge>();
-    s->appInfo.dataDir = std::move(dataDir);
     return s;
 }
 

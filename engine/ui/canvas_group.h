@@ -8,13 +8,14 @@
 
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
+#include "engine/input/raycast.h"
 #include "engine/render/drawable.h"
 
 namespace engine {
 
 class Node;
 
-class CanvasGroup : public Behaviour, public AlphaGroup {
+class CanvasGroup : public Behaviour, public AlphaGroup, public RaycastGate {
   public:
     float alpha = 1;
     bool blocksRaycasts = true;
@@ -23,6 +24,7 @@ class CanvasGroup : public Behaviour, public AlphaGroup {
     float groupAlpha() const override;  // alpha held in 0..1
     float alphaSetting() const override { return alpha; }
     void setAlphaSetting(float a) override { alpha = a; }
+    bool letsRaysThrough() const override { return enabled() && !blocksRaycasts; }
     bool wantsUpdate() const override { return false; }
 
     static void describe(TypeBuilder<CanvasGroup>& t);

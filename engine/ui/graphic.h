@@ -11,6 +11,7 @@
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
+#include "engine/input/raycast.h"
 #include "engine/render/drawable.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ namespace engine {
 class Camera;
 class Canvas;
 
-class Graphic : public Behaviour, public Drawable, public Tinted {
+class Graphic : public Behaviour, public Drawable, public Tinted, public RaycastTarget {
   public:
     Color color;
     bool raycastTarget = true;
@@ -28,13 +29,14 @@ class Graphic : public Behaviour, public Drawable, public Tinted {
 
     // How a screen point hits this graphic (null camera: an overlay canvas): on it, only near
     // it (within an image's reach), or not at all.
-    enum class Hit { None, Near, Exact };
+    using Hit = RaycastHit;
     Hit hitAt(glm::vec2 screen, const Camera* camera = nullptr) const;
     bool hitTest(glm::vec2 screen, const Camera* camera = nullptr) const {
         return hitAt(screen, camera) != Hit::None;
     }
-    // Whether near hits count for this graphic (an image with reach).
-    virtual bool hasReach() const { return false; }
+    RaycastHit raycastHit(glm::vec2 screen) const override {
+        return raycastTarget && isActiveAndEnabled() ? hitAt(screen) : RaycastHit::None;
+    }
     Canvas* canvas() const;  // the nearest canvas above (or on) the node, or null
 
     bool wantsUpdate() const override { return false; }

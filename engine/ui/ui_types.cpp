@@ -1,4 +1,3 @@
-#include "engine/core/engine_types.h"
 #include "engine/core/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

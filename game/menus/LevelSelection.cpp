@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/input/event_system.h"
+#include "engine/services/services.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout_group.h"

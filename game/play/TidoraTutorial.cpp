@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/scheduler.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/text.h"
 #include "game/play/GameController.h"

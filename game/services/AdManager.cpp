@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/services/services.h"
 #include "game/services/appAds.h"
 
 namespace game {

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/services/services.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/image.h"
 #include "game/services/StoreLinks.h"

@@ -7,7 +7,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/scheduler.h"
 #include "engine/services/screen_capture.h"
+#include "engine/services/services.h"
 #include "game/services/StoreLinks.h"
 #include "game/services/Toast.h"
 

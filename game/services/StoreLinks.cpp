@@ -2,6 +2,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/services/android_bridge.h"
+#include "engine/services/services.h"
 #include "game/services/Sharing.h"
 #include "game/state/SoundsManager.h"
 

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/scheduler.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 

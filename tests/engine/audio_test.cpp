@@ -13,6 +13,7 @@
 #include "engine/audio/headless_audio_device.h"
 #include "engine/backend/sdl/sdl_audio_device.h"
 #include "engine/core/log.h"
+#include "engine/core/recorder.h"
 #include "engine/core/registry.h"
 #include "support/engine_fixture.h"
 

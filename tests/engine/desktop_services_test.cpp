@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/assets/resources.h"
+#include "engine/core/engine_config.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/recorder.h"
 #include "engine/input/event_system.h"
 #include "engine/input/input.h"
 #include "engine/render/draw_list.h"

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "engine/core/engine_config.h"
 #include "engine/driver/script_driver.h"
 #include "engine/services/services.h"
 #include "support/engine_fixture.h"

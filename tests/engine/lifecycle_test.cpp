@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/node.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene.h"
 #include "support/engine_fixture.h"
 
 using engine::Handle;

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/named_call.h"
 #include "engine/core/registry.h"
+#include "engine/core/scheduler.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/method_binding.h"
 #include "support/engine_fixture.h"

@@ -4,6 +4,7 @@
 #include "engine/assets/scene_loader.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene.h"
 #include "support/engine_fixture.h"
 
 using engine::Handle;

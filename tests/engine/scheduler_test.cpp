@@ -2,6 +2,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
+#include "engine/core/scheduler.h"
 #include "support/engine_fixture.h"
 
 using engine::Node;

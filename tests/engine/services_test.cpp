@@ -9,7 +9,9 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
+#include "engine/core/recorder.h"
 #include "engine/render/draw_list.h"
+#include "engine/services/fake_services.h"
 #include "engine/services/services.h"
 #include "support/engine_fixture.h"
 

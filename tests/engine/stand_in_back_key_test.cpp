@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/engine_config.h"
 #include "engine/core/node.h"
 #include "engine/input/input.h"
 #include "engine/services/desktop/desktop_ad_service.h"

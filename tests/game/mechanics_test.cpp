@@ -24,7 +24,7 @@
 #include "game/play/TutorialDrag.h"
 #include "game/state/GlobalValues.h"
 #include "game/state/ModelInfo.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 using engine::Json;
 using engine::Node;
@@ -59,18 +59,8 @@ Json place(const std::string& name, glm::vec2 pos, float rotation = 0, bool acti
     return n;
 }
 
-class MechanicsTest : public test::EngineTest {
+class MechanicsTest : public test::GameTest {
   protected:
-    void SetUp() override {
-        test::EngineTest::SetUp();
-        game::registerGameTypes();
-        engine::registry().resetStatics();
-    }
-    void TearDown() override {
-        engine::registry().resetStatics();
-        test::EngineTest::TearDown();
-    }
-
     // The controller sits, switched off, on the main camera: the mechanics find it there and
     // report to it, and nothing else of its scene start runs.
     void makeLevel(game::LevelType type, const Json& groups, const Json& places) {

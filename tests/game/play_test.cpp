@@ -7,8 +7,12 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/core/log.h"
+#include "engine/core/recorder.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/services/fake_services.h"
+#include "engine/services/services.h"
 #include "engine/services/url_opener.h"
 #include "engine/store/preference_store.h"
 #include "engine/ui/canvas_group.h"
@@ -22,7 +26,7 @@
 #include "game/state/GlobalValues.h"
 #include "game/state/ModelsTrackingList.h"
 #include "game/state/SoundsManager.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 using engine::Json;
 using game::GameController;
@@ -34,18 +38,8 @@ namespace {
 
 constexpr int kTestModel = 9001;  // tests/assets/Resources/Diveri Zevo/9001.json: 6 items
 
-class PlayTest : public test::EngineTest {
+class PlayTest : public test::GameTest {
   protected:
-    void SetUp() override {
-        test::EngineTest::SetUp();
-        game::registerGameTypes();
-        engine::registry().resetStatics();
-    }
-    void TearDown() override {
-        engine::registry().resetStatics();
-        test::EngineTest::TearDown();
-    }
-
     // The sound manager from its run-wide template, as the home scene makes it.
     void makeSounds() {
         auto templ = eng().resources().templ("SoundsManager");

@@ -11,8 +11,10 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
+#include "engine/core/recorder.h"
 #include "engine/core/registry.h"
 #include "engine/services/desktop/desktop_share_sheet.h"
+#include "engine/services/fake_services.h"
 #include "engine/services/services.h"
 #include "engine/store/preference_store.h"
 #include "game/game_types.h"

@@ -8,7 +8,10 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/engine_config.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/recorder.h"
 #include "engine/core/registry.h"
 #include "engine/store/preference_store.h"
 #include "game/game_types.h"
@@ -18,7 +21,7 @@
 #include "game/state/ModelsTrackingList.h"
 #include "game/state/ResourcePaths.h"
 #include "game/state/SoundsManager.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 using engine::Json;
 using game::GlobalValues;
@@ -27,18 +30,8 @@ namespace Prefs = game::Prefs;
 
 namespace {
 
-class StateTest : public test::EngineTest {
+class StateTest : public test::GameTest {
   protected:
-    void SetUp() override {
-        test::EngineTest::SetUp();
-        game::registerGameTypes();
-        engine::registry().resetStatics();
-    }
-    void TearDown() override {
-        engine::registry().resetStatics();
-        test::EngineTest::TearDown();
-    }
-
     // A new process state on the same data folder.
     void relaunch() {
         engine::EngineConfig config = eng().config();

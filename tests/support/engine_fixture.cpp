@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <atomic>
 #include <cmath>
+#include "engine/core/engine_config.h"
 
 namespace test {
 

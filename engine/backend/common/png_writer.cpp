@@ -1,8 +1,10 @@
 #include "engine/backend/common/png_writer.h"
 
-#include "engine/services/screen_capture.h"
-
+#include <fstream>
 #include <system_error>
+#include <vector>
+
+#include "engine/assets/png_encoder.h"
 
 namespace engine {
 
@@ -25,7 +27,7 @@ bool writePng(SDL_Surface* surface, const fs::path& file, std::string& error) {
             return false;
         }
     }
-    // One encoder for every PNG the engine writes: the screen capture's.
+    // One encoder for every PNG the engine writes.
     SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
                             ? surface
                             : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
@@ -35,14 +37,30 @@ bool writePng(SDL_Surface* surface, const fs::path& file, std::string& error) {
     }
     std::vector<std::uint8_t> png;
     bool locked = SDL_MUSTLOCK(rgba) && SDL_LockSurface(rgba) == 0;
-    bool ok =
-        ScreenCapture::encodePng({rgba->w, rgba->h}, static_cast<const std::uint8_t*>(rgba->pixels),
-                                 static_cast<std::size_t>(rgba->pitch), png, error);
+    bool ok = encodePng({rgba->w, rgba->h}, static_cast<const std::uint8_t*>(rgba->pixels),
+                        static_cast<std::size_t>(rgba->pitch), png, error);
     if (locked) SDL_UnlockSurface(rgba);
     if (rgba != surface) SDL_FreeSurface(rgba);
-    if (ok) ok = ScreenCapture::writeFile(file, png, error);
     if (!ok) {
         error = "cannot write " + file.string() + ": " + error;
+        return false;
+    }
+    fs::path part = file;
+    part += ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png.data()),
+                  static_cast<std::streamsize>(png.size()));
+        if (!out) {
+            error = "cannot write " + file.string() + ": the file cannot be written";
+            fs::remove(part, ec);
+            return false;
+        }
+    }
+    fs::rename(part, file, ec);
+    if (ec) {
+        error = "cannot write " + file.string() + ": " + ec.message();
+        fs::remove(part, ec);
         return false;
     }
     return true;

@@ -1,19 +1,30 @@
+// The composition root: builds every subsystem and runs the frame (engine/core/engine.h).
 #include "engine/core/engine.h"
+
+#include <mutex>
+#include <vector>
 
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/audio/audio.h"
-#include "engine/core/engine_types.h"
+#include "engine/core/engine_config.h"
 #include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/random.h"
+#include "engine/core/recorder.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene.h"
+#include "engine/core/scheduler.h"
 #include "engine/input/event_system.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/backend.h"
 #include "engine/render/drawable.h"
+#include "engine/runtime/engine_types.h"
 #include "engine/services/services.h"
 #include "engine/store/preference_store.h"
 #include "engine/tween/tween_service.h"
+#include "engine/ui/canvas_fitting.h"
 
 namespace engine {
 
@@ -22,23 +33,39 @@ Engine* g_current = nullptr;
 constexpr const char* kKeepAliveName = "DontDestroyOnLoad";
 }  // namespace
 
+struct Engine::Loop {
+    std::string pendingScene;
+    std::vector<Handle<Node>> destroyNodes;
+    std::vector<Handle<Component>> destroyComponents;
+    std::vector<std::function<void()>> endOfFrame;
+    std::mutex postedMutex;
+    std::vector<std::function<void()>> posted;
+    std::vector<Component*> scratch;
+    std::vector<std::function<void(const std::string&)>> sceneLoaded;
+};
+
 Engine* Engine::current() {
     return g_current;
 }
 
 Engine::Engine(EngineConfig config, std::unique_ptr<Backend> backend,
                std::unique_ptr<Services> services)
-    : config_(std::move(config)), random_(config_.seed), backend_(std::move(backend)) {
+    : config_(std::make_unique<EngineConfig>(std::move(config))),
+      random_(std::make_unique<Random>(config_->seed)),
+      recorder_(std::make_unique<Recorder>()),
+      scheduler_(std::make_unique<Scheduler>()),
+      backend_(std::move(backend)),
+      loop_(std::make_unique<Loop>()) {
     previous_ = g_current;
     g_current = this;
     registerEngineTypes();
-    scheduler_.setTime(&time_);
-    resources_ = std::make_unique<Resources>(config_.assetRoots);
+    scheduler_->setTime(&time_);
+    resources_ = std::make_unique<Resources>(config_->assetRoots);
     input_ = std::make_unique<Input>();
     events_ = std::make_unique<EventSystem>();
     physics_ = std::make_unique<Physics2D>();
     tweens_ = std::make_unique<TweenService>();
-    prefs_ = std::make_unique<PreferenceStore>(config_.dataDir / "prefs.db");
+    prefs_ = std::make_unique<PreferenceStore>(config_->dataDir / "prefs.db");
     audio_ = std::make_unique<AudioSystem>(backend_ ? backend_->audioDevice() : nullptr);
     services_ = services ? std::move(services) : Services::makeFakes();
     drawList_ = std::make_unique<DrawList>();
@@ -48,9 +75,16 @@ Engine::Engine(EngineConfig config, std::unique_ptr<Backend> backend,
     keepAlive_->makeLive();
 }
 
+Engine::Engine(EngineConfig config, std::unique_ptr<Backend> backend)
+    : Engine(std::move(config), std::move(backend), nullptr) {}
+Engine::Engine(EngineConfig config, std::nullptr_t, std::unique_ptr<Services> services)
+    : Engine(std::move(config), std::unique_ptr<Backend>(), std::move(services)) {}
+Engine::Engine(EngineConfig config, std::nullptr_t)
+    : Engine(std::move(config), std::unique_ptr<Backend>(), nullptr) {}
+
 Engine::~Engine() {
     // Scenes go first, while every subsystem their behaviours may touch still exists.
-    scheduler_.clear();
+    scheduler_->clear();
     scene_.reset();
     keepAlive_.reset();
     g_current = previous_;
@@ -65,8 +99,21 @@ const DrawList& Engine::lastDrawList() const {
 }
 
 void Engine::post(std::function<void()> fn) {
-    std::lock_guard<std::mutex> lock(postedMutex_);
-    posted_.push_back(std::move(fn));
+    std::lock_guard<std::mutex> lock(loop_->postedMutex);
+    loop_->posted.push_back(std::move(fn));
+}
+
+void Engine::atEndOfFrame(std::function<void()> fn) {
+    loop_->endOfFrame.push_back(std::move(fn));
+}
+
+void Engine::onSceneLoaded(std::function<void(const std::string&)> fn) {
+    loop_->sceneLoaded.push_back(std::move(fn));
+}
+
+void Engine::requestQuit() {
+    quitRequested_ = true;
+    recorder_->record("quit");
 }
 
 bool Engine::frame(float dt) {
@@ -80,19 +127,20 @@ bool Engine::frame(float dt) {
     // 1. input
     if (backend_) backend_->pollEvents(*this, *input_);
     input_->beginFrame();
+    fitCanvasesToScreen(*this);  // so that this frame's ray casts see this frame's screen
     events_->process(*this, *input_);
     // 2. physics
     physics_->update(*this, time_.deltaTime);
     // 3. posted work, start, update
     std::vector<std::function<void()>> posted;
     {
-        std::lock_guard<std::mutex> lock(postedMutex_);
-        posted.swap(posted_);
+        std::lock_guard<std::mutex> lock(loop_->postedMutex);
+        posted.swap(loop_->posted);
     }
     for (auto& fn : posted) fn();
     runStartAndUpdate();
     // 4. timed calls and routines
-    scheduler_.runDue();
+    scheduler_->runDue();
     // 5. tweens
     tweens_->update(time_.deltaTime, time_.unscaledDeltaTime);
     // 6. late update
@@ -104,10 +152,10 @@ bool Engine::frame(float dt) {
         backend_->render(*drawList_);
     }
     // 8. end of frame
-    auto endOfFrame = std::move(endOfFrame_);
-    endOfFrame_.clear();
+    auto endOfFrame = std::move(loop_->endOfFrame);
+    loop_->endOfFrame.clear();
     for (auto& fn : endOfFrame) fn();
-    scheduler_.runEndOfFrame();
+    scheduler_->runEndOfFrame();
     flushDestroyed();
     applyPendingScene();
     prefs_->saveIfDue();  // a change the disk refused earlier
@@ -126,7 +174,8 @@ void collectUpdatablesOf(Node& n, std::vector<Component*>& out) {
 }
 }  // namespace
 
-void Engine::collectUpdatables(std::vector<Component*>& out) {
+void Engine::collectUpdatables() {
+    std::vector<Component*>& out = loop_->scratch;
     out.clear();
     for (Scene* sc : {scene_.get(), keepAlive_.get()})
         for (std::size_t i = 0; i < sc->roots().size(); ++i)
@@ -134,42 +183,43 @@ void Engine::collectUpdatables(std::vector<Component*>& out) {
 }
 
 void Engine::runStartAndUpdate() {
-    collectUpdatables(scratch_);
+    collectUpdatables();
     // Components are deleted only at the end of the frame, so these pointers stay valid.
-    for (Component* c : scratch_) {
+    for (Component* c : loop_->scratch) {
         auto& life = c->lifeState();
         if (!life.started && c->isActiveAndEnabled()) {
             life.started = true;
             c->start();
         }
     }
-    for (Component* c : scratch_)
+    for (Component* c : loop_->scratch)
         if (c->lifeState().started && c->isActiveAndEnabled()) c->update();
 }
 
 void Engine::runLateUpdate() {
-    collectUpdatables(scratch_);
-    for (Component* c : scratch_)
+    collectUpdatables();
+    for (Component* c : loop_->scratch)
         if (c->lifeState().started && c->isActiveAndEnabled()) c->lateUpdate();
 }
 
 void Engine::scheduleDestroy(Node& node) {
-    destroyNodes_.emplace_back(&node);
+    loop_->destroyNodes.emplace_back(&node);
 }
 void Engine::scheduleDestroy(Component& component) {
-    destroyComponents_.emplace_back(&component);
+    loop_->destroyComponents.emplace_back(&component);
 }
 
 void Engine::flushDestroyed() {
     // A destroy hook may destroy more; go on until nothing is left (bounded against loops).
-    for (int round = 0; round < 16 && !(destroyComponents_.empty() && destroyNodes_.empty());
+    for (int round = 0;
+         round < 16 && !(loop_->destroyComponents.empty() && loop_->destroyNodes.empty());
          ++round) {
-        auto comps = std::move(destroyComponents_);
-        destroyComponents_.clear();
+        auto comps = std::move(loop_->destroyComponents);
+        loop_->destroyComponents.clear();
         for (auto& h : comps)
             if (Component* c = h.get(); c && c->node()) c->node()->removeComponentInternal(c);
-        auto nodes = std::move(destroyNodes_);
-        destroyNodes_.clear();
+        auto nodes = std::move(loop_->destroyNodes);
+        loop_->destroyNodes.clear();
         for (auto& h : nodes)
             if (Node* n = h.get()) n->destroyNowInternal();
     }
@@ -180,14 +230,14 @@ bool Engine::loadScene(const std::string& name) {
         log::error("scene not found: '" + name + "' (no scenes/" + name + ".json)");
         return false;
     }
-    pendingScene_ = name;
+    loop_->pendingScene = name;
     return true;
 }
 
 void Engine::applyPendingScene() {
-    if (pendingScene_.empty()) return;
-    std::string name = std::move(pendingScene_);
-    pendingScene_.clear();
+    if (loop_->pendingScene.empty()) return;
+    std::string name = std::move(loop_->pendingScene);
+    loop_->pendingScene.clear();
     loadSceneNow(name);
 }
 
@@ -203,8 +253,8 @@ std::string Engine::loadSceneNow(const std::string& name) {
     if (!next) return report.text();
     setScene(std::move(next));
     for (Node* n : report.keepAlive) keepAlive(*n);
-    recorder_.record("scene", {{"name", name}});
-    for (auto& fn : sceneLoaded_) fn(name);
+    recorder_->record("scene", {{"name", name}});
+    for (auto& fn : loop_->sceneLoaded) fn(name);
     return report.ok() ? std::string() : report.text();
 }
 

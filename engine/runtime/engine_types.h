@@ -1,4 +1,5 @@
-// Registers every component type of the engine with the type registry (once per process).
+// Registers every component type of the engine with the type registry (once per process); the
+// runtime calls it when the first engine starts. Each module defines its own part.
 #pragma once
 
 namespace engine {

@@ -1,0 +1,31 @@
+// What the event system's ray casts ask of components, so that input knows no UI class: the UI
+// implements these (a graphic is a target, a canvas group a gate).
+#pragma once
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+// How a ray cast meets a target: not at all, only near it (within its reach: an item that is
+// easy to grab), or squarely on it.
+enum class RaycastHit { None, Near, Exact };
+
+// A component that can be hit by a pointer at a screen point.
+class RaycastTarget {
+  public:
+    virtual ~RaycastTarget() = default;
+    // How a ray cast at `screen` meets this: None unless the component is active, enabled and
+    // a ray-cast target; Near only for targets with reach.
+    virtual RaycastHit raycastHit(glm::vec2 screen) const = 0;
+    // Whether near hits count for this target (an item's picture).
+    virtual bool hasReach() const { return false; }
+};
+
+// A component that can make its whole subtree transparent to pointers.
+class RaycastGate {
+  public:
+    virtual ~RaycastGate() = default;
+    virtual bool letsRaysThrough() const = 0;  // true: nothing at or below its node is hit
+};
+
+}  // namespace engine
