@@ -333,8 +333,10 @@ class Builder {
             return;
         }
         Component* comp = nullptr;
-        for (auto& existing : node.components())
-            if (std::type_index(typeid(*existing)) == info->type) comp = existing.get();
+        for (auto& existing : node.components()) {
+            const Component& present = *existing;
+            if (std::type_index(typeid(present)) == info->type) comp = existing.get();
+        }
         if (!comp) comp = node.addComponent(info->create());
         if (auto en = c.find("enabled"); en != c.end()) {
             if (auto* b = dynamic_cast<Behaviour*>(comp); b && en->is_boolean())
