@@ -19,8 +19,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         eng->loadSceneNow("Home");
         return eng;
     });
-    // Gone before the log it writes to, whose static state was made after it.
-    std::atexit([] { g_driver.reset(); });
+    // Gone before the log it writes to (whose static state was made after it), with its folder.
+    std::atexit([] {
+        g_driver.reset();
+        fuzz::removeDataDir();
+    });
     return 0;
 }
 

@@ -43,4 +43,10 @@ inline void quiet() {
     engine::log::setEchoToStderr(false);
 }
 
+// At exit: the data folder goes too.
+inline void removeDataDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir(), ec);
+}
+
 }  // namespace fuzz

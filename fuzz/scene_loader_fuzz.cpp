@@ -15,8 +15,11 @@ std::unique_ptr<engine::Engine> g_engine;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quiet();
     g_engine = fuzz::makeEngine();
-    // Gone before the log it writes to, whose static state was made after it.
-    std::atexit([] { g_engine.reset(); });
+    // Gone before the log it writes to (whose static state was made after it), with its folder.
+    std::atexit([] {
+        g_engine.reset();
+        fuzz::removeDataDir();
+    });
     return 0;
 }
 
