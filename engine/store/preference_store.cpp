@@ -449,9 +449,9 @@ struct PreferenceStore::State {
             const std::string reason = a.reason;
             a = attempt(Mode::Read);
             // Reading it as a file nothing changes is only right when no log holds changes.
-            std::error_code ec;
-            const auto logged = fs::file_size(file.string() + "-wal", ec);
-            if (a.outcome != Outcome::Ok && (ec || logged == 0)) a = attempt(Mode::Immutable);
+            std::error_code noLog;
+            const auto logged = fs::file_size(file.string() + "-wal", noLog);
+            if (a.outcome != Outcome::Ok && (noLog || logged == 0)) a = attempt(Mode::Immutable);
             if (a.outcome == Outcome::Ok) {
                 log::warning("Preference store " + inQuotes(file) + " cannot be written (" +
                              reason +

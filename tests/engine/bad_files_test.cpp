@@ -2,7 +2,9 @@
 // and the game goes on. None of them may abort, overflow the stack or exhaust memory.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/assets/json_file.h"
@@ -10,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
+#include "fuzz/inputs.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -111,6 +114,21 @@ TEST_F(BadFilesTest, NestingTooDeepIsRefusedBeforeItIsBuilt) {
         << error;
     EXPECT_TRUE(
         engine::parseJsonText(std::string(128, '[') + std::string(128, ']'), "s", out, error));
+}
+
+// What the fuzzers found (and the faults above, in their shape) stays found.
+TEST_F(BadFilesTest, FuzzFixturesLoadWithoutHarm) {
+    const auto dir =
+        std::filesystem::path(NEATLY_TEST_DIR) / ".." / "fuzz" / "fixtures" / "scene_loader";
+    int replayed = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        SCOPED_TRACE(e.path().filename().string());
+        std::ifstream in(e.path(), std::ios::binary);
+        fuzz::loadContent(std::string(std::istreambuf_iterator<char>(in), {}));
+        frames(1);
+        ++replayed;
+    }
+    EXPECT_GT(replayed, 0);
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "engine/core/engine_config.h"
 #include "engine/driver/script_driver.h"
 #include "engine/services/services.h"
+#include "fuzz/inputs.h"
 #include "support/engine_fixture.h"
 
 namespace fs = std::filesystem;
@@ -111,6 +113,22 @@ TEST_F(DriverInputTest, FoundPathsLeadBackToTheirNodes) {
     EXPECT_TRUE(seen.count("Canvas/Slot/Cup"));
     EXPECT_TRUE(seen.count("Canvas/#1/#1"));
     EXPECT_TRUE(seen.count("#1/Cup"));
+}
+
+TEST_F(DriverInputTest, FuzzFixturesAreAnswered) {
+    const fs::path dir = fs::path(NEATLY_TEST_DIR) / ".." / "fuzz" / "fixtures" / "driver_line";
+    int replayed = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        SCOPED_TRACE(e.path().filename().string());
+        std::ifstream in(e.path(), std::ios::binary);
+        const Json answer =
+            fuzz::driveLine(driver(), std::string(std::istreambuf_iterator<char>(in), {}));
+        if (!answer.is_null()) {
+            EXPECT_TRUE(answer.contains("ok")) << answer.dump();
+        }
+        ++replayed;
+    }
+    EXPECT_GT(replayed, 0);
 }
 
 // The executable in a folder of its own as TMPDIR: what it leaves there.

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "store_writer/sequence.h"
@@ -625,18 +626,19 @@ TEST_F(StoreTest, AChangeRefusedByALockIsStoredWhenTheLockGoes) {
 
 class Writer {
   public:
-    explicit Writer(const std::vector<std::string>& args) {
+    explicit Writer(const std::vector<std::string>& args,
+                    const std::string& program = NEATLY_STORE_WRITER) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        std::vector<std::string> all = {NEATLY_STORE_WRITER};
+        std::vector<std::string> all = {program};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, NEATLY_STORE_WRITER, &actions, nullptr, argv.data(), environ) != 0)
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
@@ -837,8 +839,22 @@ TEST_F(StoreTest, AFullDiskAtStartStillReadsTheStoredProgress) {
     EXPECT_TRUE(filesLike(dir_, "damaged").empty());
 }
 
-// Kills a writer at random moments; every write it acknowledged must be in the file each time.
-TEST_F(StoreTest, AcknowledgedWritesSurviveKills) {
+// Kills a writing process at random moments; every write it acknowledged must be in the file
+// each time. `spawn(next)` starts one that writes steps next, next + 1, ... and prints one line
+// per acknowledged step (`isAck` tells them from anything else).
+struct KillLoop {
+    std::function<std::unique_ptr<Writer>(int next)> spawn;
+    std::function<bool(const std::string& line, int step)> isAck;
+    int killWithinUs;  // the rounds killed by time: within this long of the start
+};
+
+// CI runs a longer loop by setting NEATLY_STORE_KILL_ROUNDS.
+int killRounds(int fallback) {
+    const char* rounds = std::getenv("NEATLY_STORE_KILL_ROUNDS");
+    return rounds ? std::stoi(rounds) : fallback;
+}
+
+void runKillLoop(const KillLoop& loop, int rounds, const fs::path& file, int& next) {
     unsigned seed = std::random_device{}();
     if (const char* fixed = std::getenv("NEATLY_STORE_KILL_SEED")) seed = std::stoul(fixed);
     SCOPED_TRACE("NEATLY_STORE_KILL_SEED=" + std::to_string(seed));
@@ -846,55 +862,90 @@ TEST_F(StoreTest, AcknowledgedWritesSurviveKills) {
     using std::chrono::microseconds;
     using Clock = std::chrono::steady_clock;
 
-    // CI runs a longer loop by setting NEATLY_STORE_KILL_ROUNDS.
-    int kRounds = 60;
-    if (const char* rounds = std::getenv("NEATLY_STORE_KILL_ROUNDS")) kRounds = std::stoi(rounds);
-    int next = 0;  // every step below this was acknowledged
-    for (int round = 0; round < kRounds; ++round) {
+    next = 0;  // every step below this was acknowledged
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        Writer writer({db().string(), "sequence", std::to_string(next)});
-        ASSERT_TRUE(writer.started());
+        auto writer = loop.spawn(next);
+        ASSERT_TRUE(writer->started());
         // Half the rounds kill at a random time from the start (also while opening), half
         // right after a random number of acknowledgements (in the middle of writing).
         const bool byTime = round % 2 == 0;
         const int wantAcks = std::uniform_int_distribution<int>(1, 8)(rng);
         const auto deadline =
-            Clock::now() + (byTime ? microseconds(std::uniform_int_distribution<int>(0, 30000)(rng))
-                                   : microseconds(std::chrono::seconds(10)));
+            Clock::now() +
+            (byTime ? microseconds(std::uniform_int_distribution<int>(0, loop.killWithinUs)(rng))
+                    : microseconds(std::chrono::seconds(10)));
         int acks = 0;
         auto take = [&](const std::vector<std::string>& lines) {
             for (const auto& line : lines) {
-                ASSERT_EQ(line, std::to_string(next)) << "unexpected line from the writer";
+                ASSERT_TRUE(loop.isAck(line, next)) << "unexpected line: " << line;
                 ++next;
                 ++acks;
             }
         };
-        while (!writer.eof()) {
+        while (!writer->eof()) {
             auto left = std::chrono::duration_cast<microseconds>(deadline - Clock::now());
             if (left.count() <= 0) break;
-            take(writer.read(left));
+            take(writer->read(left));
             if (!byTime && acks >= wantAcks) {
                 std::this_thread::sleep_for(
                     microseconds(std::uniform_int_distribution<int>(0, 1500)(rng)));
                 break;
             }
         }
-        writer.kill();
-        take(writer.readToEnd());  // printed before the kill: acknowledged too
-        const int status = writer.wait();
+        writer->kill();
+        take(writer->readToEnd());  // printed before the kill: acknowledged too
+        const int status = writer->wait();
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the writer ended by itself, status " << status;
 
         engine::log::Capture capture;
-        PreferenceStore store(db());
+        PreferenceStore store(file);
         ASSERT_TRUE(store.isPersistent());
         ASSERT_TRUE(capture.lines().empty()) << capture.lines().front().text;
         for (int i = 0; i < next; ++i) ASSERT_EQ(store_writer::checkStep(store, i), "");
-        EXPECT_GE(store.getInt("last", -1), next - 1);
     }
-    RecordProperty("acknowledged_steps", next);
-    EXPECT_GE(next, kRounds) << "too few writes were acknowledged to mean much";
-    EXPECT_TRUE(filesLike(dir_, "damaged").empty());
+    EXPECT_GE(next, rounds) << "too few writes were acknowledged to mean much";
+    EXPECT_TRUE(filesLike(file.parent_path(), "damaged").empty());
+}
+
+TEST_F(StoreTest, AcknowledgedWritesSurviveKills) {
+    const KillLoop loop{
+        [&](int next) {
+            return std::make_unique<Writer>(
+                std::vector<std::string>{db().string(), "sequence", std::to_string(next)});
+        },
+        [](const std::string& line, int step) { return line == std::to_string(step); }, 30000};
+    int acknowledged = 0;
+    runKillLoop(loop, killRounds(60), db(), acknowledged);
+    RecordProperty("acknowledged_steps", acknowledged);
+    PreferenceStore store(db());
+    EXPECT_GE(store.getInt("last", -1), acknowledged - 1);
+}
+
+// The same through the game itself: the driver's setpref answers ok only once stored.
+TEST_F(StoreTest, TheGameKeepsEveryAcknowledgedPreferenceThroughKills) {
+    const fs::path data = dir_ / "game";
+    const KillLoop loop{
+        [&](int next) {
+            const fs::path script = dir_ / "script.jsonl";
+            std::ofstream out(script, std::ios::trunc);
+            for (int i = next; i < next + 5000; ++i) {
+                nlohmann::json c = {{"cmd", "setpref"}, {"key", store_writer::stepKey(i)}};
+                if (i % 3 == 0) c["int"] = store_writer::stepInt(i);
+                if (i % 3 == 1) c["float"] = store_writer::stepFloat(i);
+                if (i % 3 == 2) c["string"] = store_writer::stepString(i);
+                out << c.dump() << "\n";
+            }
+            return std::make_unique<Writer>(
+                std::vector<std::string>{"--headless", "--quiet", "--data-dir", data.string(),
+                                         "--script", script.string()},
+                NEATLY_BINARY);
+        },
+        [](const std::string& line, int) { return line == "{\"ok\":true}"; }, 250000};
+    int acknowledged = 0;
+    runKillLoop(loop, killRounds(16), data / "prefs.db", acknowledged);
+    RecordProperty("acknowledged_steps", acknowledged);
 }
 
 }  // namespace
