@@ -13,7 +13,7 @@
 #include "engine/tween/tween_service.h"
 #include "engine/ui/image.h"
 #include "game/menus/LevelSelection.h"
-#include "game/menus/SettingSwitches.h"
+#include "game/state/SettingSwitches.h"
 #include "game/services/StoreLinks.h"
 #include "game/services/appAds.h"
 #include "game/state/GlobalValues.h"

@@ -22,6 +22,7 @@
 #include "game/state/ModelInfo.h"
 #include "game/state/ModelsTrackingList.h"
 #include "game/state/ResourcePaths.h"
+#include "game/state/SettingSwitches.h"
 #include "game/state/SoundsManager.h"
 
 namespace game {
@@ -88,12 +89,7 @@ void GameController::OnStart() {
 void GameController::start() {
     LOADING();
 
-    bool soundOn = GlobalValues::IsSound() != 0;
-    setActive(soundBtnOn, soundOn);
-    setActive(soundBtnOff, !soundOn);
-    bool musicOn = GlobalValues::IsMusic() != 0;
-    setActive(MusicBtnOn, musicOn);
-    setActive(MusicBtnOff, !musicOn);
+    setting_switches::showStored({soundBtnOn, soundBtnOff}, {MusicBtnOn, MusicBtnOff});
 
     engine::app().input().setMultiTouchEnabled(false);
 
@@ -408,32 +404,20 @@ void GameController::activeskip() {
 // --- settings ---------------------------------------------------------------------------------
 
 void GameController::SoundOn() {
-    GlobalValues::IsSound(1 - GlobalValues::IsSound());
-    if (auto* s = sounds()) s->sound();
-    setActive(soundBtnOff, false);
-    setActive(soundBtnOn, true);
+    setting_switches::flipSound({soundBtnOn, soundBtnOff}, true);
 }
 
 void GameController::SoundOff() {
-    GlobalValues::IsSound(1 - GlobalValues::IsSound());
-    if (auto* s = sounds()) s->sound();
-    setActive(soundBtnOff, true);
-    setActive(soundBtnOn, false);
+    setting_switches::flipSound({soundBtnOn, soundBtnOff}, false);
 }
 
 void GameController::MusicOn() {
-    GlobalValues::IsMusic(1 - GlobalValues::IsMusic());
-    if (auto* s = sounds()) s->music();
-    setActive(MusicBtnOn, true);
-    setActive(MusicBtnOff, false);
+    setting_switches::flipMusic({MusicBtnOn, MusicBtnOff}, true);
 }
 
 void GameController::MusicOff() {
     engine::log::error(std::to_string(GlobalValues::IsMusic()));
-    GlobalValues::IsMusic(1 - GlobalValues::IsMusic());
-    if (auto* s = sounds()) s->music();
-    setActive(MusicBtnOn, false);
-    setActive(MusicBtnOff, true);
+    setting_switches::flipMusic({MusicBtnOn, MusicBtnOff}, false);
 }
 
 void GameController::openIconMenus() {

@@ -1,7 +1,7 @@
 // The sound and music switches of a settings panel: each is two faces, of which only the one
 // matching the stored setting shows. Pressing the visible face flips the stored value (1 minus
 // it, never an absolute value), has the sound manager apply it, and shows the other face.
-// The home screen's handlers use these; the game scene's settings behave the same.
+// The home screen and the game scene's settings both use these.
 #pragma once
 
 #include "engine/core/object.h"

@@ -1,4 +1,4 @@
-#include "game/menus/SettingSwitches.h"
+#include "game/state/SettingSwitches.h"
 
 #include "engine/core/node.h"
 #include "game/state/GlobalValues.h"
