@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/input/event_system.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics2d.h"
@@ -38,6 +39,10 @@ bool isUpright(float degrees) {
     return std::fabs(wrapDegrees(degrees)) <= kUprightTolerance;
 }
 
+bool pressReachesWorld(glm::vec2 screen) {
+    return engine::app().events().raycast(screen) == nullptr;
+}
+
 }  // namespace rotation
 
 void RotateTest::awake() {
@@ -57,7 +62,7 @@ void RotateTest::update() {
     glm::vec2 world(camera->screenToWorld(pointer));
     bool onPiece = eng.physics().overlapPoint(world) == col.get();
 
-    if (input.pointerPressedThisFrame() && onPiece) {
+    if (input.pointerPressedThisFrame() && onPiece && rotation::pressReachesWorld(pointer)) {
         screenPos = glm::vec3(camera->worldToScreen(node()->position()), 0);
         initalAngle =
             rotation::grabOffset(glm::vec2(node()->right()), pointer, glm::vec2(screenPos));

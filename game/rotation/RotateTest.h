@@ -10,7 +10,8 @@
 //
 // Pieces are world-space pictures; the piece under the pointer is the top-most 2D collider
 // that the physics point query finds, so of two overlapping pieces only that one turns. A
-// press must start on the piece: sliding onto it from elsewhere turns nothing.
+// press must start on the piece: sliding onto it from elsewhere turns nothing, and a press on an
+// overlay control or panel (the HUD, the celebration) never reaches the pieces below it.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -43,6 +44,8 @@ float grabOffset(glm::vec2 pieceRight, glm::vec2 pointer, glm::vec2 centre);
 float dragAngle(glm::vec2 pointer, glm::vec2 centre, float offset);
 // Whether a piece released at `degrees` stands upright enough to be accepted.
 bool isUpright(float degrees);
+// Whether a press at `screen` reaches the world: no overlay control or panel lies over it.
+bool pressReachesWorld(glm::vec2 screen);
 
 }  // namespace rotation
 

@@ -1,5 +1,7 @@
 #include "engine/core/registry.h"
 #include "game/game_types.h"
+#include "game/rotation/CollisionDetection.h"
+#include "game/rotation/RecordPlayerLevel.h"
 #include "game/rotation/RotateTest.h"
 #include "game/rotation/RotationEntry.h"
 #include "game/rotation/RotationTutorialHand.h"
@@ -11,6 +13,8 @@ void registerRotationTypes() {
     engine::TypeRegistry& r = engine::registry();
     r.add<RotatorGameController>("RotatorGameController");
     r.add<RotateTest>("RotateTest");
+    r.add<RecordPlayerLevel>("RecordPlayerLevel");
+    r.add<CollisionDetection>("CollisionDetection");
     r.add<RotationEntry>("RotationEntry");
     r.add<RotationTutorialHand>("RotationTutorialHand");
 }
