@@ -14,6 +14,7 @@
 #include "engine/ui/slider.h"
 #include "game/rotation/RotateTest.h"
 #include "game/state/GlobalValues.h"
+#include "game/state/SoundsManager.h"
 
 namespace game {
 
@@ -120,6 +121,19 @@ void RecordPlayerLevel::SwitchOnOff() {
     }
     playSound(1);
     playSound(0);
+    // Two tunes at once would clash: the record takes over from the game's music.
+    SoundsManager* sounds = SoundsManager::controller.get();
+    engine::AudioSource* bg = sounds ? sounds->backgroundSource.get() : nullptr;
+    if (bg && bg->isPlaying()) {
+        bg->stop();
+        pausedMusic_ = true;
+    }
+}
+
+void RecordPlayerLevel::onDestroy() {
+    SoundsManager* sounds = SoundsManager::controller.get();
+    engine::AudioSource* bg = sounds ? sounds->backgroundSource.get() : nullptr;
+    if (pausedMusic_ && bg) bg->play();
 }
 
 void RecordPlayerLevel::OnArmDrag() {

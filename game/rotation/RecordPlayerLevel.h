@@ -12,7 +12,8 @@
 // The level lies in world space under the rotation scene's background, so its controls are
 // found by the physics point query on their colliders, as the pieces are: a press on the switch
 // released on it clicks it, a press on the arm drags it, a press on the slider's track sets it.
-// Music (entry 3) follows the player's music switch, the other sounds the sound switch.
+// Music (entry 3) follows the player's music switch, the other sounds the sound switch. While
+// the record plays, the game's own background music stops, and starts again with the level's end.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -60,6 +61,7 @@ class RecordPlayerLevel : public engine::Behaviour {
     void awake() override;
     void start() override;
     void update() override;
+    void onDestroy() override;
     static void describe(engine::TypeBuilder<RecordPlayerLevel>& t);
 
   private:
@@ -67,6 +69,7 @@ class RecordPlayerLevel : public engine::Behaviour {
     Control controlAt(glm::vec2 screen) const;
     void slideTo(glm::vec2 screen);
     Control pressed_ = Control::None;
+    bool pausedMusic_ = false;  // the game's own music, stopped while the record plays
     glm::vec2 lastPointer_{0, 0};
 };
 

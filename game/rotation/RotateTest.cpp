@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/tween/tween_service.h"
 #include "game/rotation/RotatorGameController.h"
+#include "game/state/SoundsManager.h"
 
 namespace game {
 
@@ -66,7 +67,8 @@ void RotateTest::update() {
         screenPos = glm::vec3(camera->worldToScreen(node()->position()), 0);
         initalAngle =
             rotation::grabOffset(glm::vec2(node()->right()), pointer, glm::vec2(screenPos));
-        isHeld = true;
+        lift(true);
+        if (auto* s = SoundsManager::controller.get()) s->PickSound();
     }
     if (isHeld && input.pointerHeld() && onPiece) {
         angle = rotation::pointerAngle(pointer, glm::vec2(screenPos));
@@ -75,14 +77,23 @@ void RotateTest::update() {
         node()->setEulerAngles(currentAngle);
     }
     if (isHeld && (input.pointerReleasedThisFrame() || !input.pointerHeld())) {
-        isHeld = false;
+        lift(false);
         release();
     }
+}
+
+void RotateTest::lift(bool held) {
+    if (held == isHeld) return;
+    isHeld = held;
+    // The piece in hand lies over its neighbours, so their corners never take the pointer.
+    if (auto* picture = node()->getComponent<engine::SpriteRenderer>())
+        picture->order += held ? kHeldOrder : -kHeldOrder;
 }
 
 void RotateTest::release() {
     if (RotationSet || !rotation::isUpright(finalAngle)) return;
     RotationSet = true;
+    if (auto* s = SoundsManager::controller.get()) s->DropSound();
     engine::app().tweens().punchScale(*node(), glm::vec3(0.1f), 1);
     engine::app().scheduler().invoke(*this, "SetFrame", 0.5);
 }

@@ -6,7 +6,8 @@
 // the same offset, when the pointer comes back over it. Let go within 2.5 degrees of upright
 // (wrapped, so 359 degrees counts as 1 off), it is accepted: it springs once, locks, and half a
 // second later counts as one piece set for the rotation controller. Let go anywhere else, it
-// stays where it is and can be turned again.
+// stays where it is and can be turned again. A press plays the pick sound and brings the piece
+// over its neighbours while it is held; acceptance plays the drop sound.
 //
 // Pieces are world-space pictures; the piece under the pointer is the top-most 2D collider
 // that the physics point query finds, so of two overlapping pieces only that one turns. A
@@ -65,9 +66,14 @@ class RotateTest : public engine::Behaviour {
     void SetFrame();  // timed, 0.5 s after acceptance: one piece set
     void release();
 
+    static constexpr int kHeldOrder = 10;  // drawn (and hit) this much higher while held
+
     void awake() override;
     void update() override;
     static void describe(engine::TypeBuilder<RotateTest>& t);
+
+  private:
+    void lift(bool held);
 };
 
 }  // namespace game
