@@ -59,6 +59,8 @@ void RotateTest::update() {
     engine::Camera* camera = cam.get();
     if (!camera) camera = engine::Camera::main();
     if (!camera || !col) return;
+    // Nothing to do between gestures: the point query runs only while a press may concern us.
+    if (!isHeld && !input.pointerPressedThisFrame()) return;
     glm::vec2 pointer = input.pointerPosition();
     glm::vec2 world(camera->screenToWorld(pointer));
     bool onPiece = eng.physics().overlapPoint(world) == col.get();

@@ -62,6 +62,8 @@ void RotatorGameController::start() {
     }
 
     Cur_level = Prefs::RotationLevel(TotalLEvels);
+    if (TitleText)
+        TitleText->text = std::size_t(Cur_level) < LevelTitles.size() ? LevelTitles[Cur_level] : "";
     std::string path = rotationLevelPath(Cur_level);
     auto templ = templateExists(path) ? eng.resources().templ(path) : nullptr;
     progression(engine::ProgressionStatus::Start, 0);
@@ -237,6 +239,8 @@ void RotatorGameController::describe(engine::TypeBuilder<RotatorGameController>&
         .field("CompletePnl", &R::CompletePnl)
         .field("CompleteText", &R::CompleteText)
         .field("CompleteStars", &R::CompleteStars)
+        .field("TitleText", &R::TitleText)
+        .field("LevelTitles", &R::LevelTitles)
         .field("Cur_level", &R::Cur_level)
         .field("CurrentLevel", &R::CurrentLevel)
         .field("TotalObj", &R::TotalObj)

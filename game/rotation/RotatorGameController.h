@@ -47,6 +47,9 @@ class RotatorGameController : public engine::Behaviour {
     engine::Handle<engine::Node> CompletePnl;
     engine::Handle<engine::Text> CompleteText;   // "Level 3 of 6 done!"
     engine::Handle<engine::Node> CompleteStars;  // children pop in one after another
+    // What to do, said above the level: entry n for level n (none shown when missing).
+    engine::Handle<engine::Text> TitleText;
+    std::vector<std::string> LevelTitles;
 
     // --- run-time state -----------------------------------------------------------------------
     std::int32_t Cur_level = 0;
