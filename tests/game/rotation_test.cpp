@@ -159,6 +159,19 @@ TEST_F(RotationSceneTest, TheRecordPlayerLiesUnderTheBackgroundAndCountsNoPieces
     EXPECT_NEAR(g->CurrentLevel->child(0)->localScale().x, 1, 1e-3);
 }
 
+TEST_F(RotationSceneTest, SkippingMovesOnWithoutCompleting) {
+    start(5);
+    eng().recorder().clear();
+    gc()->SkipLevel();
+    EXPECT_EQ(stored(), 0);
+    EXPECT_FALSE(gc()->isCompleted);
+    for (auto& e : eng().recorder().events())
+        EXPECT_NE(e.data.value("status", ""), "complete") << e.data.dump();
+    frames(1);
+    ASSERT_TRUE(gc());
+    EXPECT_EQ(gc()->Cur_level, 0);
+}
+
 TEST_F(RotationSceneTest, AStoredLevelOutsideTheSeriesIsReadWrapped) {
     for (auto [stored, played] : {std::pair{99, 3}, {-1, 5}, {6, 0}}) {
         start(stored);
