@@ -106,6 +106,8 @@ pictures["rocket"] = (3, 2, 260, f'''
 pictures["balloon"] = (3, 3, 200, f'''
     <rect x="0" y="0" width="600" height="600" fill="#FFE1C2"/>
     <circle cx="500" cy="100" r="50" fill="#FFD23F" stroke="{P}" stroke-width="6"/>
+    <path d="M40 90 q14 -16 28 0 q14 -16 28 0 M90 140 q10 -12 20 0 q10 -12 20 0" fill="none" stroke="{P}" stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>
+    <path d="M470 300 a22 22 0 0 1 40 -6 a17 17 0 0 1 29 13 a13 13 0 0 1 -3 24 h-62 a15 15 0 0 1 -4 -31 z" fill="#FFFFFF" stroke="{P}" stroke-width="5" stroke-linejoin="round"/>
     <path d="M300 60 C430 60 470 200 420 290 C390 345 345 380 330 400 L270 400 C255 380 210 345 180 290 C130 200 170 60 300 60 Z" fill="#F0544F" stroke="{P}" stroke-width="6" stroke-linejoin="round"/>
     <path d="M300 60 C350 80 370 200 340 300 C330 340 320 380 315 400 L285 400 C280 380 270 340 260 300 C230 200 250 80 300 60 Z" fill="#FFD23F" stroke="{P}" stroke-width="5" stroke-linejoin="round"/>
     <path d="M300 62 L300 400" stroke="{P}" stroke-width="4"/>
