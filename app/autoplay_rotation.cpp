@@ -76,13 +76,14 @@ bool turnUpright(engine::Engine& eng, game::RotateTest& piece, std::string& why)
     engine::Node& n = *piece.node();
     for (int attempt = 0; attempt < 4 && held && !held->RotationSet; ++attempt) {
         glm::vec2 centre = screenOf(n);
+        // A fifth of the piece's side from its centre (further on a retry): a neighbour
+        // turned 45 degrees reaches no closer than 0.29 of a side.
         auto* box = n.getComponent<engine::BoxCollider2D>();
         float side = box ? std::abs(box->size.x) * n.lossyScale().x : 1;
-        glm::vec3 edge = n.position() + glm::vec3(side * 0.5f, 0, 0);
-        float radius =
-            0.2f * 2.f *
-            glm::length(screenOf(n) - engine::worldToScreenPoint(engine::Camera::main(), edge));
-        radius = std::max(radius * (1 + 0.3f * float(attempt)), 8.f);
+        glm::vec2 edge =
+            screenOf(n) - engine::worldToScreenPoint(engine::Camera::main(),
+                                                     n.position() + glm::vec3(side, 0, 0));
+        float radius = std::max(0.2f * glm::length(edge) * (1 + 0.15f * float(attempt)), 8.f);
         // Grab where the press reaches this piece, starting along its own x axis.
         float pieceAngle = game::rotation::wrapDegrees(n.eulerAngles().z);
         std::optional<float> grab;
