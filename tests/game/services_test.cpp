@@ -22,7 +22,7 @@
 #include "game/services/RatePolicy.h"
 #include "game/services/Sharing.h"
 #include "game/services/StoreLinks.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace fs = std::filesystem;
 using engine::Json;
@@ -30,17 +30,8 @@ namespace store_links = game::store_links;
 
 namespace {
 
-class GameServicesTest : public test::EngineTest {
+class GameServicesTest : public test::GameTest {
   protected:
-    void SetUp() override {
-        test::EngineTest::SetUp();
-        game::registerGameTypes();
-        engine::registry().resetStatics();
-    }
-    void TearDown() override {
-        engine::registry().resetStatics();
-        test::EngineTest::TearDown();
-    }
     engine::FakeAnswers& fakes() { return *eng().services().fakes().answers; }
     std::vector<Json> recorded(const std::string& kind) {
         std::vector<Json> out;
