@@ -16,7 +16,7 @@
 
 namespace engine {
 class Node;
-struct Template;
+class Template;
 }  // namespace engine
 
 namespace game::rotation {

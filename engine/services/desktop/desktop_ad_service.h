@@ -61,7 +61,7 @@ class DesktopAdService : public AdService {
 
     // --- desktop controls -----------------------------------------------------------------------
     // The window lost or regained focus: every subscribed handler, on the calling thread.
-    void notifyAppState(AppState state);
+    void notifyAppState(AppState state) override;
     void setFill(bool filled);  // every kind of ad at once
     void setAppOpenCooldown(float seconds);
     static constexpr float kRewardSeconds = 5;
