@@ -12,6 +12,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "game/mechanics/Dropitem.h"
+#include "game/mechanics/HeldItem.h"
 #include "game/mechanics/MoveFeedback.h"
 #include "game/play/GameController.h"
 #include "game/state/ModelInfo.h"
@@ -27,18 +28,6 @@ std::optional<std::int32_t> sequenceNumber(std::string_view name) {
     if (name.empty() || ec != std::errc() || end != last) return std::nullopt;
     return value;
 }
-
-namespace {
-
-// Below the low bound gives the low bound, else above the high bound the high bound; in that
-// order, so an item larger than the canvas keeps to its low edge.
-float hold(float v, float low, float high) {
-    if (v < low) return low;
-    if (v > high) return high;
-    return v;
-}
-
-}  // namespace
 
 void DragManager::awake() {
     engine::Node* self = node();
@@ -127,11 +116,7 @@ void DragManager::onPointerDown(engine::PointerEventData& e) {
 
     // The player's hold wins over a glide onto a place or a pop-in still running.
     engine::app().tweens().cancel(*self);
-    if (auto* group = canvasGroup.get()) {
-        group->alpha = 0.75f;
-        group->blocksRaycasts = false;
-    }
-    self->setLocalScale(glm::vec3(1.1f));
+    held::lift(*self, canvasGroup.get(), 0.75f, glm::vec3(1.1f));
     self->setAsLastSibling();
     self->setLocalEulerAngles(Default_angle);
     // Not its turn yet: it may still be moved, but it says so, and the one that is next shows.
@@ -196,19 +181,9 @@ void DragManager::onDrag(engine::PointerEventData& e) {
     engine::Node* canvas = canvasRect.get();
     engine::Node* self = node();
     if (!canvas) return;
-    glm::vec2 p;
-    if (!engine::screenPointToLocalPoint(*canvas, e.position, e.pressEventCamera, p)) return;
-
-    glm::vec2 c = canvas->size();
     glm::vec2 o = objectRect ? objectRect->size() : self->size();
-    float x = hold(p.x - pointerOffset.x, (o.x - c.x) / 2, (c.x - o.x) / 2);
-    float y =
-        hold(p.y - pointerOffset.y, (float(bottomOffset) - c.y) / 2 + o.y / 2, (c.y - o.y) / 2);
-    // The canvas point, placed through the world, so a level whose parents do not line up
-    // with the canvas (still sliding in, say) moves the item under the finger all the same.
-    glm::vec3 world = canvas->transformPoint(glm::vec3(x, y, 0));
-    world.z = self->position().z;
-    self->setPosition(world);
+    held::dragInCanvas(*self, *canvas, e.position, e.pressEventCamera, pointerOffset, o,
+                       bottomOffset);
 }
 
 void DragManager::onPointerUp(engine::PointerEventData&) {
@@ -218,13 +193,8 @@ void DragManager::onPointerUp(engine::PointerEventData&) {
         return;
     }
     engine::Node* self = node();
-    z = -z;
-    self->setLocalEulerAngles(Default_angle + glm::vec3(0, 0, 10.f * float(z)));
-    if (auto* group = canvasGroup.get()) {
-        group->alpha = 1;
-        group->blocksRaycasts = true;
-    }
-    self->setLocalScale(glm::vec3(1));
+    held::tilt(*self, z, Default_angle);
+    held::settle(*self, canvasGroup.get(), 1, glm::vec3(1));
 }
 
 void DragManager::onEndDrag(engine::PointerEventData& e) {

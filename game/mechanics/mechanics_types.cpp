@@ -2,6 +2,8 @@
 #include "game/game_types.h"
 #include "game/mechanics/DragManager.h"
 #include "game/mechanics/Dropitem.h"
+#include "game/mechanics/Mechanic.h"
+#include "game/mechanics/PlaceLevels.h"
 
 namespace game {
 
@@ -9,6 +11,8 @@ void registerMechanicsTypes() {
     engine::TypeRegistry& r = engine::registry();
     r.add<DragManager>("DragManager");
     r.add<Dropitem>("Dropitem");
+    registerMechanic(placingLevels());
+    registerMechanic(sequenceLevels());
 }
 
 }  // namespace game
