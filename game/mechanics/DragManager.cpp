@@ -30,35 +30,7 @@ std::optional<std::int32_t> sequenceNumber(std::string_view name) {
 }
 
 void DragManager::awake() {
-    engine::Node* self = node();
-    engine::Canvas* canvas = self->getComponentInParent<engine::Canvas>();
-    canvasRect = canvas ? canvas->node() : nullptr;
-    objectRect = self;
-    bottomOffset = 250;
-
-    canvasGroup = self->getComponent<engine::CanvasGroup>();
-    if (!canvasGroup) {
-        // Without one the held item would hide its own target from the drop.
-        engine::log::warning("DragManager on '" + self->path() +
-                             "' has no CanvasGroup; one is added");
-        canvasGroup = self->addComponent<engine::CanvasGroup>();
-    }
-    gameController = GameController::find();
-
-    if (isTrancsperancy) {
-        if (auto* image = self->getComponent<engine::Image>())
-            image->alphaHitTestMinimumThreshold = 0.5f;
-        else
-            engine::log::warning("DragManager on '" + self->path() +
-                                 "' sets isTrancsperancy but has no Image");
-    }
-    SiblingIndex = self->siblingIndex();
-    Default_angle = isrotaion ? glm::vec3(0) : self->localEulerAngles();
-}
-
-bool DragManager::playing() const {
-    GameController* gc = gameController.get();
-    return gc && gc->islvlPlaying;
+    setUp("DragManager");
 }
 
 bool DragManager::isSequence() const {
@@ -87,12 +59,7 @@ void DragManager::onPointerDown(engine::PointerEventData& e) {
     SeqPlaced = false;
     mistakeReported_ = false;
     if (!playing()) return;
-    if (SoundsManager* s = SoundsManager::controller.get()) s->PickSound();
-
-    engine::Node* self = node();
-    glm::vec2 local{0, 0};
-    if (engine::screenPointToLocalPoint(*self, e.position, e.pressEventCamera, local))
-        pointerOffset = local;
+    notePress(e);
 
     bool outOfTurn = false;
     if (!isSequence()) {
@@ -114,11 +81,7 @@ void DragManager::onPointerDown(engine::PointerEventData& e) {
     }
     if (SeqPlaced) return;
 
-    // The player's hold wins over a glide onto a place or a pop-in still running.
-    engine::app().tweens().cancel(*self);
-    held::lift(*self, canvasGroup.get(), 0.75f, glm::vec3(1.1f));
-    self->setAsLastSibling();
-    self->setLocalEulerAngles(Default_angle);
+    lift();
     // Not its turn yet: it may still be moved, but it says so, and the one that is next shows.
     if (outOfTurn) {
         refused();
@@ -127,11 +90,7 @@ void DragManager::onPointerDown(engine::PointerEventData& e) {
 }
 
 void DragManager::refused() {
-    if (!mistakeReported_) {
-        mistakeReported_ = true;
-        if (GameController* gc = gameController.get()) gc->WrongMove();
-    }
-    answerRefused(*this, *node());
+    refuseMove(*this, *node(), gameController.get(), mistakeReported_);
 }
 
 engine::Node* DragManager::nextInOrder() const {
@@ -178,12 +137,7 @@ void DragManager::onBeginDrag(engine::PointerEventData&) {
 
 void DragManager::onDrag(engine::PointerEventData& e) {
     if (SeqPlaced || !playing()) return;
-    engine::Node* canvas = canvasRect.get();
-    engine::Node* self = node();
-    if (!canvas) return;
-    glm::vec2 o = objectRect ? objectRect->size() : self->size();
-    held::dragInCanvas(*self, *canvas, e.position, e.pressEventCamera, pointerOffset, o,
-                       bottomOffset);
+    follow(e);
 }
 
 void DragManager::onPointerUp(engine::PointerEventData&) {
@@ -192,9 +146,7 @@ void DragManager::onPointerUp(engine::PointerEventData&) {
         SeqPlaced = false;
         return;
     }
-    engine::Node* self = node();
-    held::tilt(*self, z, Default_angle);
-    held::settle(*self, canvasGroup.get(), 1, glm::vec3(1));
+    letGo();
 }
 
 void DragManager::onEndDrag(engine::PointerEventData& e) {
@@ -211,20 +163,9 @@ void DragManager::onEndDrag(engine::PointerEventData& e) {
 }
 
 void DragManager::describe(engine::TypeBuilder<DragManager>& t) {
-    using D = DragManager;
-    t.field("isrotaion", &D::isrotaion)
-        .field("isTrancsperancy", &D::isTrancsperancy)
-        .field("canvasGroup", &D::canvasGroup)
-        .field("gameController", &D::gameController)
-        .field("SiblingIndex", &D::SiblingIndex)
-        .field("SeqPlaced", &D::SeqPlaced)
-        .field("Default_angle", &D::Default_angle)
-        .field("canvasRect", &D::canvasRect)
-        .field("objectRect", &D::objectRect)
-        .field("pointerOffset", &D::pointerOffset)
-        .field("bottomOffset", &D::bottomOffset)
-        .field("z", &D::z)
-        .method("RemovingItem", &D::RemovingItem);
+    describeShared(t);
+    t.field("SeqPlaced", &DragManager::SeqPlaced)
+        .method("RemovingItem", &DragManager::RemovingItem);
 }
 
 }  // namespace game

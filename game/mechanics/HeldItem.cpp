@@ -1,8 +1,10 @@
 #include "game/mechanics/HeldItem.h"
 
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 
 namespace game::held {
 
@@ -18,6 +20,21 @@ glm::vec2 inCanvas(glm::vec2 p, glm::vec2 pointerOffset, glm::vec2 c, glm::vec2 
     float y =
         hold(p.y - pointerOffset.y, (float(bottomOffset) - c.y) / 2 + o.y / 2, (c.y - o.y) / 2);
     return {x, y};
+}
+
+engine::CanvasGroup* ownGroup(engine::Node& item, const char* behaviour) {
+    if (auto* group = item.getComponent<engine::CanvasGroup>()) return group;
+    engine::log::warning(std::string(behaviour) + " on '" + item.path() +
+                         "' has no CanvasGroup; one is added");
+    return item.addComponent<engine::CanvasGroup>();
+}
+
+void hitOnlyOpaque(engine::Node& n, const char* behaviour) {
+    if (auto* image = n.getComponent<engine::Image>())
+        image->alphaHitTestMinimumThreshold = 0.5f;
+    else
+        engine::log::warning(std::string(behaviour) + " on '" + n.path() +
+                             "' sets isTrancsperancy but has no Image");
 }
 
 void lift(engine::Node& item, engine::CanvasGroup* group, float alpha, glm::vec3 scale) {

@@ -28,6 +28,12 @@ float hold(float v, float low, float high);
 glm::vec2 inCanvas(glm::vec2 p, glm::vec2 pointerOffset, glm::vec2 canvas, glm::vec2 object,
                    std::int32_t bottomOffset);
 
+// The item's own canvas group; one is added (with a warning naming `behaviour`) when it has
+// none, since without one a held item would hide what lies under it from the drop.
+engine::CanvasGroup* ownGroup(engine::Node& item, const char* behaviour);
+// Pointer hits on the node's picture only where its alpha is at least 0.5.
+void hitOnlyOpaque(engine::Node& n, const char* behaviour);
+
 // Lifted: alpha `alpha`, rays pass through, scale `scale`; the group may be null.
 void lift(engine::Node& item, engine::CanvasGroup* group, float alpha, glm::vec3 scale);
 // Let go: alpha `alpha`, rays caught again, scale `scale`.

@@ -1,6 +1,9 @@
 #include "engine/core/registry.h"
 #include "game/game_types.h"
 #include "game/mechanics/DragManager.h"
+#include "game/mechanics/DragSorting/DragSorting.h"
+#include "game/mechanics/DragSorting/DropSorting.h"
+#include "game/mechanics/DragSorting/SortingLevels.h"
 #include "game/mechanics/Dropitem.h"
 #include "game/mechanics/Mechanic.h"
 #include "game/mechanics/PlaceLevels.h"
@@ -11,8 +14,11 @@ void registerMechanicsTypes() {
     engine::TypeRegistry& r = engine::registry();
     r.add<DragManager>("DragManager");
     r.add<Dropitem>("Dropitem");
+    r.add<DragSorting>("DragSorting");
+    r.add<DropSorting>("DropSorting");
     registerMechanic(placingLevels());
     registerMechanic(sequenceLevels());
+    registerMechanic(sortingLevels());
 }
 
 }  // namespace game
