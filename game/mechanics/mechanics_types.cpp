@@ -1,5 +1,8 @@
 #include "engine/core/registry.h"
 #include "game/game_types.h"
+#include "game/mechanics/ContainerFilling/ContainerDrop.h"
+#include "game/mechanics/ContainerFilling/ContainerLevels.h"
+#include "game/mechanics/ContainerFilling/ItemDrag.h"
 #include "game/mechanics/DragManager.h"
 #include "game/mechanics/DragSorting/DragSorting.h"
 #include "game/mechanics/DragSorting/DropSorting.h"
@@ -18,7 +21,10 @@ void registerMechanicsTypes() {
     r.add<DropSorting>("DropSorting");
     registerMechanic(placingLevels());
     registerMechanic(sequenceLevels());
+    r.add<ItemDrag>("ItemDrag");
+    r.add<ContainerDrop>("ContainerDrop");
     registerMechanic(sortingLevels());
+    registerMechanic(containerLevels());
 }
 
 }  // namespace game

@@ -1,0 +1,34 @@
+// The container levels (ItemDrag items, ContainerDrop containers) as the checker, the hint
+// maker and the bot see them.
+//
+// Shape: child 0 holds the groups of containers (each group's children are containers, so the
+// descriptor's count is the number of containers, which is what the level counts); the loose
+// items are children of the level object itself, after child 0, where a pulled-out item goes
+// back to. isReference is false. Every container of a name, and every "Empty" one, must be
+// fillable by the items there are, and the items must fill them all exactly.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "game/mechanics/Mechanic.h"
+
+namespace game {
+
+class ContainerLevels : public Mechanic {
+  public:
+    const char* name() const override { return "Containers"; }
+    bool plays(const engine::Node& level) const override;
+    std::vector<engine::Node*> items(engine::Node& level) const override;
+    int counted(engine::Node& level) const override;
+    void check(engine::Node& level, LevelCheck& out) const override;
+    void arrangeSolved(engine::Node& level) const override;
+    std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const override;
+};
+
+const Mechanic& containerLevels();
+
+// Where the k-th item of a container lies (as a fraction of its `boundary`) so that the items
+// in it overlap as little as they can.
+glm::vec2 fillSpot(int k);
+
+}  // namespace game
