@@ -67,6 +67,15 @@ class Mechanic {
     virtual std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const = 0;
 };
 
+// A mechanic whose levels are told by a `Mark` behaviour anywhere in them and whose items are
+// the nodes that carry `Item`.
+template <class Item, class Mark>
+class MarkedMechanic : public Mechanic {
+  public:
+    bool plays(const engine::Node& level) const override;
+    std::vector<engine::Node*> items(engine::Node& level) const override;
+};
+
 void registerMechanic(const Mechanic& mechanic);
 const std::vector<const Mechanic*>& mechanics();
 // The registered mechanic that plays `level`, or null.

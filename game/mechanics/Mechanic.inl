@@ -19,4 +19,16 @@ bool anyCarries(const engine::Node& root) {
     return false;
 }
 
+template <class Item, class Mark>
+bool MarkedMechanic<Item, Mark>::plays(const engine::Node& level) const {
+    return anyCarries<Mark>(level);
+}
+
+template <class Item, class Mark>
+std::vector<engine::Node*> MarkedMechanic<Item, Mark>::items(engine::Node& level) const {
+    std::vector<engine::Node*> out;
+    collect<Item>(level, out);
+    return out;
+}
+
 }  // namespace game

@@ -12,6 +12,23 @@
 namespace game {
 
 namespace {
+class PlaceLevels : public Mechanic {
+  public:
+    explicit PlaceLevels(bool sequence) : sequence_(sequence) {}
+    const char* name() const override { return sequence_ ? "Sequence" : "Placing"; }
+    bool plays(const engine::Node& level) const override;
+    std::vector<engine::Node*> items(engine::Node& level) const override;
+    int counted(engine::Node& level) const override;
+    void check(engine::Node& level, LevelCheck& out) const override;
+    void arrangeSolved(engine::Node& level) const override;
+    std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const override;
+
+  private:
+    bool sequence_;
+};
+}  // namespace
+
+namespace {
 
 // The place of `item`: the child of its name in the group of places at its group's index.
 engine::Node* placeOf(engine::Node& level, engine::Node& item) {

@@ -10,6 +10,9 @@
 #include "game/mechanics/Dropitem.h"
 #include "game/mechanics/Mechanic.h"
 #include "game/mechanics/PlaceLevels.h"
+#include "game/mechanics/SameItemSort/ItemDrag.h"
+#include "game/mechanics/SameItemSort/ItemDrop.h"
+#include "game/mechanics/SameItemSort/ShelfLevels.h"
 
 namespace game {
 
@@ -24,7 +27,10 @@ void registerMechanicsTypes() {
     r.add<ItemDrag>("ItemDrag");
     r.add<ContainerDrop>("ContainerDrop");
     registerMechanic(sortingLevels());
+    r.add<SameItemSort::ItemDrag>("SameItemSort.ItemDrag");
+    r.add<SameItemSort::ItemDrop>("SameItemSort.ItemDrop");
     registerMechanic(containerLevels());
+    registerMechanic(shelfLevels());
 }
 
 }  // namespace game

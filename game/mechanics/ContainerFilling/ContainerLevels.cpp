@@ -9,6 +9,17 @@
 namespace game {
 
 namespace {
+class ContainerLevels : public MarkedMechanic<ItemDrag, ContainerDrop> {
+  public:
+    const char* name() const override { return "Containers"; }
+    int counted(engine::Node& level) const override;
+    void check(engine::Node& level, LevelCheck& out) const override;
+    void arrangeSolved(engine::Node& level) const override;
+    std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const override;
+};
+}  // namespace
+
+namespace {
 
 std::vector<engine::Node*> containers(engine::Node& level) {
     std::vector<engine::Node*> out;
@@ -58,16 +69,6 @@ glm::vec2 fillSpot(int k) {
     static const glm::vec2 spots[] = {{-0.55f, -0.45f}, {0.55f, -0.45f}, {0, 0.1f},
                                       {-0.55f, 0.55f},  {0.55f, 0.55f},  {0, -0.7f}};
     return spots[k % 6];
-}
-
-bool ContainerLevels::plays(const engine::Node& level) const {
-    return anyCarries<ContainerDrop>(level);
-}
-
-std::vector<engine::Node*> ContainerLevels::items(engine::Node& level) const {
-    std::vector<engine::Node*> out;
-    collect<ItemDrag>(level, out);
-    return out;
 }
 
 int ContainerLevels::counted(engine::Node& level) const {

@@ -14,17 +14,6 @@
 
 namespace game {
 
-class ContainerLevels : public Mechanic {
-  public:
-    const char* name() const override { return "Containers"; }
-    bool plays(const engine::Node& level) const override;
-    std::vector<engine::Node*> items(engine::Node& level) const override;
-    int counted(engine::Node& level) const override;
-    void check(engine::Node& level, LevelCheck& out) const override;
-    void arrangeSolved(engine::Node& level) const override;
-    std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const override;
-};
-
 const Mechanic& containerLevels();
 
 // Where the k-th item of a container lies (as a fraction of its `boundary`) so that the items

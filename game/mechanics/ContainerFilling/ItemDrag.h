@@ -14,6 +14,7 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/input/pointer_events.h"
+#include "game/mechanics/PointerDragItem.h"
 
 namespace engine {
 class CanvasGroup;
@@ -26,27 +27,17 @@ class GameController;
 
 inline constexpr float kPullOut = 165;  // canvas units from the container's middle
 
-class ItemDrag : public engine::Behaviour,
-                 public engine::BeginDragHandler,
-                 public engine::DragHandler,
-                 public engine::EndDragHandler {
+class ItemDrag : public PointerDragItem {
   public:
-    engine::Handle<GameController> gameController;
-    engine::Handle<engine::CanvasGroup> canvasGroup;
+    // `gameController`, `canvasGroup`: PointerDragItem.h.
     bool itemPlaced = false;                 // sits in a container; set by ContainerDrop
     engine::Handle<engine::Node> container;  // the item's parent at the last drag move
 
     void awake() override;
     void onBeginDrag(engine::PointerEventData& e) override;
     void onDrag(engine::PointerEventData& e) override;
-    void onEndDrag(engine::PointerEventData& e) override;
-    bool wantsUpdate() const override { return false; }
 
     static void describe(engine::TypeBuilder<ItemDrag>& t);
-
-  private:
-    bool playing() const;
-    bool held_ = false;  // this drag began while the level was playing
 };
 
 }  // namespace game

@@ -7,6 +7,17 @@
 namespace game {
 
 namespace {
+class SortingLevels : public MarkedMechanic<DragSorting, DragSorting> {
+  public:
+    const char* name() const override { return "Sorting"; }
+    int counted(engine::Node& level) const override;
+    void check(engine::Node& level, LevelCheck& out) const override;
+    void arrangeSolved(engine::Node& level) const override;
+    std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const override;
+};
+}  // namespace
+
+namespace {
 
 engine::Node* binFor(engine::Node& level, const std::string& kind) {
     std::vector<engine::Node*> bins;
@@ -25,16 +36,6 @@ engine::Node* entryOf(engine::Node& level, engine::Node& item) {
 }
 
 }  // namespace
-
-bool SortingLevels::plays(const engine::Node& level) const {
-    return anyCarries<DragSorting>(level);
-}
-
-std::vector<engine::Node*> SortingLevels::items(engine::Node& level) const {
-    std::vector<engine::Node*> out;
-    collect<DragSorting>(level, out);
-    return out;
-}
 
 int SortingLevels::counted(engine::Node& level) const {
     return int(items(level).size());

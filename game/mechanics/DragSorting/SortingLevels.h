@@ -13,17 +13,6 @@
 
 namespace game {
 
-class SortingLevels : public Mechanic {
-  public:
-    const char* name() const override { return "Sorting"; }
-    bool plays(const engine::Node& level) const override;
-    std::vector<engine::Node*> items(engine::Node& level) const override;
-    int counted(engine::Node& level) const override;
-    void check(engine::Node& level, LevelCheck& out) const override;
-    void arrangeSolved(engine::Node& level) const override;
-    std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const override;
-};
-
 const Mechanic& sortingLevels();
 
 }  // namespace game
