@@ -13,6 +13,8 @@
 #include "game/mechanics/SameItemSort/ItemDrag.h"
 #include "game/mechanics/SameItemSort/ItemDrop.h"
 #include "game/mechanics/SameItemSort/ShelfLevels.h"
+#include "game/mechanics/TriggerPlacing/Testingtrigger.h"
+#include "game/mechanics/TriggerPlacing/TriggerLevels.h"
 
 namespace game {
 
@@ -30,7 +32,9 @@ void registerMechanicsTypes() {
     r.add<SameItemSort::ItemDrag>("SameItemSort.ItemDrag");
     r.add<SameItemSort::ItemDrop>("SameItemSort.ItemDrop");
     registerMechanic(containerLevels());
+    r.add<Testingtrigger>("Testingtrigger");
     registerMechanic(shelfLevels());
+    registerMechanic(triggerLevels());
 }
 
 }  // namespace game

@@ -84,7 +84,6 @@ void solve(engine::Node& level, Report& report) {
                           std::to_string(int(image->sprite->size.y)));
         }
     }
-    mechanic->check(level, check);
     if (items.empty()) check.error("the level has no items");
     int counted = mechanic->counted(level);
     if (info && info->TotalObjs != counted)
@@ -99,13 +98,15 @@ void solve(engine::Node& level, Report& report) {
                 if (n->localScale() != glm::vec3(0))
                     check.warning("item " + check.where(*n) +
                                   " does not start at scale 0, so it does not pop in");
-    for (auto& w : check.warnings) report.warning(w);
-    for (auto& e : check.errors) report.error(e);
-    if (!check.errors.empty()) return;
+    // Checked and solved as the player sees it, once everything has popped in.
     if (engine::Node* root = popRoot)
         for (auto& group : root->children())
             for (auto& n : group->children()) n->setLocalScale(glm::vec3(1));
     for (engine::Node* item : items) item->setLocalScale(glm::vec3(1));
+    mechanic->check(level, check);
+    for (auto& w : check.warnings) report.warning(w);
+    for (auto& e : check.errors) report.error(e);
+    if (!check.errors.empty()) return;
     mechanic->arrangeSolved(level);
 }
 
