@@ -11,8 +11,9 @@
 //                   created (a fresh engine and data folder each time, untimed, as in a new
 //                   process: pictures are decoded on first use)
 //
-// Positions: 22 laundry boxes (drag sorting, 8 items), 23 party glasses (containers, 12 items),
-// 25 bakery shelves (shelves, 12 items on 12 slots), 26 desk sweep (side zones, 9 items).
+// Positions: 0 breakfast (placing, for comparison), 22 laundry boxes (drag sorting, 8 items), 23
+// party glasses (containers, 12 items), 25 bakery shelves (shelves, 12 items on 12 slots), 26 desk
+// sweep (side zones, 9 items).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -104,7 +105,7 @@ void BM_HeldFrame(benchmark::State& state) {
         l.eng->frame(kFrame);
     }
 }
-BENCHMARK(BM_HeldFrame)->Arg(22)->Arg(23)->Arg(25)->Arg(26)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeldFrame)->Arg(0)->Arg(22)->Arg(23)->Arg(25)->Arg(26)->Unit(benchmark::kMicrosecond);
 
 void BM_Drop(benchmark::State& state) {
     int position = int(state.range(0));
