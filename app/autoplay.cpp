@@ -12,8 +12,8 @@
 #include "engine/input/event_system.h"
 #include "engine/input/input.h"
 #include "engine/tween/tween_service.h"
-#include "game/mechanics/DragManager.h"
-#include "game/mechanics/Dropitem.h"
+#include "engine/ui/canvas_group.h"
+#include "game/mechanics/Mechanic.h"
 #include "game/play/GameController.h"
 #include "game/play/TidoraTutorial.h"
 #include "game/play/TransitionEffect.h"
@@ -34,12 +34,13 @@ void frames(engine::Engine& eng, int n) {
     for (int i = 0; i < n; ++i) eng.frame(kFrame);
 }
 
-// The node whose pointer-down handler a press on `hit` reaches.
-bool reaches(engine::Node* hit, const engine::Node& target) {
+// Whether an event of handler type H on `hit` reaches `target` (or is taken by a node between).
+template <class H>
+bool reachesBy(engine::Node* hit, const engine::Node& target) {
     for (engine::Node* n = hit; n; n = n->parent()) {
         if (n == &target) return true;
         for (auto& c : n->components())
-            if (dynamic_cast<engine::PointerDownHandler*>(c.get())) return false;
+            if (dynamic_cast<H*>(c.get())) return false;
     }
     return false;
 }
@@ -48,9 +49,9 @@ glm::vec2 screenOf(const engine::Node& n) {
     return glm::vec2(n.position());
 }
 
-}  // namespace
-
-std::optional<glm::vec2> pressPoint(engine::Node& target) {
+// The grid point of `target`'s rectangle nearest its centre for which `reaches` holds.
+std::optional<glm::vec2> pointOn(engine::Node& target,
+                                 bool (*hits)(engine::Node*, const engine::Node&)) {
     engine::EventSystem& events = engine::Engine::current()->events();
     glm::vec3 c[4];
     target.worldCorners(c);  // bottom-left, top-left, top-right, bottom-right
@@ -62,11 +63,29 @@ std::optional<glm::vec2> pressPoint(engine::Node& target) {
         for (int j = 1; j < kSteps; ++j) {
             float a = float(i) / kSteps, b = float(j) / kSteps;
             glm::vec2 p = o + u * a + v * b;
-            if (!reaches(events.raycast(p), target)) continue;
+            if (!hits(events.raycast(p), target)) continue;
             float d = glm::length(glm::vec2(a, b) - glm::vec2(0.5f));
             if (!best || d < bestDistance) best = p, bestDistance = d;
         }
     return best;
+}
+
+}  // namespace
+
+std::optional<glm::vec2> pressPoint(engine::Node& target) {
+    return pointOn(target, reachesBy<engine::PointerDownHandler>);
+}
+
+glm::vec2 dropPoint(engine::Node& item, engine::Node& target) {
+    // Planned before the press: the item lets rays through once it is held, so it must not hide
+    // the target now either.
+    auto* group = item.getComponent<engine::CanvasGroup>();
+    bool blocked = group && group->blocksRaycasts;
+    if (group) group->blocksRaycasts = false;
+    std::optional<glm::vec2> p;
+    if (target.activeInHierarchy()) p = pointOn(target, reachesBy<engine::DropHandler>);
+    if (group) group->blocksRaycasts = blocked;
+    return p ? *p : screenOf(target);
 }
 
 void drag(engine::Engine& eng, glm::vec2 from, glm::vec2 to, int moves, double settle) {
@@ -155,14 +174,18 @@ Outcome playLevel(engine::Engine& eng) {
         return out;
     }
     engine::Handle<game::GameController> controller = gc;
-    // Playable once it has slid in and its items have popped in.
+    // Playable once it has slid in and what pops in has popped in.
     auto ready = [&] {
         game::GameController* g = controller.get();
         if (!g || !g->islvlPlaying || !g->CurrentLevel || !g->ChildReference) return false;
         if (eng.tweens().isTweening(*g->CurrentLevel)) return false;
-        for (auto& group : g->ChildReference->children())
-            for (auto& item : group->children())
-                if (item->localScale().x < 0.999f || eng.tweens().isTweening(*item)) return false;
+        bool second = g->modelInfo && g->modelInfo->isSecondObj;
+        engine::Node* popRoot = second ? g->CurrentLevel->child(1) : g->ChildReference.get();
+        if (popRoot)
+            for (auto& group : popRoot->children())
+                for (auto& item : group->children())
+                    if (item->localScale().x < 0.999f || eng.tweens().isTweening(*item))
+                        return false;
         return true;
     };
     if (!runUntil(eng, 8, ready)) {
@@ -170,66 +193,52 @@ Outcome playLevel(engine::Engine& eng) {
                                                          : "no level was loaded";
         return out;
     }
+    const game::Mechanic* mechanic = game::mechanicOf(*controller->CurrentLevel);
+    if (!mechanic) {
+        out.why = "no mechanic plays this level";
+        return out;
+    }
 
-    struct Move {
-        engine::Handle<engine::Node> item, place;
-        std::int64_t order;
-    };
-    std::vector<Move> moves;
-    bool sequence = gc->modelInfo && gc->modelInfo->leveltype == game::LevelType::Sequence;
-    engine::Node* places = gc->CurrentLevel->child(1);
-    for (auto& group : gc->ChildReference->children())
-        for (auto& item : group->children()) {
-            engine::Node* placeGroup = places ? places->child(group->siblingIndex()) : nullptr;
-            engine::Node* place = placeGroup ? placeGroup->findChild(item->name()) : nullptr;
-            if (!place || !place->getComponent<game::Dropitem>()) {
-                out.why = "item '" + item->name() + "' has no place";
-                return out;
-            }
-            std::int64_t order = sequence ? game::sequenceNumber(item->name()).value_or(1 << 30)
-                                          : std::int64_t(moves.size());
-            moves.push_back({item.get(), place, order});
+    // Each round asks the mechanic what is worth doing now and plays the first move whose item
+    // can be pressed (items may lie on one another). A level needs at most a few moves an item.
+    const int budget = 4 * int(mechanic->items(*controller->CurrentLevel).size()) + 8;
+    for (int round = 0;; ++round) {
+        game::GameController* g = controller.get();
+        if (!g || !g->CurrentLevel) {
+            out.why = "the game scene went away";
+            return out;
         }
-    std::stable_sort(moves.begin(), moves.end(),
-                     [](const Move& a, const Move& b) { return a.order < b.order; });
-
-    // Items may lie on one another: take whichever is free next (in order for a Sequence).
-    std::vector<bool> done(moves.size(), false);
-    std::size_t placed = 0;
-    while (placed < moves.size()) {
-        bool progress = false;
-        for (std::size_t i = 0; i < moves.size(); ++i) {
-            if (done[i]) continue;
-            Move& m = moves[i];
-            if (!m.item || !m.place) {
-                out.why = "an item or its place went away";
+        if (!g->islvlPlaying) break;
+        std::vector<game::SolveMove> candidates = mechanic->moves(*g->CurrentLevel, *g);
+        if (candidates.empty()) {
+            out.why = "the " + std::string(mechanic->name()) +
+                      " mechanic sees nothing left to do, " + std::to_string(g->getSetObjs()) +
+                      " of " + std::to_string(g->TotalObj) + " counted";
+            return out;
+        }
+        if (round >= budget) {
+            out.why = "no end after " + std::to_string(budget) + " moves";
+            return out;
+        }
+        bool played = false;
+        for (game::SolveMove& m : candidates) {
+            if (!m.item || !m.onto) {
+                out.why = "an item or where it goes went away";
                 return out;
             }
             auto from = pressPoint(*m.item);
-            if (!from) {
-                if (sequence) break;
-                continue;
-            }
-            std::string name = m.item->name();
-            drag(eng, *from, screenOf(*m.place));
-            game::GameController* g = controller.get();
-            if (!g) {
-                out.why = "the game scene went away";
+            if (!from) continue;
+            std::string name = m.item->name(), onto = m.onto->name();
+            drag(eng, *from, dropPoint(*m.item, *m.onto) + m.offset);
+            if (m.took && !m.took()) {
+                out.why = "the drop of '" + name + "' on '" + onto + "' was refused";
                 return out;
             }
-            bool counted = std::find(g->Taken.begin(), g->Taken.end(), name) != g->Taken.end();
-            if (!counted) {
-                out.why = "the drop of '" + name + "' on its place was refused";
-                return out;
-            }
-            done[i] = true;
-            ++placed;
-            progress = true;
-            if (sequence) break;
+            played = true;
+            break;
         }
-        if (!progress) {
-            out.why =
-                std::to_string(moves.size() - placed) + " item(s) could not be pressed (covered)";
+        if (!played) {
+            out.why = std::to_string(candidates.size()) + " item(s) could not be pressed (covered)";
             return out;
         }
     }

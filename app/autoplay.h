@@ -32,6 +32,9 @@ struct Outcome {
 // A screen point where a press lands on `target` (or a node below it that passes its events on
 // to it): the one nearest the centre among a grid over its rectangle. None when it is covered.
 std::optional<glm::vec2> pressPoint(engine::Node& target);
+// A screen point where `item`, once held, is let go over `target`: the grid point nearest the
+// centre whose drop reaches `target`, or its centre when none does (a hidden place).
+glm::vec2 dropPoint(engine::Node& item, engine::Node& target);
 
 // Press at `from`, move to `to` in `moves` steps over as many frames, release; then let
 // `settle` seconds pass.

@@ -13,6 +13,10 @@ set(_neatly_bad_levels
   "bad_no_place|'Items/Table/cup' has no place: 'Places/Table' has no child named 'cup'"
   "bad_sequence_gap|numbered 0, 1, 2"
   "bad_twice|two items are named 'cup'"
+  "bad_containers_short|5 items, but the containers hold 6 when full"
+  "bad_shelves_kinds|4 items named 'cookie', but a shelf takes 3"
+  "bad_sides_touching|item 'Items/Mess/cup' starts touching zone 'Items/Left'"
+  "bad_sorting_kind|the kind entry 'Kinds/Table/apple' of 'Items/Table/banana' is named 'apple'"
   "bad_syntax|bad_syntax.json: error: line 3, column [0-9]+: not JSON")
 foreach(entry ${_neatly_bad_levels})
   string(REPLACE "|" ";" parts "${entry}")

@@ -111,6 +111,7 @@ Node* sendUp(Node* start, PointerEventData& d) {
 struct Cast {
     glm::vec2 point;
     bool firstOnly;
+    bool reach;  // near hits count (a press picking something up); else only exact ones
     std::vector<Node*> out;
     Node* near = nullptr;
 };
@@ -126,7 +127,7 @@ bool collectHits(Node& n, Cast& cast) {
         auto* t = interfaceCast<RaycastTarget>(comps[i].get());
         if (!t) continue;
         RaycastHit hit = t->raycastHit(cast.point);
-        if (hit == RaycastHit::None) continue;
+        if (hit == RaycastHit::None || (hit == RaycastHit::Near && !cast.reach)) continue;
         if (!cast.firstOnly) {
             cast.out.push_back(&n);
             return true;
@@ -141,8 +142,8 @@ bool collectHits(Node& n, Cast& cast) {
     return false;
 }
 
-std::vector<Node*> castRay(glm::vec2 screen, bool firstOnly) {
-    Cast cast{screen, firstOnly, {}, nullptr};
+std::vector<Node*> castRay(glm::vec2 screen, bool firstOnly, bool reach) {
+    Cast cast{screen, firstOnly, reach, {}, nullptr};
     Engine* e = Engine::current();
     if (!e) return {};
     auto roots = overlayRootsInDrawingOrder(*e);
@@ -163,12 +164,17 @@ EventSystem* EventSystem::current() {
 }
 
 Node* EventSystem::raycast(glm::vec2 screen) const {
-    auto hits = castRay(screen, true);
+    auto hits = castRay(screen, true, false);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+Node* EventSystem::raycastForPress(glm::vec2 screen) const {
+    auto hits = castRay(screen, true, true);
     return hits.empty() ? nullptr : hits.front();
 }
 
 std::vector<Node*> EventSystem::raycastAll(glm::vec2 screen) const {
-    return castRay(screen, false);
+    return castRay(screen, false, false);
 }
 
 Node* EventSystem::currentPressed() const {
@@ -282,7 +288,9 @@ void EventSystem::press(PointerEventData& d) {
     d.eligibleForClick = true;
     d.useDragThreshold = true;
     d.pressEventCamera = nullptr;  // overlay canvases only
-    Node* hit = d.pointerCurrentRaycast.get();
+    // Only a press reaches for an item beside the pointer; hovering and dropping go by what is
+    // squarely under it, so an item let go beside another lands on what it was let go on.
+    Node* hit = raycastForPress(d.position);
     d.pointerPressRaycast = hit;
 
     Node* down = findHandler<PointerDownHandler>(hit);

@@ -6,9 +6,9 @@
 //     active, enabled Graphic with `raycastTarget`) under a screen-overlay canvas, in reverse
 //     drawing order (draw_order.h), whose rect holds the point and whose own hit filter (an
 //     image's minimum alpha) passes, unless a RaycastGate above it (a canvas group that does not
-//     block ray casts) lets rays through. A target with reach (an item to pick up) is hit
-//     near its picture too: the top-most one near the pointer wins, unless the pointer is
-//     squarely on another item further down;
+//     block ray casts) lets rays through. For a press only, a target with reach (an item to
+//     pick up) is hit near its picture too: the top-most one near the pointer wins, unless the
+//     pointer is squarely on another item further down;
 //   - enter / exit follow the hovered chain on every move, pressed or not, also while dragging:
 //     the old chain's nodes that the new chain lacks get exit, the new chain's nodes that the old
 //     one lacks get enter;
@@ -49,6 +49,7 @@ class EventSystem {
 
     // --- ray casts --------------------------------------------------------------------------
     Node* raycast(glm::vec2 screen) const;                  // the top-most hit, or null
+    Node* raycastForPress(glm::vec2 screen) const;          // the same, items within reach included
     std::vector<Node*> raycastAll(glm::vec2 screen) const;  // every hit, top-most first
 
     // --- state ------------------------------------------------------------------------------

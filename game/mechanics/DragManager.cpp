@@ -12,6 +12,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "game/mechanics/Dropitem.h"
+#include "game/mechanics/HeldItem.h"
 #include "game/mechanics/MoveFeedback.h"
 #include "game/play/GameController.h"
 #include "game/state/ModelInfo.h"
@@ -28,48 +29,8 @@ std::optional<std::int32_t> sequenceNumber(std::string_view name) {
     return value;
 }
 
-namespace {
-
-// Below the low bound gives the low bound, else above the high bound the high bound; in that
-// order, so an item larger than the canvas keeps to its low edge.
-float hold(float v, float low, float high) {
-    if (v < low) return low;
-    if (v > high) return high;
-    return v;
-}
-
-}  // namespace
-
 void DragManager::awake() {
-    engine::Node* self = node();
-    engine::Canvas* canvas = self->getComponentInParent<engine::Canvas>();
-    canvasRect = canvas ? canvas->node() : nullptr;
-    objectRect = self;
-    bottomOffset = 250;
-
-    canvasGroup = self->getComponent<engine::CanvasGroup>();
-    if (!canvasGroup) {
-        // Without one the held item would hide its own target from the drop.
-        engine::log::warning("DragManager on '" + self->path() +
-                             "' has no CanvasGroup; one is added");
-        canvasGroup = self->addComponent<engine::CanvasGroup>();
-    }
-    gameController = GameController::find();
-
-    if (isTrancsperancy) {
-        if (auto* image = self->getComponent<engine::Image>())
-            image->alphaHitTestMinimumThreshold = 0.5f;
-        else
-            engine::log::warning("DragManager on '" + self->path() +
-                                 "' sets isTrancsperancy but has no Image");
-    }
-    SiblingIndex = self->siblingIndex();
-    Default_angle = isrotaion ? glm::vec3(0) : self->localEulerAngles();
-}
-
-bool DragManager::playing() const {
-    GameController* gc = gameController.get();
-    return gc && gc->islvlPlaying;
+    setUp("DragManager");
 }
 
 bool DragManager::isSequence() const {
@@ -98,12 +59,7 @@ void DragManager::onPointerDown(engine::PointerEventData& e) {
     SeqPlaced = false;
     mistakeReported_ = false;
     if (!playing()) return;
-    if (SoundsManager* s = SoundsManager::controller.get()) s->PickSound();
-
-    engine::Node* self = node();
-    glm::vec2 local{0, 0};
-    if (engine::screenPointToLocalPoint(*self, e.position, e.pressEventCamera, local))
-        pointerOffset = local;
+    notePress(e);
 
     bool outOfTurn = false;
     if (!isSequence()) {
@@ -125,15 +81,7 @@ void DragManager::onPointerDown(engine::PointerEventData& e) {
     }
     if (SeqPlaced) return;
 
-    // The player's hold wins over a glide onto a place or a pop-in still running.
-    engine::app().tweens().cancel(*self);
-    if (auto* group = canvasGroup.get()) {
-        group->alpha = 0.75f;
-        group->blocksRaycasts = false;
-    }
-    self->setLocalScale(glm::vec3(1.1f));
-    self->setAsLastSibling();
-    self->setLocalEulerAngles(Default_angle);
+    lift();
     // Not its turn yet: it may still be moved, but it says so, and the one that is next shows.
     if (outOfTurn) {
         refused();
@@ -142,11 +90,7 @@ void DragManager::onPointerDown(engine::PointerEventData& e) {
 }
 
 void DragManager::refused() {
-    if (!mistakeReported_) {
-        mistakeReported_ = true;
-        if (GameController* gc = gameController.get()) gc->WrongMove();
-    }
-    answerRefused(*this, *node());
+    refuseMove(*this, *node(), gameController.get(), mistakeReported_);
 }
 
 engine::Node* DragManager::nextInOrder() const {
@@ -193,22 +137,7 @@ void DragManager::onBeginDrag(engine::PointerEventData&) {
 
 void DragManager::onDrag(engine::PointerEventData& e) {
     if (SeqPlaced || !playing()) return;
-    engine::Node* canvas = canvasRect.get();
-    engine::Node* self = node();
-    if (!canvas) return;
-    glm::vec2 p;
-    if (!engine::screenPointToLocalPoint(*canvas, e.position, e.pressEventCamera, p)) return;
-
-    glm::vec2 c = canvas->size();
-    glm::vec2 o = objectRect ? objectRect->size() : self->size();
-    float x = hold(p.x - pointerOffset.x, (o.x - c.x) / 2, (c.x - o.x) / 2);
-    float y =
-        hold(p.y - pointerOffset.y, (float(bottomOffset) - c.y) / 2 + o.y / 2, (c.y - o.y) / 2);
-    // The canvas point, placed through the world, so a level whose parents do not line up
-    // with the canvas (still sliding in, say) moves the item under the finger all the same.
-    glm::vec3 world = canvas->transformPoint(glm::vec3(x, y, 0));
-    world.z = self->position().z;
-    self->setPosition(world);
+    follow(e);
 }
 
 void DragManager::onPointerUp(engine::PointerEventData&) {
@@ -217,14 +146,7 @@ void DragManager::onPointerUp(engine::PointerEventData&) {
         SeqPlaced = false;
         return;
     }
-    engine::Node* self = node();
-    z = -z;
-    self->setLocalEulerAngles(Default_angle + glm::vec3(0, 0, 10.f * float(z)));
-    if (auto* group = canvasGroup.get()) {
-        group->alpha = 1;
-        group->blocksRaycasts = true;
-    }
-    self->setLocalScale(glm::vec3(1));
+    letGo();
 }
 
 void DragManager::onEndDrag(engine::PointerEventData& e) {
@@ -241,20 +163,9 @@ void DragManager::onEndDrag(engine::PointerEventData& e) {
 }
 
 void DragManager::describe(engine::TypeBuilder<DragManager>& t) {
-    using D = DragManager;
-    t.field("isrotaion", &D::isrotaion)
-        .field("isTrancsperancy", &D::isTrancsperancy)
-        .field("canvasGroup", &D::canvasGroup)
-        .field("gameController", &D::gameController)
-        .field("SiblingIndex", &D::SiblingIndex)
-        .field("SeqPlaced", &D::SeqPlaced)
-        .field("Default_angle", &D::Default_angle)
-        .field("canvasRect", &D::canvasRect)
-        .field("objectRect", &D::objectRect)
-        .field("pointerOffset", &D::pointerOffset)
-        .field("bottomOffset", &D::bottomOffset)
-        .field("z", &D::z)
-        .method("RemovingItem", &D::RemovingItem);
+    describeShared(t);
+    t.field("SeqPlaced", &DragManager::SeqPlaced)
+        .method("RemovingItem", &DragManager::RemovingItem);
 }
 
 }  // namespace game

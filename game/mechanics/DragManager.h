@@ -29,6 +29,7 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/input/pointer_events.h"
+#include "game/mechanics/CanvasDragItem.h"
 
 namespace engine {
 class CanvasGroup;
@@ -43,28 +44,10 @@ class GameController;
 // nothing else ("", "1a", " 1", "+1", out of range).
 std::optional<std::int32_t> sequenceNumber(std::string_view name);
 
-class DragManager : public engine::Behaviour,
-                    public engine::PointerDownHandler,
-                    public engine::PointerUpHandler,
-                    public engine::BeginDragHandler,
-                    public engine::DragHandler,
-                    public engine::EndDragHandler {
+class DragManager : public CanvasDragItem {
   public:
-    // --- settings ---------------------------------------------------------------------------
-    bool isrotaion = true;         // rest angle 0; false: the angle the item was created with
-    bool isTrancsperancy = false;  // hits only where the picture's alpha is at least 0.5
-
-    // --- run-time state ---------------------------------------------------------------------
-    engine::Handle<engine::CanvasGroup> canvasGroup;
-    engine::Handle<GameController> gameController;
-    std::int32_t SiblingIndex = 0;  // place among its siblings when created (read by Dropitem)
-    bool SeqPlaced = false;         // the current press is blocked (Sequence levels)
-    glm::vec3 Default_angle{0, 0, 0};
-    engine::Handle<engine::Node> canvasRect;  // the nearest canvas above the item
-    engine::Handle<engine::Node> objectRect;  // the item itself
-    glm::vec2 pointerOffset{0, 0};            // press point in the item's local space
-    std::int32_t bottomOffset = 250;          // band at the canvas bottom a drag may not enter
-    std::int32_t z = 1;                       // sign of the next release tilt, flipped first
+    // Settings and the shared state: CanvasDragItem.h. `SiblingIndex` is also read by Dropitem.
+    bool SeqPlaced = false;  // the current press is blocked (Sequence levels)
 
     // Takes one occurrence of the item's name out of the controller's `Taken`, if there is one.
     void RemovingItem();
@@ -87,12 +70,10 @@ class DragManager : public engine::Behaviour,
     void onBeginDrag(engine::PointerEventData& e) override;
     void onDrag(engine::PointerEventData& e) override;
     void onEndDrag(engine::PointerEventData& e) override;
-    bool wantsUpdate() const override { return false; }
 
     static void describe(engine::TypeBuilder<DragManager>& t);
 
   private:
-    bool playing() const;
     bool isSequence() const;
 
     engine::Handle<engine::Node> shownReference_;  // what this drag's begin made visible

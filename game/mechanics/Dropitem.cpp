@@ -9,6 +9,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "game/mechanics/DragManager.h"
+#include "game/mechanics/HeldItem.h"
 #include "game/play/GameController.h"
 #include "game/state/ModelInfo.h"
 #include "game/state/SoundsManager.h"
@@ -25,13 +26,7 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 
 void Dropitem::awake() {
     gameController = GameController::find();
-    if (isTrancsperancy) {
-        if (auto* image = node()->getComponent<engine::Image>())
-            image->alphaHitTestMinimumThreshold = 0.5f;
-        else
-            engine::log::warning("Dropitem on '" + node()->path() +
-                                 "' sets isTrancsperancy but has no Image");
-    }
+    if (isTrancsperancy) held::hitOnlyOpaque(*node(), "Dropitem");
 }
 
 void Dropitem::onDrop(engine::PointerEventData& e) {

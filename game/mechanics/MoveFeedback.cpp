@@ -10,6 +10,7 @@
 #include "engine/core/node.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/image.h"
+#include "game/play/GameController.h"
 #include "game/state/SoundsManager.h"
 
 namespace game {
@@ -34,6 +35,14 @@ void answerRefused(engine::Component& owner, engine::Node& item) {
         if (engine::Node* n = target.get())
             n->setLocalEulerAngles(rest + glm::vec3(0, 0, shakeOffset(t)));
     });
+}
+
+void refuseMove(engine::Component& owner, engine::Node& item, GameController* gc, bool& reported) {
+    if (!reported) {
+        reported = true;
+        if (gc) gc->WrongMove();
+    }
+    answerRefused(owner, item);
 }
 
 void glowAsNext(engine::Node& item) {

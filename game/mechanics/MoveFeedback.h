@@ -13,6 +13,8 @@ class Node;
 
 namespace game {
 
+class GameController;
+
 inline constexpr float kShakeSeconds = 0.45f;
 inline constexpr float kShakeDegrees = 12.f;
 inline constexpr int kShakeSwings = 3;  // whole back-and-forths
@@ -25,6 +27,10 @@ float shakeOffset(float t);
 // Wrong sound and the wiggle of `item`, owned by `owner` (dropped with it, cancelled with the
 // item's tweens).
 void answerRefused(engine::Component& owner, engine::Node& item);
+
+// A refused move of `item`: counted once per gesture as a wrong move on `gc` (when there is
+// one; `reported` remembers it until the next press), then answered as above.
+void refuseMove(engine::Component& owner, engine::Node& item, GameController* gc, bool& reported);
 
 // The halo and the pulse of `item`; a halo still showing on it starts over.
 void glowAsNext(engine::Node& item);

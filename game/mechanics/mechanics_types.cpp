@@ -1,7 +1,20 @@
 #include "engine/core/registry.h"
 #include "game/game_types.h"
+#include "game/mechanics/ContainerFilling/ContainerDrop.h"
+#include "game/mechanics/ContainerFilling/ContainerLevels.h"
+#include "game/mechanics/ContainerFilling/ItemDrag.h"
 #include "game/mechanics/DragManager.h"
+#include "game/mechanics/DragSorting/DragSorting.h"
+#include "game/mechanics/DragSorting/DropSorting.h"
+#include "game/mechanics/DragSorting/SortingLevels.h"
 #include "game/mechanics/Dropitem.h"
+#include "game/mechanics/Mechanic.h"
+#include "game/mechanics/PlaceLevels.h"
+#include "game/mechanics/SameItemSort/ItemDrag.h"
+#include "game/mechanics/SameItemSort/ItemDrop.h"
+#include "game/mechanics/SameItemSort/ShelfLevels.h"
+#include "game/mechanics/TriggerPlacing/Testingtrigger.h"
+#include "game/mechanics/TriggerPlacing/TriggerLevels.h"
 
 namespace game {
 
@@ -9,6 +22,19 @@ void registerMechanicsTypes() {
     engine::TypeRegistry& r = engine::registry();
     r.add<DragManager>("DragManager");
     r.add<Dropitem>("Dropitem");
+    r.add<DragSorting>("DragSorting");
+    r.add<DropSorting>("DropSorting");
+    registerMechanic(placingLevels());
+    registerMechanic(sequenceLevels());
+    r.add<ItemDrag>("ItemDrag");
+    r.add<ContainerDrop>("ContainerDrop");
+    registerMechanic(sortingLevels());
+    r.add<SameItemSort::ItemDrag>("SameItemSort.ItemDrag");
+    r.add<SameItemSort::ItemDrop>("SameItemSort.ItemDrop");
+    registerMechanic(containerLevels());
+    r.add<Testingtrigger>("Testingtrigger");
+    registerMechanic(shelfLevels());
+    registerMechanic(triggerLevels());
 }
 
 }  // namespace game

@@ -86,7 +86,7 @@ class HitReachTest : public test::EngineTest {
         frames(1);
     }
     std::string hitAt(glm::vec2 p) {
-        Node* n = eng().events().raycast(p);
+        Node* n = eng().events().raycastForPress(p);
         return n ? n->name() : "nothing";
     }
     Node* canvas_ = nullptr;

@@ -17,8 +17,12 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "game/game_types.h"
+#include "game/mechanics/ContainerFilling/ContainerDrop.h"
 #include "game/mechanics/DragManager.h"
 #include "game/mechanics/Dropitem.h"
+#include "game/mechanics/HeldItem.h"
+#include "game/mechanics/Mechanic.h"
+#include "game/mechanics/SameItemSort/ItemDrop.h"
 #include "game/play/GameController.h"
 #include "game/play/TidoraTutorial.h"
 #include "game/play/TutorialDrag.h"
@@ -596,5 +600,130 @@ TEST(MoveFeedback, TheWiggleSwingsThreeTimesShrinkingAndEndsWhereItBegan) {
                    Case{1, 0}, Case{1.5f, 0}, Case{-1, 0}}) {
         SCOPED_TRACE(c.t);
         EXPECT_NEAR(game::shakeOffset(c.t), c.degrees, 1e-4);
+    }
+}
+
+// --- the moves every held item shares ---------------------------------------------------------
+
+TEST(HeldItem, InCanvasKeepsTheCentreInsideAndAboveTheBottomBand) {
+    // A 1920 x 1080 canvas, a 100 x 100 item, the 250 band: x in -910..910, y in -365..490.
+    struct Case {
+        const char* name;
+        glm::vec2 pointer, offset, expected;
+    };
+    const Case cases[] = {
+        {"inside, offset taken off", {100, 50}, {20, -10}, {80, 60}},
+        {"past the right edge", {1000, 0}, {0, 0}, {910, 0}},
+        {"past the left edge", {-1000, 0}, {0, 0}, {-910, 0}},
+        {"into the bottom band", {0, -400}, {0, 0}, {0, -365}},
+        {"past the top", {0, 600}, {0, 0}, {0, 490}},
+        {"corner: both held", {2000, -2000}, {0, 0}, {910, -365}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game::held::inCanvas(c.pointer, c.offset, {1920, 1080}, {100, 100}, 250),
+                  c.expected)
+            << c.name;
+    // Larger than the canvas: the low bound wins.
+    EXPECT_EQ(game::held::inCanvas({0, 0}, {0, 0}, {100, 100}, {300, 100}, 0).x, 100);
+}
+
+// --- the sorting kinds' rules on small levels ---------------------------------------------------
+
+class SortingKindsTest : public MechanicsTest {
+  protected:
+    static Json group(const std::string& name, Json children = Json::array()) {
+        return {{"name", name}, {"children", children}};
+    }
+    // The controller as in MechanicsTest, and `root` built under the canvas as the level.
+    void build(const Json& levelRoot) {
+        Node* cam = this->root("Main Camera");
+        cam->addComponent<engine::Camera>();
+        gc = cam->addComponent<GameController>();
+        gc->setEnabled(false);
+        canvas = this->root("Canvas");
+        canvas->addComponent<engine::Canvas>();
+        engine::Template t;
+        t.path = t.file = "sorting level";
+        t.root = levelRoot;
+        engine::LoadReport report;
+        level = engine::instantiate(t, canvas, &report);
+        ASSERT_NE(level, nullptr) << report.text();
+        ASSERT_TRUE(report.ok()) << report.text();
+        gc->CurrentLevel = level;
+        gc->ChildReference = level->child(0);
+        gc->TotalObj = 99;
+        frames(1);
+    }
+};
+
+TEST_F(SortingKindsTest, AShelfCountsOnlyWithExactlyItsSlotsOfOneKind) {
+    // Three slots, then the items of each case in order of arrival.
+    struct Case {
+        const char* name;
+        std::vector<std::string> items;
+        bool same, complete;
+    };
+    const Case cases[] = {
+        {"two of a kind and one other", {"A", "A", "B"}, false, false},
+        {"three of a kind", {"A", "A", "A"}, true, true},
+        {"not full", {"A", "A"}, false, false},
+        // The test of the first three still holds, but a fourth item spoils the shelf.
+        {"one too many", {"A", "A", "A", "B"}, true, false},
+    };
+    Json slots = Json::array();
+    for (int i = 0; i < 3; ++i)
+        slots.push_back(quad("slot " + std::to_string(i), {-180.f + 180.f * i, 0},
+                             {{{"type", "SameItemSort.ItemDrop"}}}));
+    build(group("L", {group("Shelves", {group("Wall", {group("Shelf", slots)})}),
+                      group("Item Container")}));
+    Node* shelf = level->find("Shelves/Wall/Shelf");
+    auto* rule = shelf->child(0)->getComponent<game::SameItemSort::ItemDrop>();
+    for (const Case& c : cases) {
+        while (shelf->childCount() > 3) shelf->child(3)->destroyNowInternal();
+        for (const std::string& name : c.items) shelf->addChild(name);
+        EXPECT_EQ(rule->AreSame(shelf), c.same) << c.name;
+        EXPECT_EQ(rule->complete(*shelf), c.complete) << c.name;
+    }
+}
+
+TEST_F(SortingKindsTest, AContainerCountsOnceWhileFullAndOnlyEmptyOnesGiveTheirNameBack) {
+    Json jar = Json::object({{"type", "ContainerDrop"}, {"ChildCount", 3}, {"boundary", 100}});
+    build(group("L",
+                {group("Jars", {group("Shelf", {quad("candy", {-300, 0}, Json::array({jar})),
+                                                quad("Empty", {300, 0}, Json::array({jar}))})})}));
+    Node* named = level->find("Jars/Shelf/candy");
+    Node* empty = level->find("Jars/Shelf/Empty");
+    auto* drop = named->getComponent<game::ContainerDrop>();
+    for (int i = 0; i < 3; ++i) named->addChild("candy");
+    drop->recount();
+    drop->recount();  // found full again: no second count
+    EXPECT_EQ(gc->getSetObjs(), 1);
+    EXPECT_TRUE(drop->counted());
+    // Leaving a full jar of three uncounts it.
+    drop->release(*named->child(2));
+    named->child(2)->destroyNowInternal();
+    EXPECT_EQ(gc->getSetObjs(), 0);
+    // A named jar keeps its name when its last item leaves; one that began "Empty" gets it back.
+    drop->release(*named->child(1));
+    named->child(1)->destroyNowInternal();
+    drop->release(*named->child(0));
+    named->child(0)->destroyNowInternal();
+    EXPECT_EQ(named->name(), "candy");
+    empty->setName("cookie");
+    Node* cookie = empty->addChild("cookie");
+    empty->getComponent<game::ContainerDrop>()->release(*cookie);
+    EXPECT_EQ(empty->name(), "Empty");
+    EXPECT_EQ(gc->getSetObjs(), 0);
+}
+
+TEST_F(MechanicsTest, EveryLevelOfTheCatalogueIsPlayedByExactlyOneMechanic) {
+    for (int model = 0; model < game::GlobalValues::LeftPuzzleModels; ++model) {
+        auto templ = eng().resources().templ("Diveri Zevo/" + std::to_string(model));
+        ASSERT_TRUE(templ) << model;
+        Node* built = engine::instantiate(*templ, root("Holder " + std::to_string(model)));
+        ASSERT_NE(built, nullptr) << model;
+        int playing = 0;
+        for (const game::Mechanic* m : game::mechanics()) playing += m->plays(*built);
+        EXPECT_EQ(playing, 1) << "model " << model;
     }
 }

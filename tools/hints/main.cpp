@@ -1,11 +1,11 @@
 // neatly_hint_maker [--check] [--out DIR] LEVEL.json...
 //
 // For each level template: builds it under a screen-overlay canvas as the game scene would, checks
-// that it can be won (every item has a place of its name in the matching group of places;
-// names unique in a Placing level, 0, 1, 2, ... in a Sequence level), puts every item on its
-// place, draws one headless frame and writes the part of the screen the level covers to
-// DIR/N.png (N is the file's name, the model number). With --check nothing is written.
-// Problems name the file and the node; any error fails the run (and so the build).
+// that it can be won through the mechanic that plays it (game/mechanics/Mechanic.h: every item
+// has somewhere to go, the names match, the total adds up), lays it out solved, draws one headless
+// frame and writes the part of the screen the level covers to DIR/N.png (N is the file's name, the
+// model number). With --check nothing is written. Problems name the file and the node; any error
+// fails the run (and so the build).
 #include <SDL.h>
 #include <unistd.h>
 
@@ -33,8 +33,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "game/game_types.h"
-#include "game/mechanics/DragManager.h"
-#include "game/mechanics/Dropitem.h"
+#include "game/mechanics/Mechanic.h"
 #include "game/rotation/RotationCheck.h"
 #include "game/state/ModelInfo.h"
 
@@ -58,88 +57,61 @@ struct Report {
     }
 };
 
-std::string where(const engine::Node& n, const engine::Node& level) {
-    std::string path;
-    for (const engine::Node* p = &n; p && p != &level; p = p->parent())
-        path = p->name() + (path.empty() ? "" : "/" + path);
-    return "'" + path + "'";
-}
-
-// Checks the level and moves each item onto its place. False when it cannot be won.
+// Checks the level through the mechanic that plays it and lays it out solved.
 void solve(engine::Node& level, Report& report) {
     auto* info = level.getComponent<game::ModelInfo>();
     if (!info) report.error("the root has no ModelInfo");
-    engine::Node* items = level.child(0);
-    engine::Node* places = level.child(1);
-    if (!items) return report.error("the level has no child 0 (item groups)");
-    if (!places) return report.error("the level has no child 1 (places)");
-    bool sequence = info && info->leveltype == game::LevelType::Sequence;
-
-    std::set<std::string> names;
-    std::vector<int> numbers;
-    int total = 0;
-    for (int g = 0; g < items->childCount(); ++g) {
-        engine::Node* group = items->child(g);
-        engine::Node* placeGroup = places->child(g);
-        for (auto& owned : group->children()) {
-            engine::Node& item = *owned;
-            ++total;
-            if (!item.getComponent<game::DragManager>())
-                report.error("item " + where(item, level) + " has no DragManager");
-            auto* image = item.getComponent<engine::Image>();
-            if (!image || !image->sprite) {
-                report.error("item " + where(item, level) + " has no Image with a sprite");
-            } else if (glm::any(glm::greaterThan(glm::abs(item.size() - image->sprite->size),
-                                                 glm::vec2(0.5f)))) {
-                report.warning("item " + where(item, level) + " is " +
-                               std::to_string(int(item.size().x)) + "x" +
-                               std::to_string(int(item.size().y)) + ", its sprite " +
-                               std::to_string(int(image->sprite->size.x)) + "x" +
-                               std::to_string(int(image->sprite->size.y)));
-            }
-            if (info && info->isscaling && item.localScale() != glm::vec3(0))
-                report.warning("item " + where(item, level) +
-                               " does not start at scale 0, so it does not pop in");
-            if (!names.insert(item.name()).second && !sequence)
-                report.error("two items are named '" + item.name() +
-                             "'; in a Placing level the second can never be placed");
-            if (sequence) {
-                if (auto n = game::sequenceNumber(item.name()))
-                    numbers.push_back(*n);
-                else
-                    report.error("item " + where(item, level) +
-                                 " of a Sequence level is not named by a number");
-            }
-
-            engine::Node* place = placeGroup ? placeGroup->findChild(item.name()) : nullptr;
-            if (!place) {
-                report.error("item " + where(item, level) + " has no place: " +
-                             (placeGroup ? where(*placeGroup, level) + " has no child named '" +
-                                               item.name() + "'"
-                                         : "child 1 has no group " + std::to_string(g)));
-                continue;
-            }
-            if (!place->getComponent<game::Dropitem>())
-                report.error("place " + where(*place, level) + " has no Dropitem");
-            item.setLocalScale(glm::vec3(1));
-            item.setPosition(place->position());
-            item.setRotation(place->rotation());
+    if (!level.child(0)) return report.error("the level has no child 0 (item groups)");
+    const game::Mechanic* mechanic = game::mechanicOf(level);
+    if (!mechanic) {
+        std::string kinds;
+        for (const game::Mechanic* m : game::mechanics())
+            kinds += std::string(kinds.empty() ? "" : ", ") + m->name();
+        return report.error(
+            "no mechanic plays this level: none of its items carries the "
+            "behaviour of a kind (" +
+            kinds + ")");
+    }
+    game::LevelCheck check{level, {}, {}};
+    std::vector<engine::Node*> items = mechanic->items(level);
+    for (engine::Node* owned : items) {
+        engine::Node& item = *owned;
+        auto* image = item.getComponent<engine::Image>();
+        if (!image || !image->sprite) {
+            check.error("item " + check.where(item) + " has no Image with a sprite");
+        } else if (glm::any(glm::greaterThan(glm::abs(item.size() - image->sprite->size),
+                                             glm::vec2(0.5f)))) {
+            check.warning("item " + check.where(item) + " is " +
+                          std::to_string(int(item.size().x)) + "x" +
+                          std::to_string(int(item.size().y)) + ", its sprite " +
+                          std::to_string(int(image->sprite->size.x)) + "x" +
+                          std::to_string(int(image->sprite->size.y)));
         }
     }
-    if (sequence) {
-        std::sort(numbers.begin(), numbers.end());
-        for (int i = 0; i < static_cast<int>(numbers.size()); ++i)
-            if (numbers[i] != i) {
-                report.error(
-                    "the items of a Sequence level must be numbered 0, 1, 2, ... without "
-                    "gaps (the order starts at 0)");
-                break;
-            }
-    }
-    if (total == 0) report.error("the level has no items");
-    // Places are shown only while their item is dragged; a solved level shows none of them.
-    for (auto& group : places->children())
-        for (auto& place : group->children()) place->setActive(false);
+    if (items.empty()) check.error("the level has no items");
+    int counted = mechanic->counted(level);
+    if (info && info->TotalObjs != counted)
+        check.error("TotalObjs is " + std::to_string(info->TotalObjs) + " (the items under " +
+                    "child 0), but a " + mechanic->name() + " level counts " +
+                    std::to_string(counted) + " when it is won");
+    // What pops in once the level has arrived.
+    engine::Node* popRoot = info && info->isSecondObj ? level.child(1) : level.child(0);
+    if (info && info->isscaling && popRoot)
+        for (auto& group : popRoot->children())
+            for (auto& n : group->children())
+                if (n->localScale() != glm::vec3(0))
+                    check.warning("item " + check.where(*n) +
+                                  " does not start at scale 0, so it does not pop in");
+    // Checked and solved as the player sees it, once everything has popped in.
+    if (engine::Node* root = popRoot)
+        for (auto& group : root->children())
+            for (auto& n : group->children()) n->setLocalScale(glm::vec3(1));
+    for (engine::Node* item : items) item->setLocalScale(glm::vec3(1));
+    mechanic->check(level, check);
+    for (auto& w : check.warnings) report.warning(w);
+    for (auto& e : check.errors) report.error(e);
+    if (!check.errors.empty()) return;
+    mechanic->arrangeSolved(level);
 }
 
 // The screen rectangle the level's pictures cover, widened to the hint frame's proportions.

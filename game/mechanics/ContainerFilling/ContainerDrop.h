@@ -1,0 +1,68 @@
+// Container filling: the behaviour on every container (jar, glass, box) of a container level.
+//
+// A container takes an item of its own name, or any item while it is named "Empty" (it then
+// bears that item's name), when the item is let go closer than `boundary` canvas units to its
+// middle; the item becomes its child and stays exactly where it was let go. A container counts
+// once for the level while it holds `ChildCount` children or more: `SetObjs` goes up when a drop
+// fills it and down when a pull-out (ItemDrag) takes it below that. A refused drop shakes the
+// container along x (25 units, 0.25 s) with the wrong sound; the item stays where it was let go.
+// There is no capacity limit.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/input/pointer_events.h"
+#include "engine/tween/tween.h"
+
+namespace engine {
+class Node;
+}
+
+namespace game {
+
+class GameController;
+class ItemDrag;
+
+inline constexpr const char* kEmptyName = "Empty";
+
+// Whether a container with `children` children counts, for a full count of `ChildCount`.
+constexpr bool isFull(int children, int ChildCount) {
+    return children >= ChildCount;
+}
+
+class ContainerDrop : public engine::Behaviour, public engine::DropHandler {
+  public:
+    std::int32_t boundary = 100;        // setting: a drop closer than this (canvas units) is taken
+    std::int32_t ChildCount = 4;        // setting: children when full
+    engine::Handle<engine::Node> item;  // the item of the last drop
+    engine::Handle<ItemDrag> itemDrag;
+    engine::Handle<GameController> gameController;
+
+    // Distance of the world point from the container's middle, in its parent's units.
+    float distanceTo(const engine::Node& other) const;
+    // Counts or uncounts the container when its fullness has changed.
+    void recount();
+    // The item `leaving` is taken out (still its child): its name back to "Empty" if it began
+    // so and this is its last item; the count follows.
+    void release(engine::Node& leaving);
+    bool counted() const { return counted_; }
+
+    void awake() override;
+    void onDrop(engine::PointerEventData& e) override;
+    bool wantsUpdate() const override { return false; }
+
+    static void describe(engine::TypeBuilder<ContainerDrop>& t);
+
+  private:
+    void take(engine::Node& item, ItemDrag& drag);
+    bool counted_ = false;       // counted towards the level's total
+    bool startedEmpty_ = false;  // was "Empty" when the level was built
+    engine::TweenId shake_ = 0;
+    glm::vec3 shakeHome_{0, 0, 0};
+};
+
+}  // namespace game

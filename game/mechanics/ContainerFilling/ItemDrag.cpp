@@ -1,0 +1,42 @@
+#include "game/mechanics/ContainerFilling/ItemDrag.h"
+
+#include "engine/core/node.h"
+#include "engine/ui/canvas_group.h"
+#include "game/mechanics/ContainerFilling/ContainerDrop.h"
+#include "game/mechanics/HeldItem.h"
+#include "game/play/GameController.h"
+#include "game/state/SoundsManager.h"
+
+namespace game {
+
+void ItemDrag::awake() {
+    setUp("ItemDrag");
+}
+
+void ItemDrag::onBeginDrag(engine::PointerEventData&) {
+    beginHold(0.5f);
+}
+
+void ItemDrag::onDrag(engine::PointerEventData& e) {
+    engine::Node* self = node();
+    engine::Node* parent = self->parent();
+    if (!followPointer(e)) return;
+    container = parent;
+    auto* drop = parent ? parent->getComponent<ContainerDrop>() : nullptr;
+    if (!itemPlaced || !drop || drop->distanceTo(*self) <= kPullOut) return;
+    drop->release(*self);
+    GameController* gc = gameController.get();
+    engine::Node* level = gc ? gc->CurrentLevel.get() : nullptr;
+    self->setParent(level ? level : parent->parent(), true);
+    self->setAsLastSibling();
+    itemPlaced = false;
+}
+
+void ItemDrag::describe(engine::TypeBuilder<ItemDrag>& t) {
+    t.field("gameController", &ItemDrag::gameController)
+        .field("canvasGroup", &ItemDrag::canvasGroup)
+        .field("itemPlaced", &ItemDrag::itemPlaced)
+        .field("container", &ItemDrag::container);
+}
+
+}  // namespace game

@@ -1,0 +1,33 @@
+// Drag sorting: the behaviour on every bin of a sorting level.
+//
+// A bin takes every item of its name (`DragSorting`) dropped on it, with no limit: the item
+// glides to the bin's position (0.5 s, spring), takes the bin's angle, becomes the first child of
+// its parent (drawn behind the other items, inside the bin), plays the drop sound, puts its kind
+// once more into the controller's `Taken` and is renamed "Placed"; the count `SetObjs` becomes the
+// size of `Taken`. Anything else dropped on it is ignored (the item answers for itself).
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/input/pointer_events.h"
+
+namespace game {
+
+class GameController;
+
+inline constexpr const char* kPlacedName = "Placed";
+
+class DropSorting : public engine::Behaviour, public engine::DropHandler {
+  public:
+    bool isTrancsperancy = false;  // setting: drops land only where the alpha is at least 0.5
+    engine::Handle<GameController> gameController;
+
+    void awake() override;
+    void onDrop(engine::PointerEventData& e) override;
+    bool wantsUpdate() const override { return false; }
+
+    static void describe(engine::TypeBuilder<DropSorting>& t);
+};
+
+}  // namespace game

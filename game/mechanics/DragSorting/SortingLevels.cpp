@@ -1,0 +1,95 @@
+#include "game/mechanics/DragSorting/SortingLevels.h"
+
+#include "engine/core/node.h"
+#include "game/mechanics/DragSorting/DragSorting.h"
+#include "game/mechanics/DragSorting/DropSorting.h"
+
+namespace game {
+
+namespace {
+class SortingLevels : public MarkedMechanic<DragSorting, DragSorting> {
+  public:
+    const char* name() const override { return "Sorting"; }
+    int counted(engine::Node& level) const override;
+    void check(engine::Node& level, LevelCheck& out) const override;
+    void arrangeSolved(engine::Node& level) const override;
+    std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const override;
+};
+}  // namespace
+
+namespace {
+
+engine::Node* binFor(engine::Node& level, const std::string& kind) {
+    std::vector<engine::Node*> bins;
+    collect<DropSorting>(level, bins);
+    for (engine::Node* bin : bins)
+        if (bin->name() == kind) return bin;
+    return nullptr;
+}
+
+// The kind entry of `item` as the level is built (before any item has moved).
+engine::Node* entryOf(engine::Node& level, engine::Node& item) {
+    engine::Node* kinds = level.child(0);
+    engine::Node* group =
+        kinds && item.parent() ? kinds->child(item.parent()->siblingIndex()) : nullptr;
+    return group ? group->child(item.siblingIndex()) : nullptr;
+}
+
+}  // namespace
+
+int SortingLevels::counted(engine::Node& level) const {
+    return int(items(level).size());
+}
+
+void SortingLevels::check(engine::Node& level, LevelCheck& out) const {
+    for (engine::Node* item : items(level)) {
+        if (item->name() == kPlacedName) {
+            out.error("item " + out.where(*item) +
+                      " is named \"Placed\", the name of a sorted item");
+            continue;
+        }
+        if (!binFor(level, item->name()))
+            out.error("item " + out.where(*item) + " has no bin: no DropSorting is named '" +
+                      item->name() + "'");
+        engine::Node* entry = entryOf(level, *item);
+        if (!entry) {
+            out.error("item " + out.where(*item) + " has no kind entry: child 0 needs child " +
+                      std::to_string(item->siblingIndex()) + " of group " +
+                      std::to_string(item->parent()->siblingIndex()));
+        } else if (entry->getComponent<DragSorting>()) {
+            out.error("the kind entry of " + out.where(*item) +
+                      " is an item; the kind list (child 0) must be objects that never move");
+        } else if (entry->name() != item->name()) {
+            out.error("the kind entry " + out.where(*entry) + " of " + out.where(*item) +
+                      " is named '" + entry->name() + "', so a taken-back item would change kind");
+        }
+    }
+}
+
+void SortingLevels::arrangeSolved(engine::Node& level) const {
+    for (engine::Node* item : items(level))
+        if (engine::Node* bin = binFor(level, item->name())) {
+            item->setPosition(bin->position());
+            item->setRotation(bin->rotation());
+            item->setAsFirstSibling();
+        }
+}
+
+std::vector<SolveMove> SortingLevels::moves(engine::Node& level, GameController&) const {
+    std::vector<SolveMove> out;
+    for (engine::Node* item : items(level)) {
+        if (item->name() == kPlacedName) continue;
+        engine::Handle<engine::Node> held(item);
+        out.push_back({item, binFor(level, item->name()), {0, 0}, [held] {
+                           return held && held->name() == kPlacedName;
+                       }});
+    }
+    return out;
+}
+
+const Mechanic& sortingLevels() {
+    static const SortingLevels m;
+    return m;
+}
+
+}  // namespace game

@@ -1,0 +1,56 @@
+// What every dragged item of a level does under the finger, written once for all mechanics.
+//
+// An item is lifted when it is taken (bigger, partly see-through, drawn above its siblings,
+// letting pointer rays through so that whatever lies under it receives the drop) and settled
+// when it is let go (normal size, opaque, catching rays again). Placing-style items follow the
+// finger held inside the level's canvas, clear of the bottom band; the sorting mechanics that
+// move an item straight to the pointer use `followPointer`.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+
+namespace engine {
+class Camera;
+class CanvasGroup;
+class Node;
+}  // namespace engine
+
+namespace game::held {
+
+// Below `low` gives `low`, else above `high` gives `high`, in that order: an item larger than
+// the canvas keeps to its low edge.
+float hold(float v, float low, float high);
+
+// Where a held item's centre goes for the canvas point `p`, in canvas units from the canvas's
+// centre: the press offset taken off, kept inside a canvas of size `canvas` for an item of size
+// `object`, its centre at least `bottomOffset` / 2 + half its height above the bottom edge.
+glm::vec2 inCanvas(glm::vec2 p, glm::vec2 pointerOffset, glm::vec2 canvas, glm::vec2 object,
+                   std::int32_t bottomOffset);
+
+// The item's own canvas group; one is added (with a warning naming `behaviour`) when it has
+// none, since without one a held item would hide what lies under it from the drop.
+engine::CanvasGroup* ownGroup(engine::Node& item, const char* behaviour);
+// Pointer hits on the node's picture only where its alpha is at least 0.5.
+void hitOnlyOpaque(engine::Node& n, const char* behaviour);
+
+// Lifted: alpha `alpha`, rays pass through, scale `scale`; the group may be null.
+void lift(engine::Node& item, engine::CanvasGroup* group, float alpha, glm::vec3 scale);
+// Let go: alpha `alpha`, rays caught again, scale `scale`.
+void settle(engine::Node& item, engine::CanvasGroup* group, float alpha, glm::vec3 scale);
+
+// The release tilt: flips `z` and turns the item to `rest` plus 10 × z degrees about z, so
+// successive releases tilt it -10, +10, -10, ... degrees.
+void tilt(engine::Node& item, std::int32_t& z, glm::vec3 rest);
+
+// Moves the item to the screen point `screen` seen through the press camera: its centre goes to
+// `inCanvas` of that point on `canvas`. False when the point cannot be placed on the canvas.
+bool dragInCanvas(engine::Node& item, engine::Node& canvas, glm::vec2 screen,
+                  const engine::Camera* camera, glm::vec2 pointerOffset, glm::vec2 object,
+                  std::int32_t bottomOffset);
+
+// The item's world position := the pointer's screen position (depth 0). The level lies on a
+// screen-overlay canvas, where world units are pixels.
+void followPointer(engine::Node& item, glm::vec2 screen);
+
+}  // namespace game::held

@@ -1,0 +1,94 @@
+// The one place where a kind of level says how it is checked and how it is won.
+//
+// Every mechanic (placing, sequence, sorting into bins, filling containers, sorting shelves,
+// pushing to the sides) registers one `Mechanic`. The level checker and the hint-picture maker
+// (tools/hints) and the autoplay bot (app/autoplay.cpp) go through the registered mechanics and
+// know none of them by name: a new kind of level is its folder plus one registration in
+// mechanics_types.cpp.
+//
+// A mechanic recognises its levels (`plays`), lists the problems that would leave one unwinnable
+// or miscounted (`check`, each problem naming its node), tells what the level counts to its
+// total (`counted`), lays the level out solved for its hint picture (`arrangeSolved`), and,
+// from the live state of a level in play, names the moves that bring it nearer its end
+// (`moves`): press this item, let go over that node.
+#pragma once
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace engine {
+class Node;
+}
+
+namespace game {
+
+class GameController;
+
+// Problems found in one level, each "'Items/Table/cup' has no place: ..." style.
+struct LevelCheck {
+    const engine::Node& level;
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+
+    // The node's path inside the level, quoted: 'Items/Table/cup'.
+    std::string where(const engine::Node& n) const;
+    void error(std::string text) { errors.push_back(std::move(text)); }
+    void warning(std::string text) { warnings.push_back(std::move(text)); }
+};
+
+// One gesture of a solution: press `item`, drag it to `onto` (to the point of `onto` that
+// receives a drop, moved by `offset` screen units), let go. `took` says afterwards whether the
+// level took it.
+struct SolveMove {
+    engine::Handle<engine::Node> item;
+    engine::Handle<engine::Node> onto;
+    glm::vec2 offset{0, 0};
+    std::function<bool()> took;
+};
+
+class Mechanic {
+  public:
+    virtual ~Mechanic() = default;
+    virtual const char* name() const = 0;
+    // The level is of this kind (its items carry this mechanic's behaviours).
+    virtual bool plays(const engine::Node& level) const = 0;
+    // The items the player moves (for the checks every kind shares: pictures, pop-in).
+    virtual std::vector<engine::Node*> items(engine::Node& level) const = 0;
+    // What the level counts towards its total when it is won (its descriptor's TotalObjs).
+    virtual int counted(engine::Node& level) const = 0;
+    virtual void check(engine::Node& level, LevelCheck& out) const = 0;
+    // Puts every item where it lies once the level is won, without a controller.
+    virtual void arrangeSolved(engine::Node& level) const = 0;
+    // The moves worth trying next, best first; empty when nothing is left to do.
+    virtual std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const = 0;
+};
+
+// A mechanic whose levels are told by a `Mark` behaviour anywhere in them and whose items are
+// the nodes that carry `Item`.
+template <class Item, class Mark>
+class MarkedMechanic : public Mechanic {
+  public:
+    bool plays(const engine::Node& level) const override;
+    std::vector<engine::Node*> items(engine::Node& level) const override;
+};
+
+void registerMechanic(const Mechanic& mechanic);
+const std::vector<const Mechanic*>& mechanics();
+// The registered mechanic that plays `level`, or null.
+const Mechanic* mechanicOf(const engine::Node& level);
+
+// Every node under `root` (itself included) carrying a component of type T, in tree order.
+template <class T>
+void collect(engine::Node& root, std::vector<engine::Node*>& out);
+
+// Shared by several mechanics: whether any node under `root` carries T.
+template <class T>
+bool anyCarries(const engine::Node& root);
+
+}  // namespace game
+
+#include "game/mechanics/Mechanic.inl"

@@ -1,0 +1,63 @@
+#include "game/mechanics/SameItemSort/ItemDrag.h"
+
+#include "engine/core/node.h"
+#include "engine/ui/canvas_group.h"
+#include "game/mechanics/HeldItem.h"
+#include "game/play/GameController.h"
+#include "game/state/SoundsManager.h"
+
+namespace game::SameItemSort {
+
+namespace {
+
+engine::Node* findNamed(engine::Node& n, std::string_view name) {
+    if (n.name() == name) return &n;
+    for (auto& child : n.children())
+        if (engine::Node* found = findNamed(*child, name)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+engine::Node* holdingArea(engine::Node& item) {
+    for (engine::Node* n = item.parent(); n; n = n->parent())
+        if (engine::Node* found = findNamed(*n, kHoldingName)) return found;
+    return nullptr;
+}
+
+void ItemDrag::awake() {
+    setUp("SameItemSort.ItemDrag");
+    itemContainer = holdingArea(*node());
+}
+
+void ItemDrag::onBeginDrag(engine::PointerEventData&) {
+    engine::Node* parent = node()->parent();
+    if (!beginHold(0.75f) || !parent || parent->name() != kCompletedName) return;
+    parent->setName(kUncompletedName);
+    gameController->setSetObjs(gameController->getSetObjs() - 1);
+}
+
+void ItemDrag::onDrag(engine::PointerEventData& e) {
+    engine::Node* self = node();
+    if (!followPointer(e)) return;
+    engine::Node* parent = self->parent();
+    itemParent = parent;
+    if (!parent || !itemPlaced) return;
+    if (glm::length(glm::vec2(self->position() - parent->position())) <= kLeaveShelf) return;
+    if (engine::Node* holding = itemContainer.get()) {
+        self->setParent(holding, true);
+        // Drawn above the shelves while it is held.
+        self->setAsLastSibling();
+    }
+    itemPlaced = false;
+}
+
+void ItemDrag::describe(engine::TypeBuilder<ItemDrag>& t) {
+    t.field("gameController", &ItemDrag::gameController)
+        .field("canvasGroup", &ItemDrag::canvasGroup)
+        .field("itemParent", &ItemDrag::itemParent)
+        .field("itemContainer", &ItemDrag::itemContainer)
+        .field("itemPlaced", &ItemDrag::itemPlaced);
+}
+
+}  // namespace game::SameItemSort
