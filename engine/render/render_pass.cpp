@@ -19,20 +19,17 @@ void DrawContext::quad(const glm::vec3 worldCorners[4], const Sprite* sprite, Co
     cmd.color = color;
     cmd.color.a *= alpha;
     cmd.source = source;
+    cmd.clip = clip;
     if (cmd.color.a <= 0.f) return;
     list.commands.push_back(std::move(cmd));
 }
 
 namespace {
 
-bool isOverlay(const Node& root, int* order) {
-    for (auto& c : root.components()) {
-        if (auto* o = interfaceCast<OverlayRoot>(c.get()); o && c->isActiveAndEnabled()) {
-            if (order) *order = o->overlayOrder();
-            return true;
-        }
-    }
-    return false;
+const OverlayRoot* overlayOf(const Node& root) {
+    for (auto& c : root.components())
+        if (auto* o = interfaceCast<OverlayRoot>(c.get()); o && c->isActiveAndEnabled()) return o;
+    return nullptr;
 }
 
 float nodeAlpha(const Node& n) {
@@ -80,9 +77,8 @@ void buildDrawList(Engine& engine, DrawList& out) {
     std::vector<std::pair<int, Node*>> overlays;
     for (Scene* sc : {&engine.scene(), &engine.keepAliveScene()}) {
         for (auto& r : sc->roots()) {
-            int order = 0;
-            if (isOverlay(*r, &order))
-                overlays.emplace_back(order, r.get());
+            if (const OverlayRoot* o = overlayOf(*r))
+                overlays.emplace_back(o->overlayOrder(), r.get());
             else
                 world.push_back(r.get());
         }
@@ -95,7 +91,7 @@ void buildDrawList(Engine& engine, DrawList& out) {
         std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
             return a.drawable->sortingOrder() < b.drawable->sortingOrder();
         });
-        DrawContext ctx{out, cam->worldToScreenMatrix(), 1.f};
+        DrawContext ctx{out, cam->worldToScreenMatrix(), 1.f, std::nullopt};
         for (auto& it : items) {
             ctx.alpha = it.alpha;
             it.drawable->draw(ctx);
@@ -106,7 +102,8 @@ void buildDrawList(Engine& engine, DrawList& out) {
     std::stable_sort(overlays.begin(), overlays.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [order, root] : overlays) {
-        DrawContext ctx{out, glm::mat4(1.f), 1.f};
+        DrawContext ctx{out, glm::mat4(1.f), 1.f, std::nullopt};
+        if (const OverlayRoot* o = overlayOf(*root)) ctx.clip = o->overlayClip();
         drawTree(*root, ctx);
     }
 }

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/services/services.h"
+
 namespace test {
 
 std::filesystem::path makeTempDir(const std::string& tag) {
@@ -30,6 +32,13 @@ void EngineTest::TearDown() {
     engine_.reset();
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
+}
+
+void EngineTest::useDesktopServices() {
+    engine::EngineConfig config = engine_->config();
+    engine_.reset();
+    engine_ =
+        std::make_unique<engine::Engine>(config, nullptr, engine::Services::makeDesktop(dataDir_));
 }
 
 void EngineTest::frames(int n) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "engine/assets/resources.h"
 
@@ -133,14 +134,21 @@ void DrawListRenderer::draw(const DrawList& list) {
     // Untextured geometry blends by the draw blend mode.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
+    std::optional<glm::vec4> clip;
     for (const DrawCommand& cmd : list.commands) {
         if (channel(cmd.color.a) == 0 || !drawable(cmd.corners)) continue;
+        if (cmd.clip != clip) {
+            flush();
+            clip = cmd.clip;
+            setClip(clip, map);
+        }
         if (cmd.kind == DrawCommand::Kind::Quad)
             drawQuad(cmd, map, now);
         else
             drawText(cmd, map, now);
     }
     flush();
+    if (clip) setClip(std::nullopt, map);
 
     if (now - lastSweep_ >= 0.5) {
         lastSweep_ = now;
@@ -148,6 +156,18 @@ void DrawListRenderer::draw(const DrawList& list) {
         sprites_.evictUnusedSince(now - kSpriteLife);
         releaseFillTiles(now - kFillTileLife);
     }
+}
+
+void DrawListRenderer::setClip(const std::optional<glm::vec4>& clip, const Mapping& map) {
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    SDL_FPoint a = map({clip->x, clip->w}), b = map({clip->z, clip->y});  // top-left, bottom-right
+    SDL_Rect r{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), 0, 0};
+    r.w = std::max(0, static_cast<int>(std::lround(b.x)) - r.x);
+    r.h = std::max(0, static_cast<int>(std::lround(b.y)) - r.y);
+    SDL_RenderSetClipRect(renderer_, &r);
 }
 
 void DrawListRenderer::drawQuad(const DrawCommand& cmd, const Mapping& map, double now) {

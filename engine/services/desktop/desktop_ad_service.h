@@ -44,6 +44,7 @@ class DesktopAdService : public AdService {
     void showBanner(BannerPosition position, BannerSize size) override;
     void hideBanner() override;
     void destroyBanner() override;
+    Band bannerBand() const override;
     void loadInterstitial() override;
     bool isInterstitialLoaded() const override;
     void showInterstitial(Action onClosed = {}) override;

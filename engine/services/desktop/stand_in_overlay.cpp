@@ -91,6 +91,9 @@ Node* makeRoot(const std::string& name, int sortingOrder) {
     Node* root = app().keepAliveScene().createRoot(name);
     auto* canvas = root->addComponent<Canvas>();
     canvas->sortingOrder = sortingOrder;
+    // The stand-ins cover the whole window, the banner's strip and the letterbox bands too.
+    canvas->clearOfBanner = false;
+    canvas->clipToReference = false;
     canvas->refresh();
     return root;
 }
