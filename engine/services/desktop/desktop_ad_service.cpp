@@ -299,7 +299,7 @@ void buildCard(const StatePtr& sp) {
     const KindInfo& k = info(s.kind);
     WeakState weak = sp;
     Node* panel = nullptr;
-    Node* card = stand_in::makeCard(s.overlay(), "Card", panel);
+    Node* card = stand_in::makeCard(s.overlay(), "Card", panel, palette::adScreen);
     card->setAsLastSibling();
     s.card = card;
 
