@@ -87,6 +87,8 @@ class DrawListRenderer {
                  SDL_Color color);
     bool copyUpright(SDL_Texture* texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4],
                      SDL_Color color);
+    bool copyTurned(SDL_Texture* texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4],
+                    SDL_Color color);
     bool fillTranslucent(const SDL_FRect& dst, SDL_Color color);
     void releaseFillTiles(double unusedSince);
     void flush();
