@@ -78,16 +78,20 @@ bool SdlBackend::makeRenderer(std::string& error) {
     // SDL's software renderer presents its frame straight into the window, not through a
     // second (OpenGL) pass; it matters only when that renderer is the one chosen.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);  // SDL_RENDER_DRIVER: the user's say
+    const bool forcedDriver = driver && *driver;
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
     sdlRenderer_ = SDL_CreateRenderer(window_, -1, flags);
     if (!sdlRenderer_) {
         log::info(std::string("no accelerated renderer (") + SDL_GetError() +
                   "); drawing in software");
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    } else if (rasterisesOnTheProcessor(sdlRenderer_)) {
-        // Kept for its filtering (turned pictures stay smooth), at about four times the
-        // processor time of SDL_RENDER_DRIVER=software on an animated screen.
-        log::info("the OpenGL driver draws on the processor (no graphics chip)");
+    } else if (!forcedDriver && rasterisesOnTheProcessor(sdlRenderer_)) {
+        // OpenGL on the processor (no graphics chip, a virtual display) costs about four times
+        // what SDL's own software renderer does drawing straight into the window.
+        log::info("the OpenGL driver draws on the processor; drawing with SDL's software renderer");
+        SDL_DestroyRenderer(sdlRenderer_);
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdlRenderer_) {
         error = std::string("no renderer for the window: ") + SDL_GetError();
