@@ -208,7 +208,9 @@ bool Image::near(glm::vec2 local, const Rect& d) const {
     float sy = glm::length(n->transformPoint({0, 1, 0}) - o);
     if (!(sx > 0 && sy > 0)) return false;
     float reachLocal = reachPixels / std::sqrt(sx * sy);
-    if (!sprite) return Rect{d.min - reachLocal, d.size + 2 * reachLocal}.contains(local);
+    // Far from the picture's rectangle is far from its pixels: no outline needed.
+    bool nearRect = Rect{d.min - reachLocal, d.size + 2 * reachLocal}.contains(local);
+    if (!sprite || !nearRect) return nearRect;
     float cutoff = thresholded ? alphaHitTestMinimumThreshold : 0.5f;
     auto outline = OpaqueOutline::of(
         sprite, static_cast<std::uint8_t>(std::clamp(std::ceil(cutoff * 255.f), 1.f, 255.f)));
