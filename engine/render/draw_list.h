@@ -4,6 +4,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct DrawCommand {
     bool bold = false;
     bool wrap = true;
     const void* source = nullptr;  // the component that drew it (for caches)
+    // Drawn only inside this rectangle (x0, y0, x1, y1 in window pixels), when set: a canvas
+    // shows nothing of its tree beyond its reference area.
+    std::optional<glm::vec4> clip;
 };
 
 struct DrawList {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <optional>
 
 #include "engine/core/node.h"
 #include "engine/core/registry.h"
@@ -20,6 +21,7 @@ struct DrawContext {
     DrawList& list;
     glm::mat4 worldToScreen{1.0f};  // identity on an overlay canvas
     float alpha = 1;                // product of the alpha groups above
+    std::optional<glm::vec4> clip;  // given to every command added (see DrawCommand)
     glm::vec2 toScreen(glm::vec3 world) const {
         return glm::vec2(worldToScreen * glm::vec4(world, 1));
     }
@@ -64,6 +66,8 @@ class OverlayRoot {
   public:
     virtual ~OverlayRoot() = default;
     virtual int overlayOrder() const = 0;  // lower first
+    // The window rectangle its tree is drawn in (x0, y0, x1, y1), or none for the whole window.
+    virtual std::optional<glm::vec4> overlayClip() const { return std::nullopt; }
 };
 
 // Builds the frame's draw list from the current and keep-alive scenes.

@@ -22,11 +22,18 @@ void DrawContext::quad(const glm::vec3 worldCorners[4], const Sprite* sprite, Co
     cmd.color = color;
     cmd.color.a *= alpha;
     cmd.source = source;
+    cmd.clip = clip;
     if (cmd.color.a <= 0.f) return;
     list.commands.push_back(std::move(cmd));
 }
 
 namespace {
+
+const OverlayRoot* overlayOf(const Node& root) {
+    for (auto& c : root.components())
+        if (auto* o = interfaceCast<OverlayRoot>(c.get()); o && c->isActiveAndEnabled()) return o;
+    return nullptr;
+}
 
 float nodeAlpha(const Node& n) {
     float a = 1;
@@ -64,9 +71,7 @@ void collectWorld(Node& n, float alpha, std::vector<WorldItem>& out) {
 }  // namespace
 
 std::optional<int> overlayOrderOf(const Node& root) {
-    for (auto& c : root.components())
-        if (auto* o = interfaceCast<OverlayRoot>(c.get()); o && c->isActiveAndEnabled())
-            return o->overlayOrder();
+    if (const OverlayRoot* o = overlayOf(root)) return o->overlayOrder();
     return std::nullopt;
 }
 
@@ -112,7 +117,7 @@ void buildDrawList(Engine& engine, DrawList& out) {
         std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
             return a.drawable->sortingOrder() < b.drawable->sortingOrder();
         });
-        DrawContext ctx{out, cam->worldToScreenMatrix(), 1.f};
+        DrawContext ctx{out, cam->worldToScreenMatrix(), 1.f, std::nullopt};
         for (auto& it : items) {
             ctx.alpha = it.alpha;
             it.drawable->draw(ctx);
@@ -121,7 +126,8 @@ void buildDrawList(Engine& engine, DrawList& out) {
 
     // Overlay canvases: in window pixels, parents before children, in sibling order.
     for (auto& [order, root] : overlays) {
-        DrawContext ctx{out, glm::mat4(1.f), 1.f};
+        DrawContext ctx{out, glm::mat4(1.f), 1.f, std::nullopt};
+        if (const OverlayRoot* o = overlayOf(*root)) ctx.clip = o->overlayClip();
         drawTree(*root, ctx);
     }
 }

@@ -35,6 +35,13 @@ class AdService {
     virtual void showBanner(BannerPosition position, BannerSize size) = 0;
     virtual void hideBanner() = 0;
     virtual void destroyBanner() = 0;
+    // The strip of the window a banner showing now covers, in window pixels (height 0 without
+    // one), so that the game's canvases are laid out clear of it.
+    struct Band {
+        BannerPosition position = BannerPosition::Bottom;
+        float height = 0;
+    };
+    virtual Band bannerBand() const { return {}; }
 
     // --- interstitial (show returns at once; onClosed, if given, runs once, shown or not) ------
     virtual void loadInterstitial() = 0;

@@ -1,19 +1,53 @@
 #include "engine/ui/canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/services/ad_service.h"
+#include "engine/services/services.h"
 
 namespace engine {
 
-float Canvas::scaleFactor() const {
+glm::vec4 Canvas::area() const {
     Engine* e = Engine::current();
     glm::vec2 screen = e ? glm::vec2(e->screenSize()) : referenceResolution;
+    glm::vec4 a{0, 0, screen.x, screen.y};
+    if (!clearOfBanner || !e) return a;
+    AdService::Band band = e->services().ads().bannerBand();
+    // A band that would leave less than half the window is not believed.
+    float h = std::isfinite(band.height) ? std::clamp(band.height, 0.f, screen.y * 0.5f) : 0.f;
+    if (band.position == BannerPosition::Bottom) a.y = h;
+    a.w -= h;
+    return a;
+}
+
+float Canvas::scaleFactor() const {
+    glm::vec4 a = area();
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
-    float s = std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+    float s = std::min(a.z / referenceResolution.x, a.w / referenceResolution.y);
     return s > 0 ? s : 1;
+}
+
+glm::vec4 Canvas::referenceRect() const {
+    glm::vec4 a = area();
+    glm::vec2 centre{a.x + a.z * 0.5f, a.y + a.w * 0.5f};
+    glm::vec2 half = referenceResolution * scaleFactor() * 0.5f;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) half = glm::vec2(a.z, a.w) * 0.5f;
+    return {centre.x - half.x, centre.y - half.y, centre.x + half.x, centre.y + half.y};
+}
+
+bool Canvas::showsScreenPoint(glm::vec2 p) const {
+    if (!clipToReference || (node() && node()->parent())) return true;
+    glm::vec4 r = referenceRect();
+    return p.x >= r.x && p.y >= r.y && p.x <= r.z && p.y <= r.w;
+}
+
+std::optional<glm::vec4> Canvas::overlayClip() const {
+    if (!clipToReference) return std::nullopt;
+    return referenceRect();
 }
 
 void Canvas::refresh() {
@@ -27,17 +61,16 @@ void Canvas::refresh() {
         }
         return;
     }
-    Engine* e = Engine::current();
-    glm::vec2 screen = e ? glm::vec2(e->screenSize()) : referenceResolution;
+    glm::vec4 a = area();
     glm::vec2 ref = referenceResolution;
-    if (ref.x <= 0 || ref.y <= 0) ref = screen;
+    if (ref.x <= 0 || ref.y <= 0) ref = {a.z, a.w};
     float s = scaleFactor();
     // Set only what differs: each set marks the whole tree's transforms stale.
     if (n->pivot() != glm::vec2(0.5f)) n->setPivot(glm::vec2(0.5f));
     if (n->anchorMin() != glm::vec2(0.5f) || n->anchorMax() != glm::vec2(0.5f))
         n->setAnchors(glm::vec2(0.5f), glm::vec2(0.5f));
     if (n->sizeDelta() != ref) n->setSizeDelta(ref);
-    glm::vec2 centre = screen * 0.5f;
+    glm::vec2 centre{a.x + a.z * 0.5f, a.y + a.w * 0.5f};
     if (n->anchoredPosition() != centre || n->localPosition().z != 0)
         n->setLocalPosition({centre, 0});
     if (n->localScale() != glm::vec3(s, s, 1)) n->setLocalScale({s, s, 1});
@@ -47,6 +80,8 @@ void Canvas::refresh() {
 void Canvas::describe(TypeBuilder<Canvas>& t) {
     t.field("referenceResolution", &Canvas::referenceResolution);
     t.field("sortingOrder", &Canvas::sortingOrder);
+    t.field("clearOfBanner", &Canvas::clearOfBanner);
+    t.field("clipToReference", &Canvas::clipToReference);
     t.property("scaleFactor", &Canvas::scaleFactor, nullptr);
 }
 

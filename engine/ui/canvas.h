@@ -4,8 +4,14 @@
 // the world, and ray cast by the event system. Its node is sized to the reference resolution
 // (canvas units), scaled by `scaleFactor()` = min(screen width / reference width, screen height /
 // reference height) and centred on the screen, so the whole reference area is always visible
-// and a screen of another aspect shows bars on two sides. The fit is redone at awake, when
-// enabled and every frame, so a resized window is followed at once.
+// and a screen of another aspect shows bars on two sides. With `clearOfBanner` the area fitted
+// is the window less the strip an ad banner covers (the ad service's `bannerBand`), so the
+// banner never hides the game. The fit is redone at awake, when enabled and every frame, so a
+// resized window or a banner coming and going is followed at once.
+//
+// With `clipToReference` the tree shows nothing and takes no presses beyond the reference area
+// (panels parked off screen stay out of sight in the bars), except images stretched over the
+// whole canvas (backgrounds, dimming backdrops), which fill the whole window (image.h).
 //
 // Anchored positions and sizes below the canvas are canvas units; world positions are pixels.
 #pragma once
@@ -22,11 +28,17 @@ class Canvas : public Behaviour, public OverlayRoot {
   public:
     glm::vec2 referenceResolution{1920, 1080};
     int sortingOrder = 0;  // canvases with a higher order are drawn (and hit) above
+    bool clearOfBanner = true;
+    bool clipToReference = true;
 
     float scaleFactor() const;  // window pixels per canvas unit, for the current screen
     void refresh();             // fits the node to the screen now
+    // The window rectangle the reference area fills (x0, y0, x1, y1; window pixels, y up).
+    glm::vec4 referenceRect() const;
+    bool showsScreenPoint(glm::vec2 screen) const;  // inside it, or not clipping
 
     int overlayOrder() const override { return sortingOrder; }
+    std::optional<glm::vec4> overlayClip() const override;
     void awake() override { refresh(); }
     void onEnable() override { refresh(); }
     void update() override { refresh(); }
@@ -35,6 +47,8 @@ class Canvas : public Behaviour, public OverlayRoot {
     static void describe(TypeBuilder<Canvas>& t);
 
   private:
+    // The part of the window the reference area is fitted into: (x0, y0) and its size.
+    glm::vec4 area() const;
     bool warnedNotRoot_ = false;
 };
 

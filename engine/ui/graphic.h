@@ -37,6 +37,11 @@ class Graphic : public Behaviour, public Drawable, public Tinted, public Raycast
     RaycastHit raycastHit(glm::vec2 screen) const override {
         return raycastTarget && isActiveAndEnabled() ? hitAt(screen) : RaycastHit::None;
     }
+    // Whether it fills the whole window, beyond its canvas's reference area (an image stretched
+    // over the whole canvas): such a graphic is drawn and hit in the letterbox bands too.
+    virtual bool fillsWindow() const { return false; }
+    // The canvas on the root of the node's tree (the one that fits and clips it), or null.
+    const Canvas* rootCanvas() const;
     Canvas* canvas() const;  // the nearest canvas above (or on) the node, or null
 
     bool wantsUpdate() const override { return false; }

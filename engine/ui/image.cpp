@@ -8,6 +8,7 @@
 #include "engine/core/node.h"
 #include "engine/input/pointer_events.h"
 #include "engine/render/interface_cast.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/opaque_outline.h"
 
 namespace engine {
@@ -48,6 +49,56 @@ Rect Image::drawnRect() const {
     return Rect{r.center() - fitted * 0.5f, fitted};
 }
 
+bool Image::fillsWindow() const {
+    const Node* n = node();
+    // Cheap first: only a node stretched over its parent can be stretched over the canvas.
+    if (!n || !n->parent() || n->anchorMin() != glm::vec2(0) || n->anchorMax() != glm::vec2(1) ||
+        n->sizeDelta() != glm::vec2(0))
+        return false;
+    const Canvas* c = rootCanvas();
+    if (!c || !c->clipToReference || !c->node()) return false;
+    const Node* root = c->node();
+    Rect a = n->rect(), b = root->rect();
+    const glm::vec2 mine[3] = {a.min, a.max(), {a.min.x, a.max().y}};
+    const glm::vec2 its[3] = {b.min, b.max(), {b.min.x, b.max().y}};
+    for (int i = 0; i < 3; ++i)
+        if (glm::length(glm::vec2(n->transformPoint({mine[i], 0})) -
+                        glm::vec2(root->transformPoint({its[i], 0}))) > 0.5f)
+            return false;
+    return true;
+}
+
+void Image::drawOverWindow(DrawContext& ctx, Rect r) {
+    const Node* n = node();
+    Engine* e = Engine::current();
+    glm::vec2 o = glm::vec2(n->transformPoint({0, 0, 0}));
+    glm::vec2 s{n->transformPoint({1, 0, 0}).x - o.x, n->transformPoint({0, 1, 0}).y - o.y};
+    glm::vec2 screen = e ? glm::vec2(e->screenSize()) : r.size;
+    if (!(s.x > 0 && s.y > 0)) return;
+    glm::vec2 w0 = (glm::vec2(0) - o) / s, w1 = (screen - o) / s;  // the window, locally
+    // Columns and rows: the band before the picture, the picture, the band after it. A band
+    // repeats one line of the picture a few units in from its edge.
+    constexpr float kEdgeInset = 8;
+    glm::vec2 inset = glm::min(glm::vec2(0.5f), glm::vec2(kEdgeInset) / r.size);
+    const float xs[4] = {std::min(w0.x, r.min.x), r.min.x, r.max().x, std::max(w1.x, r.max().x)};
+    const float ys[4] = {std::min(w0.y, r.min.y), r.min.y, r.max().y, std::max(w1.y, r.max().y)};
+    const float us[4] = {inset.x, 0, 1, 1 - inset.x};
+    const float vs[4] = {inset.y, 0, 1, 1 - inset.y};
+    auto saved = ctx.clip;
+    ctx.clip.reset();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (!(xs[i + 1] > xs[i]) || !(ys[j + 1] > ys[j])) continue;
+            float u0 = i == 1 ? us[1] : us[i == 0 ? 0 : 3], u1 = i == 1 ? us[2] : u0;
+            float v0 = j == 1 ? vs[1] : vs[j == 0 ? 0 : 3], v1 = j == 1 ? vs[2] : v0;
+            glm::vec2 local[4] = {
+                {xs[i], ys[j]}, {xs[i], ys[j + 1]}, {xs[i + 1], ys[j + 1]}, {xs[i + 1], ys[j]}};
+            glm::vec2 uv[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+            emit(ctx, *n, local, uv, sprite.get(), color, this);
+        }
+    ctx.clip = saved;
+}
+
 void Image::draw(DrawContext& ctx) {
     const Node* n = node();
     if (!n) return;
@@ -57,6 +108,10 @@ void Image::draw(DrawContext& ctx) {
     float amount = std::isfinite(fillAmount) ? std::clamp(fillAmount, 0.f, 1.f) : 1.f;
     glm::vec2 lo = r.min, hi = r.max();
 
+    if ((type == ImageType::Simple || amount >= 1.f) && ctx.clip && fillsWindow()) {
+        drawOverWindow(ctx, n->rect());
+        return;
+    }
     if (type == ImageType::Simple || amount >= 1.f) {
         glm::vec2 local[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}};
         glm::vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
@@ -127,6 +182,7 @@ Graphic::Hit Image::hitLocalPoint(glm::vec2 local) const {
     if (!n) return Hit::None;
     bool thresholded = alphaHitTestMinimumThreshold > 0 && sprite;
     Rect d = drawnRect();
+    if (!n->rect().contains(local) && fillsWindow()) return Hit::Exact;  // in a band
     if (n->rect().contains(local)) {
         if (!thresholded) return Hit::Exact;
         if (d.size.x > 0 && d.size.y > 0 &&
@@ -152,7 +208,9 @@ bool Image::near(glm::vec2 local, const Rect& d) const {
     float sy = glm::length(n->transformPoint({0, 1, 0}) - o);
     if (!(sx > 0 && sy > 0)) return false;
     float reachLocal = reachPixels / std::sqrt(sx * sy);
-    if (!sprite) return Rect{d.min - reachLocal, d.size + 2 * reachLocal}.contains(local);
+    // Far from the picture's rectangle is far from its pixels: no outline needed.
+    bool nearRect = Rect{d.min - reachLocal, d.size + 2 * reachLocal}.contains(local);
+    if (!sprite || !nearRect) return nearRect;
     float cutoff = thresholded ? alphaHitTestMinimumThreshold : 0.5f;
     auto outline = OpaqueOutline::of(
         sprite, static_cast<std::uint8_t>(std::clamp(std::ceil(cutoff * 255.f), 1.f, 255.f)));

@@ -63,11 +63,16 @@ class Image : public Graphic {
     static void describe(TypeBuilder<Image>& t);
 
     bool hasReach() const override { return effectiveHitReach() > 0; }
+    // Stretched over its whole canvas (a background, a dimming backdrop) on a canvas that
+    // clips: drawn over the whole window, the bands showing the picture's edge drawn outwards
+    // (a few units in, past any outline along the edge), and hit there too.
+    bool fillsWindow() const override;
 
   protected:
     Hit hitLocalPoint(glm::vec2 local) const override;
 
   private:
+    void drawOverWindow(DrawContext& ctx, Rect r);
     bool near(glm::vec2 local, const Rect& drawn) const;  // within reach of the opaque pixels
 };
 

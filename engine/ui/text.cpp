@@ -25,6 +25,7 @@ void Text::draw(DrawContext& ctx) {
     cmd.bold = bold;
     cmd.wrap = wrap;
     cmd.source = this;
+    cmd.clip = ctx.clip;
     ctx.list.commands.push_back(std::move(cmd));
 }
 

@@ -259,7 +259,7 @@ TEST_F(DesktopServicesTest, AnInterstitialPausesTheGameTakesEveryTouchAndClosesO
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(drawsText("Placeholder interstitial"));
 
-    tapAt({20, 20});
+    tapAt({1200, 540});  // the game takes presses inside its canvas, not in the bands
     EXPECT_EQ(*clicks, 1) << "the game has its touches back";
     EXPECT_EQ(recorded("ad", "showInterstitial"),
               (std::vector<json>{{{"op", "showInterstitial"}, {"shown", true}}}));

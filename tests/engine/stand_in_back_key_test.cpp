@@ -21,10 +21,7 @@ class StandInBackKeyTest : public test::EngineTest {
   protected:
     void SetUp() override {
         test::EngineTest::SetUp();
-        engine::EngineConfig config = eng().config();
-        engine_.reset();
-        engine_ = std::make_unique<engine::Engine>(config, nullptr,
-                                                   engine::Services::makeDesktop(dataDir_));
+        useDesktopServices();
         ads().initialise({});
         frames(1);
     }

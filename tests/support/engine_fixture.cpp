@@ -5,6 +5,8 @@
 #include <cmath>
 #include "engine/core/engine_config.h"
 
+#include "engine/services/services.h"
+
 namespace test {
 
 std::filesystem::path makeTempDir(const std::string& tag) {
@@ -31,6 +33,13 @@ void EngineTest::TearDown() {
     engine_.reset();
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
+}
+
+void EngineTest::useDesktopServices() {
+    engine::EngineConfig config = engine_->config();
+    engine_.reset();
+    engine_ =
+        std::make_unique<engine::Engine>(config, nullptr, engine::Services::makeDesktop(dataDir_));
 }
 
 void EngineTest::frames(int n) {

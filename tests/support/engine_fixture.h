@@ -24,7 +24,8 @@ class EngineTest : public ::testing::Test {
     engine::Scene& scene() { return engine_->scene(); }
     engine::Node* root(const std::string& name) { return scene().createRoot(name); }
     void frames(int n);
-    void seconds(double s);  // whole frames of 1/60 s covering s
+    void seconds(double s);     // whole frames of 1/60 s covering s
+    void useDesktopServices();  // a fresh engine with the desktop's services on the same folder
     static constexpr float kFrame = 1.f / 60.f;
 
     std::filesystem::path dataDir_;

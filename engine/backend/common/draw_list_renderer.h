@@ -80,12 +80,15 @@ class DrawListRenderer {
             return {p.x * scale.x, (height - p.y) * scale.y};
         }
     };
+    void setClip(const std::optional<glm::vec4>& clip, const Mapping& map);
     void drawQuad(const DrawCommand& cmd, const Mapping& map, double now);
     void drawText(const DrawCommand& cmd, const Mapping& map, double now);
     void addQuad(SDL_Texture* texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4],
                  SDL_Color color);
     bool copyUpright(SDL_Texture* texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4],
                      SDL_Color color);
+    bool copyTurned(SDL_Texture* texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4],
+                    SDL_Color color);
     bool fillTranslucent(const SDL_FRect& dst, SDL_Color color);
     void releaseFillTiles(double unusedSince);
     void flush();

@@ -75,22 +75,22 @@ bool rasterisesOnTheProcessor(SDL_Renderer* renderer) {
 bool SdlBackend::makeRenderer(std::string& error) {
     renderer_->setRenderer(nullptr);
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    // SDL's software renderer presents its frame straight into the window, not through a
+    // second (OpenGL) pass; it matters only when that renderer is the one chosen.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);  // SDL_RENDER_DRIVER: the user's say
+    const bool forcedDriver = driver && *driver;
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
     sdlRenderer_ = SDL_CreateRenderer(window_, -1, flags);
     if (!sdlRenderer_) {
         log::info(std::string("no accelerated renderer (") + SDL_GetError() +
                   "); drawing in software");
-    } else if (rasterisesOnTheProcessor(sdlRenderer_)) {
-        // An OpenGL driver that draws on the processor (a machine without a graphics chip, a
-        // virtual display) costs about four times what SDL's own software renderer does
-        // drawing straight into the window.
-        log::info("the OpenGL driver draws in software; drawing with SDL's software renderer");
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    } else if (!forcedDriver && rasterisesOnTheProcessor(sdlRenderer_)) {
+        // OpenGL on the processor (no graphics chip, a virtual display) costs about four times
+        // what SDL's own software renderer does drawing straight into the window.
+        log::info("the OpenGL driver draws on the processor; drawing with SDL's software renderer");
         SDL_DestroyRenderer(sdlRenderer_);
-        sdlRenderer_ = nullptr;
-    }
-    if (!sdlRenderer_) {
-        // Present the software frame as it is, not through another (software) OpenGL pass.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdlRenderer_) {
@@ -183,7 +183,7 @@ bool sameCommand(const DrawCommand& a, const DrawCommand& b) {
         if (a.corners[i] != b.corners[i] || a.uv[i] != b.uv[i]) return false;
     return a.kind == b.kind && a.sprite == b.sprite && a.color == b.color && a.source == b.source &&
            a.fontSize == b.fontSize && a.align == b.align && a.bold == b.bold && a.wrap == b.wrap &&
-           a.text == b.text;
+           a.clip == b.clip && a.text == b.text;
 }
 
 bool sameFrame(const DrawList& a, const DrawList& b) {

@@ -2,10 +2,11 @@
 //
 // The window is resizable and high-DPI aware; the screen size the engine sees is the drawable
 // size in pixels, so a frame is drawn at the display's full resolution. Without an accelerated
-// renderer the software one is used. F11 switches desktop fullscreen on and off. Closing the
-// window asks the engine to quit. A frame whose draw list equals the last one shown is not drawn
-// again (unless the window system asked for a redraw), so a still screen costs only its updates.
-// While the window is out of focus (or minimised) `paused()` is
+// renderer, or when the OpenGL driver itself draws on the processor (llvmpipe: no graphics
+// chip), SDL's software renderer is used, unless SDL_RENDER_DRIVER names one. F11 switches desktop
+// fullscreen on and off. Closing the window asks the engine to quit. A frame whose draw list equals
+// the last one shown is not drawn again (unless the window system asked for a redraw), so a still
+// screen costs only its updates. While the window is out of focus (or minimised) `paused()` is
 // true: the app's loop stops advancing game frames until focus returns. Input is translated by
 // SdlEventTranslator (sdl_events.h).
 //

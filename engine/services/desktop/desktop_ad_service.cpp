@@ -12,6 +12,7 @@
 #include "engine/services/desktop/stand_in_overlay.h"
 #include "engine/services/detail/service_support.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
@@ -214,6 +215,16 @@ void DesktopAdService::destroyBanner() {
     state_->banner.reset();
 }
 
+AdService::Band DesktopAdService::bannerBand() const {
+    Node* b = bannerVisible() ? banner() : nullptr;
+    auto* fit = b ? b->getComponent<stand_in::ScreenFit>() : nullptr;
+    auto* canvas = b ? b->getComponentInParent<Canvas>() : nullptr;
+    if (!fit || !canvas) return {};
+    BannerPosition at =
+        fit->mode == stand_in::ScreenFit::Mode::Top ? BannerPosition::Top : BannerPosition::Bottom;
+    return {at, fit->height * canvas->scaleFactor()};
+}
+
 Node* DesktopAdService::banner() const {
     Node* b = state_->banner.get();
     return b && !b->destroyPending() ? b : nullptr;
@@ -288,7 +299,7 @@ void buildCard(const StatePtr& sp) {
     const KindInfo& k = info(s.kind);
     WeakState weak = sp;
     Node* panel = nullptr;
-    Node* card = stand_in::makeCard(s.overlay(), "Card", panel);
+    Node* card = stand_in::makeCard(s.overlay(), "Card", panel, palette::adScreen);
     card->setAsLastSibling();
     s.card = card;
 

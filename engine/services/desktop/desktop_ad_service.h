@@ -1,15 +1,15 @@
 // The desktop's ad service: a local stand-in that shows placeholder ads drawn by the engine.
 //
 // Nothing is loaded from anywhere. Once initialised, a requested banner is a strip along the
-// bottom (or top) of the window, over the game. Interstitials and app-open ads are a dimmed
-// full-screen card with a title, a line of text and a close button in its corner; rewarded ads
-// are the same card with a 5-second countdown (real time) and a "Close" button that ends it
-// early without the reward: the reward is earned when the countdown ends, after which the
-// corner close button (which collects it) replaces "Close". While a card shows the game is
-// paused (the engine's time scale is 0, and put back afterwards), the card takes every pointer
-// event, and the back key (Escape) is the card's: it does what the close control showing does
-// and the game never sees the press. One card shows at a time; a request while one shows is
-// declined.
+// bottom (or top) of the window, with the game's canvases laid out clear of it (`bannerBand`).
+// Interstitials and app-open ads are a card on a backdrop over the whole window with a title, a
+// line of text and a close button in its corner; rewarded ads are the same card with a 5-second
+// countdown (real time) and a "Close" button that ends it early without the reward: the reward is
+// earned when the countdown ends, after which the corner close button (which collects it) replaces
+// "Close". While a card shows the game is paused (the engine's time scale is 0, and put back
+// afterwards), the card takes every pointer event, and the back key (Escape) is the card's: it does
+// what the close control showing does and the game never sees the press. One card shows at a time;
+// a request while one shows is declined.
 //
 // Availability ("fill") is per kind of ad: the interstitial, appOpen, rewardedVideo and
 // rewardedInterstitial flags of the `FakeAnswers` it is given (`--ads none` clears them all;
@@ -44,6 +44,7 @@ class DesktopAdService : public AdService {
     void showBanner(BannerPosition position, BannerSize size) override;
     void hideBanner() override;
     void destroyBanner() override;
+    Band bannerBand() const override;
     void loadInterstitial() override;
     bool isInterstitialLoaded() const override;
     void showInterstitial(Action onClosed = {}) override;

@@ -92,6 +92,9 @@ Node* makeRoot(const std::string& name, int sortingOrder) {
     Node* root = app().keepAliveScene().createRoot(name);
     auto* canvas = root->addComponent<Canvas>();
     canvas->sortingOrder = sortingOrder;
+    // The stand-ins cover the whole window, the banner's strip and the letterbox bands too.
+    canvas->clearOfBanner = false;
+    canvas->clipToReference = false;
     canvas->refresh();
     return root;
 }
@@ -130,13 +133,13 @@ Button* button(Node* parent, const std::string& name, const std::string& sprite,
     return b;
 }
 
-Node* makeCard(Node* root, const std::string& name, Node*& panel) {
+Node* makeCard(Node* root, const std::string& name, Node*& panel, Color backdrop) {
     Node* card = child(root, name, {0, 0}, {1920, 1080});
     auto* group = card->addComponent<CanvasGroup>();
     group->alpha = 0;
     card->addComponent<OverlayCard>();
     Image* dim = image(card, "Dim", "ui/dim", {0, 0}, {1920, 1080}, Color::white());
-    dim->color = palette::dim;  // the white square, tinted
+    dim->color = backdrop;  // the white square, tinted
     dim->node()->addComponent<ScreenFit>();
     panel = image(card, "Panel", "ui/panel_large", {0, 0}, {1200, 800}, palette::cream)->node();
     return card;

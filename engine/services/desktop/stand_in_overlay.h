@@ -39,6 +39,9 @@ constexpr Color sky{0x4D / 255.f, 0xB6 / 255.f, 0xF5 / 255.f};
 constexpr Color leaf{0x62 / 255.f, 0xCC / 255.f, 0x5B / 255.f};
 constexpr Color coral{0xFF / 255.f, 0x6F / 255.f, 0x6F / 255.f};
 constexpr Color dim{0, 0, 0, 0.6f};
+// Behind a full-screen ad: it takes the whole screen, as a real one does, so nothing of the
+// game (a loading bar, a panel) shows around the card.
+constexpr Color adScreen{0x2A / 255.f, 0x24 / 255.f, 0x3D / 255.f};
 }  // namespace palette
 
 class ScreenFit : public Behaviour {
@@ -88,10 +91,11 @@ Button* button(Node* parent, const std::string& name, const std::string& sprite,
                const std::string& text, glm::vec2 pos, glm::vec2 size, Color fallback,
                std::function<void()> onClick);
 
-// A full-screen card under `root`: the dim that catches every pointer event and a large panel.
+// A full-screen card under `root`: a backdrop of `backdrop` (the dim by default) that catches
+// every pointer event, and a large panel.
 // Returns the card's node; `panel` gets the panel (1200 x 800 canvas units, centred), whose
 // content well spans y = -340 to 300 below its title.
-Node* makeCard(Node* root, const std::string& name, Node*& panel);
+Node* makeCard(Node* root, const std::string& name, Node*& panel, Color backdrop = palette::dim);
 // Where a card's main button sits: at the foot of the well, inside it.
 constexpr glm::vec2 kCardButtonPos{0, -255};
 constexpr glm::vec2 kCardButtonSize{360, 120};
