@@ -10,7 +10,7 @@
 #include "game/game_types.h"
 #include "game/menus/Home.h"
 #include "game/menus/LevelSelection.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 using game::CellLook;
 using Face = game::CellLook::Face;
@@ -39,12 +39,10 @@ TEST(CellLookTest, ProgressDecidesTheFaceAndTheGoldStars) {
             << c.completed << " " << c.stars << " " << c.current;
 }
 
-class HomeGridTest : public test::EngineTest {
+class HomeGridTest : public test::GameTest {
   protected:
     void SetUp() override {
-        test::EngineTest::SetUp();
-        game::registerGameTypes();
-        engine::registry().resetStatics();
+        test::GameTest::SetUp();
         ASSERT_EQ(eng().loadSceneNow("Home"), "");
         frames(1);
         home = eng().findNode("Main Camera")->getComponent<game::Home>();
@@ -52,10 +50,6 @@ class HomeGridTest : public test::EngineTest {
         content = eng().findNode("Canvas/LevelBackdrop/LevelPanel/Viewport/Content");
         ASSERT_TRUE(home && view && content);
         scroll = view->getComponent<engine::ScrollRect>();
-    }
-    void TearDown() override {
-        engine::registry().resetStatics();
-        test::EngineTest::TearDown();
     }
     void openGrid() {
         home->OpenLevelPnl();
