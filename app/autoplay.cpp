@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/autoplay_rotation.h"
 #include "app/launch.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -317,6 +318,7 @@ int autoplay(const LaunchOptions&,
         report(what, bot::playLevel(*eng));
         list = game::ModelsTrackingList::instance.get();
     }
+    bot::playRotationSeries(*eng, report);
     if (!missing.empty()) {
         // "18, 19, 21 to 33"
         std::string list;

@@ -12,6 +12,7 @@ void registerGameTypes() {
     registerMenusTypes();
     registerMechanicsTypes();
     registerTutorialTypes();
+    registerRotationTypes();
 }
 
 }  // namespace game

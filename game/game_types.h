@@ -31,5 +31,6 @@ void registerPlayTypes();
 void registerMenusTypes();
 void registerMechanicsTypes();
 void registerTutorialTypes();
+void registerRotationTypes();
 
 }  // namespace game

@@ -22,3 +22,21 @@ foreach(entry ${_neatly_bad_levels})
     COMMAND neatly_hint_maker --check "${CMAKE_SOURCE_DIR}/tools/hints/fixtures/${name}.json")
   set_tests_properties(level_checks_${name} PROPERTIES PASS_REGULAR_EXPRESSION "${message}")
 endforeach()
+
+# Rotation levels are checked as the rotation scene plays them.
+file(GLOB _neatly_rotation_levels "${NEATLY_ASSET_DIR}/Resources/RotationLevel/*.json")
+add_test(NAME level_checks_rotation COMMAND neatly_hint_maker --check ${_neatly_rotation_levels})
+set(_neatly_bad_rotation_levels
+  "2|2.json: error: level 2 is the record player"
+  "bad_no_collider|bad_no_collider.json: error: piece '1' has no 2D collider"
+  "bad_upright|piece '1' starts upright"
+  "bad_player_zone|zone 'Right Channel' lies outside the needle's swing")
+foreach(entry ${_neatly_bad_rotation_levels})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 message)
+  add_test(NAME level_checks_rotation_${name} COMMAND neatly_hint_maker --check
+    "${CMAKE_SOURCE_DIR}/tools/hints/fixtures/RotationLevel/${name}.json")
+  set_tests_properties(level_checks_rotation_${name} PROPERTIES
+    PASS_REGULAR_EXPRESSION "${message}")
+endforeach()

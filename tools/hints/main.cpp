@@ -35,6 +35,7 @@
 #include "game/game_types.h"
 #include "game/mechanics/DragManager.h"
 #include "game/mechanics/Dropitem.h"
+#include "game/rotation/RotationCheck.h"
 #include "game/state/ModelInfo.h"
 
 namespace fs = std::filesystem;
@@ -237,6 +238,16 @@ int makeHint(const fs::path& file, const fs::path& outDir, bool checkOnly,
     templ.path = "Diveri Zevo/" + file.stem().string();
     templ.file = file;
     templ.root = doc;
+    if (file.parent_path().filename() == "RotationLevel") {
+        // A rotation level: checked as the rotation scene plays it; it has no hint picture.
+        const std::string stem = file.stem().string();
+        bool numbered = !stem.empty() && stem.find_first_not_of("0123456789") == std::string::npos;
+        for (const std::string& e :
+             game::rotation::checkLevel(templ, numbered ? std::stoi(stem) : -1))
+            report.error(e.rfind(file.string() + ": ", 0) == 0 ? e.substr(file.string().size() + 2)
+                                                               : e);
+        return report.errors ? 1 : 0;
+    }
     engine::LoadReport load;
     engine::Node* level = engine::instantiate(templ, background, &load);
     // The loader's messages already start with the file's name.

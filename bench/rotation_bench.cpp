@@ -1,0 +1,140 @@
+// The rotation scene ("Rotation"), on its largest level (5: nine pieces).
+//
+//   RotationStartUp    from creating the engine (headless backend, the game's types) to the
+//                      first drawn frame of the scene, on a fresh data folder each time; the
+//                      counters split it as the home screen's start-up bench does
+//   RotationTurnFrame  one frame while the player turns a piece: the pointer held on it and
+//                      moving round its centre, every piece asking the physics point query
+//                      which collider is under the pointer; no drawing
+//   RotationTurnDraw   the same frame with its draw list built and drawn by the software
+//                      renderer
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+#include "bench/busy_screen.h"
+#include "engine/backend/headless/headless_backend.h"
+#include "engine/core/engine_config.h"
+#include "engine/core/node.h"
+#include "engine/core/registry.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/store/preference_store.h"
+#include "game/game_types.h"
+#include "game/rotation/RotateTest.h"
+#include "game/rotation/RotatorGameController.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1.f / 60;
+constexpr int kLevel = 5;
+
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+std::unique_ptr<engine::Engine> rotationScene(const engine::EngineConfig& config,
+                                              std::unique_ptr<engine::HeadlessBackend> backend) {
+    auto eng = std::make_unique<engine::Engine>(config, std::move(backend));
+    game::registerGameTypes();
+    eng->prefs().setInt("RotationLevel", kLevel);
+    eng->prefs().setInt("RotationTutorial", 1);
+    eng->loadSceneNow(game::kRotationScene);
+    return eng;
+}
+
+void BM_RotationStartUp(benchmark::State& state) {
+    double engineMs = 0, loadMs = 0, frameMs = 0, drawMs = 0;
+    engine::EngineConfig config = bench::benchConfig("bench-rotation-startup");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code ec;
+        fs::remove_all(config.dataDir, ec);
+        engine::registry().resetStatics();
+        state.ResumeTiming();
+
+        auto t0 = Clock::now();
+        auto owned = std::make_unique<engine::HeadlessBackend>();
+        engine::HeadlessBackend* backend = owned.get();
+        auto eng = std::make_unique<engine::Engine>(config, std::move(owned));
+        game::registerGameTypes();
+        eng->prefs().setInt("RotationLevel", kLevel);
+        auto t1 = Clock::now();
+        std::string errors = eng->loadSceneNow(game::kRotationScene);
+        auto t2 = Clock::now();
+        eng->frame(kFrame);
+        auto t3 = Clock::now();
+        backend->drawLastFrame();
+        auto t4 = Clock::now();
+
+        engineMs += ms(t1 - t0);
+        loadMs += ms(t2 - t1);
+        frameMs += ms(t3 - t2);
+        drawMs += ms(t4 - t3);
+        state.PauseTiming();
+        if (!game::RotatorGameController::find() ||
+            !game::RotatorGameController::find()->CurrentLevel)
+            state.SkipWithError(("the rotation level was not built: " + errors).c_str());
+        eng.reset();
+        state.ResumeTiming();
+    }
+    auto avg = benchmark::Counter::kAvgIterations;
+    state.counters["engine_ms"] = benchmark::Counter(engineMs, avg);
+    state.counters["load_ms"] = benchmark::Counter(loadMs, avg);
+    state.counters["frame_ms"] = benchmark::Counter(frameMs, avg);
+    state.counters["draw_ms"] = benchmark::Counter(drawMs, avg);
+}
+BENCHMARK(BM_RotationStartUp)->Unit(benchmark::kMillisecond);
+
+// The scene after its fly-in and pop-in, a pointer held on the centre piece.
+struct Turning {
+    explicit Turning(bool draw) {
+        std::unique_ptr<engine::HeadlessBackend> owned;
+        if (draw) owned = std::make_unique<engine::HeadlessBackend>();
+        backend = owned.get();
+        eng = rotationScene(bench::benchConfig("bench-rotation-turn"), std::move(owned));
+        for (int i = 0; i < 240; ++i) eng->frame(kFrame);
+        engine::Node* piece = game::RotatorGameController::find()->CurrentLevel->child(4);
+        centre = engine::Camera::main()->worldToScreen(piece->position());
+        eng->input().queuePointer(engine::PointerInput::Kind::Down, 0, at(0));
+        eng->frame(kFrame);
+    }
+    glm::vec2 at(int step) const {
+        float a = float(step % 360) * 0.0174533f;
+        return centre + 40.f * glm::vec2(std::cos(a), std::sin(a));
+    }
+    void frame() {
+        eng->input().queuePointer(engine::PointerInput::Kind::Move, 0, at(++step));
+        eng->frame(kFrame);
+        if (backend) backend->drawLastFrame();
+    }
+    std::unique_ptr<engine::Engine> eng;
+    engine::HeadlessBackend* backend = nullptr;
+    glm::vec2 centre{0, 0};
+    int step = 0;
+};
+
+void turnFrames(benchmark::State& state, bool draw) {
+    engine::registry().resetStatics();
+    Turning t(draw);
+    auto* piece = game::RotatorGameController::find()->CurrentLevel->child(4);
+    for (auto _ : state) t.frame();
+    if (!piece->getComponent<game::RotateTest>()->isHeld)
+        state.SkipWithError("the piece was not held");
+}
+
+void BM_RotationTurnFrame(benchmark::State& state) {
+    turnFrames(state, false);
+}
+BENCHMARK(BM_RotationTurnFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_RotationTurnDraw(benchmark::State& state) {
+    turnFrames(state, true);
+}
+BENCHMARK(BM_RotationTurnDraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include "game/rotation/RotateTest.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/node.h"
+#include "engine/core/scheduler.h"
+#include "engine/input/event_system.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/camera.h"
+#include "engine/tween/tween_service.h"
+#include "game/rotation/RotatorGameController.h"
+#include "game/state/SoundsManager.h"
+
+namespace game {
+
+namespace rotation {
+
+float wrapDegrees(float degrees) {
+    float d = std::fmod(degrees, 360.f);
+    if (d > 180.f) d -= 360.f;
+    if (d <= -180.f) d += 360.f;
+    return d;
+}
+
+float pointerAngle(glm::vec2 pointer, glm::vec2 centre) {
+    return std::atan2(pointer.y - centre.y, pointer.x - centre.x) * kRadToDeg;
+}
+
+float grabOffset(glm::vec2 pieceRight, glm::vec2 pointer, glm::vec2 centre) {
+    return std::atan2(pieceRight.y, pieceRight.x) * kRadToDeg - pointerAngle(pointer, centre);
+}
+
+float dragAngle(glm::vec2 pointer, glm::vec2 centre, float offset) {
+    return wrapDegrees(pointerAngle(pointer, centre) + offset);
+}
+
+bool isUpright(float degrees) {
+    return std::fabs(wrapDegrees(degrees)) <= kUprightTolerance;
+}
+
+bool pressReachesWorld(glm::vec2 screen) {
+    return engine::app().events().raycast(screen) == nullptr;
+}
+
+}  // namespace rotation
+
+void RotateTest::awake() {
+    cam = engine::Camera::main();
+    gameController = RotatorGameController::find();
+    col = node()->getComponent<engine::Collider2D>();
+}
+
+void RotateTest::update() {
+    if (RotationSet) return;
+    engine::Engine& eng = engine::app();
+    engine::Input& input = eng.input();
+    engine::Camera* camera = cam.get();
+    if (!camera) camera = engine::Camera::main();
+    if (!camera || !col) return;
+    // Nothing to do between gestures: the point query runs only while a press may concern us.
+    if (!isHeld && !input.pointerPressedThisFrame()) return;
+    glm::vec2 pointer = input.pointerPosition();
+    glm::vec2 world(camera->screenToWorld(pointer));
+    bool onPiece = eng.physics().overlapPoint(world) == col.get();
+
+    if (input.pointerPressedThisFrame() && onPiece && rotation::pressReachesWorld(pointer)) {
+        screenPos = glm::vec3(camera->worldToScreen(node()->position()), 0);
+        initalAngle =
+            rotation::grabOffset(glm::vec2(node()->right()), pointer, glm::vec2(screenPos));
+        lift(true);
+        if (auto* s = SoundsManager::controller.get()) s->PickSound();
+    }
+    if (isHeld && input.pointerHeld() && onPiece) {
+        angle = rotation::pointerAngle(pointer, glm::vec2(screenPos));
+        finalAngle = rotation::dragAngle(pointer, glm::vec2(screenPos), initalAngle);
+        currentAngle = glm::vec3(0, 0, finalAngle);
+        node()->setEulerAngles(currentAngle);
+    }
+    if (isHeld && (input.pointerReleasedThisFrame() || !input.pointerHeld())) {
+        lift(false);
+        release();
+    }
+}
+
+void RotateTest::lift(bool held) {
+    if (held == isHeld) return;
+    isHeld = held;
+    // The piece in hand lies over its neighbours, so their corners never take the pointer.
+    if (auto* picture = node()->getComponent<engine::SpriteRenderer>())
+        picture->order += held ? kHeldOrder : -kHeldOrder;
+}
+
+void RotateTest::release() {
+    if (RotationSet || !rotation::isUpright(finalAngle)) return;
+    RotationSet = true;
+    if (auto* s = SoundsManager::controller.get()) s->DropSound();
+    engine::app().tweens().punchScale(*node(), glm::vec3(0.1f), 1);
+    engine::app().scheduler().invoke(*this, "SetFrame", 0.5);
+}
+
+void RotateTest::SetFrame() {
+    if (!gameController) gameController = RotatorGameController::find();
+    if (RotatorGameController* gc = gameController.get()) gc->PieceSet();
+}
+
+void RotateTest::describe(engine::TypeBuilder<RotateTest>& t) {
+    using R = RotateTest;
+    t.field("cam", &R::cam)
+        .field("gameController", &R::gameController)
+        .field("col", &R::col)
+        .field("screenPos", &R::screenPos)
+        .field("initalAngle", &R::initalAngle)
+        .field("angle", &R::angle)
+        .field("finalAngle", &R::finalAngle)
+        .field("currentAngle", &R::currentAngle)
+        .field("RotationSet", &R::RotationSet)
+        .field("isHeld", &R::isHeld)
+        .method("SetFrame", &R::SetFrame)
+        .method("release", &R::release);
+}
+
+}  // namespace game

@@ -1,0 +1,267 @@
+#include "game/rotation/RotatorGameController.h"
+
+#include "engine/assets/resources.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/core/scheduler.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/drawable.h"
+#include "engine/services/services.h"
+#include "engine/tween/tween_service.h"
+#include "engine/ui/text.h"
+#include "game/play/TransitionEffect.h"
+#include "game/state/GlobalValues.h"
+#include "game/state/ResourcePaths.h"
+#include "game/state/SoundsManager.h"
+
+namespace game {
+
+using engine::Ease;
+using engine::Node;
+
+namespace {
+
+SoundsManager* sounds() {
+    return SoundsManager::controller.get();
+}
+
+void setActive(const engine::Handle<Node>& n, bool active) {
+    if (Node* node = n.get()) node->setActive(active);
+}
+
+constexpr const char* kProgression = "RotationLevel";
+
+// The level that the record player plays: built under the background, completed by itself.
+constexpr int kRecordPlayerLevel = 2;
+
+}  // namespace
+
+RotatorGameController* RotatorGameController::find() {
+    if (engine::Camera* cam = engine::Camera::main())
+        if (auto* gc = cam->node()->getComponent<RotatorGameController>()) return gc;
+    RotatorGameController* found = nullptr;
+    engine::app().scene().forEachNode([&](Node& n) {
+        if (!found) found = n.getComponent<RotatorGameController>();
+    });
+    return found;
+}
+
+void RotatorGameController::start() {
+    engine::Engine& eng = engine::app();
+    eng.input().setMultiTouchEnabled(false);
+
+    if (Node* bg = Background.get()) {
+        if (Colors.empty()) {
+            engine::log::warning("RotatorGameController on '" + node()->path() +
+                                 "' has no Colors; the background keeps its own");
+        } else if (auto* look = engine::firstLook<engine::Tinted>(*bg)) {
+            int k = eng.random().range(0, int(Colors.size()));
+            dynamic_cast<engine::Tinted*>(look)->setTint(Colors[std::size_t(k)]);
+        }
+    }
+
+    Cur_level = Prefs::RotationLevel(TotalLEvels);
+    if (TitleText)
+        TitleText->text = std::size_t(Cur_level) < LevelTitles.size() ? LevelTitles[Cur_level] : "";
+    std::string path = rotationLevelPath(Cur_level);
+    auto templ = templateExists(path) ? eng.resources().templ(path) : nullptr;
+    progression(engine::ProgressionStatus::Start, 0);
+    designEvent(":RotationLevel:Start:");
+
+    Node* parent = Cur_level == kRecordPlayerLevel ? Background.get() : FrameRef.get();
+    if (!templ || !parent) {
+        engine::log::error(!templ ? "Rotation level Resources/" + path + ".json is missing"
+                                  : "RotatorGameController on '" + node()->path() +
+                                        "' has no Background or FrameRef; no level can be shown");
+        return;
+    }
+    engine::LoadReport report;
+    Node* level = engine::instantiate(*templ, parent, &report);
+    if (!level) {
+        engine::log::error("Rotation level Resources/" + path +
+                           ".json could not be built: " + report.text());
+        return;
+    }
+    CurrentLevel = level;
+    if (Cur_level == kRecordPlayerLevel) {
+        eng.scheduler().invoke(*this, "itemsAnimation", 1);
+    } else {
+        TotalObj = level->childCount();
+        eng.tweens()
+            .moveTo(*level, FrameRef->position(), 2)
+            .setEase(Ease::Spring)
+            .setOnComplete(*this, "itemsAnimation");
+    }
+    if (Cur_level == 0) eng.scheduler().invoke(*this, "TutorialPNl", 2.75);
+}
+
+void RotatorGameController::update() {
+    if (engine::app().input().backPressedThisFrame()) Back();
+}
+
+void RotatorGameController::itemsAnimation() {
+    Node* level = CurrentLevel.get();
+    if (!level) return;
+    auto& tweens = engine::app().tweens();
+    for (int i = 0; i < level->childCount(); ++i)
+        tweens.scaleTo(*level->child(i), glm::vec3(1), 0.5f)
+            .setDelay(0.1f * float(i))
+            .setEase(Ease::Spring);
+}
+
+// --- tutorial ---------------------------------------------------------------------------------
+
+void RotatorGameController::TutorialPNl() {
+    ShowTutorial();
+}
+
+void RotatorGameController::ShowTutorial() {
+    if (Prefs::RotationTutorial()) return;
+    if (TransEffect) setActive(TransEffect->SkipBtn, false);
+    Prefs::setRotationTutorial(true);
+    if (!TutorialObj) {
+        engine::log::error("RotatorGameController on '" + node()->path() +
+                           "' has no TutorialObj; the level goes on without one");
+        return;
+    }
+    TutorialObj->setActive(true);
+    setActive(FrameRef, false);
+    if (Node* pop = TutorialObj->child(2))
+        engine::app().tweens().scaleTo(*pop, glm::vec3(1), 1).setDelay(2).setEase(Ease::Spring);
+}
+
+void RotatorGameController::SkipTutorial() {
+    setActive(TutorialObj, false);
+    // The level may have completed meanwhile (the frame is hidden for good then).
+    if (!isCompleted) setActive(FrameRef, true);
+    if (TransEffect) setActive(TransEffect->SkipBtn, true);
+}
+
+// --- counting and completion ------------------------------------------------------------------
+
+void RotatorGameController::setFrameSet(std::int32_t value) {
+    Objcount = value;
+    if (value == TotalObj) OnComplete();
+}
+
+void RotatorGameController::PieceSet() {
+    setFrameSet(Objcount + 1);
+}
+
+void RotatorGameController::OnComplete() {
+    // Counted once: a second report would store the level after next.
+    if (isCompleted) return;
+    isCompleted = true;
+    if (auto* s = sounds()) s->completionSound();
+    setActive(FrameRef, false);
+    progression(engine::ProgressionStatus::Complete, 1);
+    designEvent(":RotationLevel:Complete:");
+    Cur_level = Cur_level + 1;
+    Prefs::setRotationLevel(Cur_level % TotalLEvels);
+    if (TransEffect) setActive(TransEffect->SkipBtn, false);
+    engine::app().scheduler().invoke(*this, "ShowCelebration", 0.6);
+}
+
+void RotatorGameController::ShowCelebration() {
+    if (isLeaving) return;
+    if (!CompletePnl) {
+        engine::log::error("RotatorGameController on '" + node()->path() +
+                           "' has no CompletePnl; going on to the next rotation level");
+        NextLevel();
+        return;
+    }
+    if (CompleteText)
+        CompleteText->text =
+            "Level " + std::to_string(Cur_level) + " of " + std::to_string(TotalLEvels) + " done!";
+    if (TransEffect)
+        TransEffect->openPanel(CompletePnl);
+    else
+        CompletePnl->setActive(true);
+    if (Node* stars = CompleteStars.get()) {
+        auto& tweens = engine::app().tweens();
+        for (int i = 0; i < stars->childCount(); ++i) {
+            Node* star = stars->child(i);
+            star->setLocalScale(glm::vec3(0));
+            tweens.scaleTo(*star, glm::vec3(1), 0.5f)
+                .setDelay(0.4f + 0.3f * float(i))
+                .setEase(Ease::OutElastic)
+                .setOnStart(*this, "StarSound");
+        }
+    }
+}
+
+void RotatorGameController::StarSound() {
+    if (auto* s = sounds()) s->StarSound();
+}
+
+// --- leaving ----------------------------------------------------------------------------------
+
+void RotatorGameController::Back() {
+    if (isLeaving) return;
+    isLeaving = true;
+    if (auto* s = sounds()) s->click();
+    progression(engine::ProgressionStatus::Fail, 0);
+    designEvent(":RotationLevel:Fail:");
+    engine::app().loadScene("Home");
+}
+
+void RotatorGameController::NextLevel() {
+    if (isLeaving) return;
+    isLeaving = true;
+    if (auto* s = sounds()) s->click();
+    engine::app().loadScene(kRotationScene);
+}
+
+void RotatorGameController::SkipLevel() {
+    if (isLeaving || isCompleted) return;
+    // Not completed: no completion events, only the stored place in the series moves on.
+    Prefs::setRotationLevel((Cur_level + 1) % TotalLEvels);
+    NextLevel();
+}
+
+void RotatorGameController::progression(engine::ProgressionStatus status, int score) {
+    engine::app().services().analytics().progressionEvent(
+        status, kProgression + std::to_string(Cur_level), score);
+}
+
+void RotatorGameController::designEvent(const std::string& fixedPart) {
+    engine::app().services().analytics().designEvent(designEventId(fixedPart));
+}
+
+void RotatorGameController::describe(engine::TypeBuilder<RotatorGameController>& t) {
+    using R = RotatorGameController;
+    t.field("Background", &R::Background)
+        .field("FrameRef", &R::FrameRef)
+        .field("Colors", &R::Colors)
+        .field("TutorialObj", &R::TutorialObj)
+        .field("TransEffect", &R::TransEffect)
+        .field("CompletePnl", &R::CompletePnl)
+        .field("CompleteText", &R::CompleteText)
+        .field("CompleteStars", &R::CompleteStars)
+        .field("TitleText", &R::TitleText)
+        .field("LevelTitles", &R::LevelTitles)
+        .field("Cur_level", &R::Cur_level)
+        .field("CurrentLevel", &R::CurrentLevel)
+        .field("TotalObj", &R::TotalObj)
+        .field("Objcount", &R::Objcount)
+        .field("isCompleted", &R::isCompleted)
+        .field("isLeaving", &R::isLeaving)
+        .property("FrameSet", &R::getFrameSet, &R::setFrameSet)
+        .method("PieceSet", &R::PieceSet)
+        .method("itemsAnimation", &R::itemsAnimation)
+        .method("TutorialPNl", &R::TutorialPNl)
+        .method("ShowTutorial", &R::ShowTutorial)
+        .method("SkipTutorial", &R::SkipTutorial)
+        .method("OnComplete", &R::OnComplete)
+        .method("ShowCelebration", &R::ShowCelebration)
+        .method("StarSound", &R::StarSound)
+        .method("Back", &R::Back)
+        .method("NextLevel", &R::NextLevel)
+        .method("SkipLevel", &R::SkipLevel);
+}
+
+}  // namespace game
