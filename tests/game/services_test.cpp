@@ -1,4 +1,5 @@
-// Store links, rating and social, the cross-promotion icons, sharing and the rate prompt's rule.
+// Store links, rating and social, the cross-promotion icons, sharing, the rate prompt's rule,
+// toasts and the advertising glue.
 // What a player does with them end to end is in tests/scripts/home_*.jsonl; these are the rules
 // and the failures a script cannot reach.
 #include <gtest/gtest.h>
@@ -8,8 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <thread>
 
 #include "engine/assets/resources.h"
+#include "engine/assets/scene_loader.h"
 #include "engine/core/log.h"
 #include "engine/core/recorder.h"
 #include "engine/core/registry.h"
@@ -17,28 +20,29 @@
 #include "engine/services/fake_services.h"
 #include "engine/services/services.h"
 #include "engine/store/preference_store.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/text.h"
 #include "game/game_types.h"
 #include "game/services/AdsManager.h"
 #include "game/services/RatePolicy.h"
 #include "game/services/Sharing.h"
 #include "game/services/StoreLinks.h"
+#include "game/services/Toast.h"
+#include "game/services/appAds.h"
+#include "game/state/GlobalValues.h"
+#include "game/state/SoundsManager.h"
 #include "support/game_fixture.h"
 
 namespace fs = std::filesystem;
 using engine::Json;
 namespace store_links = game::store_links;
+using game::GlobalValues;
 
 namespace {
 
 class GameServicesTest : public test::GameTest {
   protected:
     engine::FakeAnswers& fakes() { return *eng().services().fakes().answers; }
-    std::vector<Json> recorded(const std::string& kind) {
-        std::vector<Json> out;
-        for (auto& e : eng().recorder().events())
-            if (e.kind == kind) out.push_back(e.data);
-        return out;
-    }
     bool logged(const std::string& text) {
         for (auto& l : log_.lines())
             if (l.text == text) return true;
@@ -242,4 +246,190 @@ TEST_F(GameServicesTest, TheDesktopShareSheetKeepsExactlyWhatAPhoneIsHanded) {
     EXPECT_EQ(bytes(copy), bytes(data / "screenshot.png"));
 }
 
+// --- toast ------------------------------------------------------------------------------------
+
+class ToastTest : public test::GameTest {
+  protected:
+    game::Toast* toast = nullptr;
+    void SetUp() override {
+        test::GameTest::SetUp();
+        startGame();
+        toast = game::Toast::instance.get();
+        ASSERT_TRUE(toast);
+    }
+    float alpha() { return toast->canvasGroup->alpha; }
+    // Frames until the alpha first reaches `target` (from above or below).
+    int framesUntil(float target) {
+        for (int f = 1; f < 2000; ++f) {
+            frames(1);
+            if (std::abs(alpha() - target) < 1e-4f) return f;
+        }
+        return -1;
+    }
+};
+
+TEST_F(ToastTest, AMessageFadesInHoldsOnRealTimeAndFadesOut) {
+    EXPECT_FLOAT_EQ(alpha(), 0.f);
+    eng().time().timeScale = 0;  // a paused game still sees the whole cycle
+    game::Toast::Show("AD Not Available", 1.5f);
+    EXPECT_FLOAT_EQ(alpha(), 0.05f);
+    EXPECT_EQ(framesUntil(1.f), 19) << "20 steps of 0.05, one a frame";
+    frames(1);
+    EXPECT_EQ(toast->toastText->text, "AD Not Available");
+    int held = framesUntil(0.95f);
+    EXPECT_NEAR(held, 90, 2) << "1.5 s fully shown";
+    EXPECT_EQ(framesUntil(0.f), 19);
+    frames(5);
+    EXPECT_FLOAT_EQ(alpha(), 0.f);
+}
+
+TEST_F(ToastTest, ASecondMessageRestartsTheCycleWithItsOwnDuration) {
+    game::Toast::Show("first", 5);
+    frames(10);
+    game::Toast::Show("second", 0);
+    EXPECT_FLOAT_EQ(alpha(), 0.05f);
+    EXPECT_EQ(toast->message, "second");
+    EXPECT_EQ(framesUntil(1.f), 19);
+    // A zero hold still shows the message fully for the one frame between the fades.
+    frames(1);
+    EXPECT_FLOAT_EQ(alpha(), 1.f);
+    frames(1);
+    EXPECT_FLOAT_EQ(alpha(), 0.95f);
+    EXPECT_EQ(framesUntil(0.f), 19);
+}
+
+TEST_F(ToastTest, DisableHidesAtOnceAndALaterShowIsNotFadedOutByTheOldOne) {
+    game::Toast::Show("first", 1);
+    framesUntil(1.f);
+    frames(10);
+    game::Toast::Disable();
+    EXPECT_FLOAT_EQ(alpha(), 0.f);
+    game::Toast::Show("second", 2);
+    framesUntil(1.f);
+    seconds(1.5);  // past the end of the first message's hold
+    EXPECT_FLOAT_EQ(alpha(), 1.f) << "the second message keeps its own 2 s";
+    seconds(1);
+    EXPECT_LT(alpha(), 1.f);
+}
+
+TEST_F(GameServicesTest, AShowWithoutAToastObjectOnlyLogs) {
+    engine::log::Capture log;
+    game::Toast::Show("AD Not Available", 1.5f);
+    EXPECT_TRUE(log.contains("There is no toast object in the scene."));
+    startGame();
+    ASSERT_TRUE(game::Toast::instance);
+    eng().loadSceneNow("testbed");  // the toast goes with its scene (Home has its own)
+    log.clear();
+    game::Toast::Show("AD Not Available", 1.5f);
+    EXPECT_TRUE(log.contains("There is no toast object in the scene."));
+}
+
+// --- advertising glue -------------------------------------------------------------------------
+
+class AdsTest : public test::GameTest {
+  protected:
+    engine::FakeAdService& ads() { return *eng().services().fakes().ads; }
+    void makeAdsObject() {
+        auto templ = eng().resources().templ("AdsObject");
+        ASSERT_TRUE(templ);
+        engine::Node* n = engine::instantiate(*templ, nullptr);
+        ASSERT_TRUE(n);
+        eng().keepAlive(*n);
+    }
+};
+
+TEST_F(AdsTest, TheBannerWaitsForTheServiceToBeReady) {
+    std::string error;
+    ASSERT_TRUE(eng().services().fakes().answers->apply({{"adsReady", false}}, error));
+    makeAdsObject();
+    frames(3);
+    EXPECT_EQ(count(adOps(), "initialise"), 1);
+    EXPECT_EQ(count(adOps(), "showBanner"), 0);
+    ads().completeInitialisation();
+    frames(1);
+    auto banners = recorded("ad");
+    int shown = 0;
+    for (auto& a : banners)
+        if (a["op"] == "showBanner") {
+            ++shown;
+            EXPECT_EQ(a["position"], "bottom");
+            EXPECT_EQ(a["size"], "standard");
+        }
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(AdsTest, ForegroundAsksForOneAppOpenAdOnTheNextFrameBackgroundForNone) {
+    makeAdsObject();
+    frames(2);
+    engine::log::Capture log;
+    eng().recorder().clear();
+    ads().notifyAppState(engine::AppState::Background);
+    EXPECT_TRUE(log.contains("App State is Background"));
+    frames(2);
+    EXPECT_EQ(count(adOps(), "showAppOpenAd"), 0);
+
+    ads().notifyAppState(engine::AppState::Foreground);
+    EXPECT_TRUE(log.contains("App State is Foreground"));
+    EXPECT_EQ(count(adOps(), "showAppOpenAd"), 0) << "left to the main loop";
+    frames(1);
+    EXPECT_EQ(count(adOps(), "showAppOpenAd"), 1);
+    frames(3);
+    EXPECT_EQ(count(adOps(), "showAppOpenAd"), 1);
+}
+
+TEST_F(AdsTest, ANotificationFromAnotherThreadLogsOnlyOnTheMainLoop) {
+    makeAdsObject();
+    frames(2);
+    engine::log::Capture log;
+    eng().recorder().clear();
+    std::thread([&] { ads().notifyAppState(engine::AppState::Foreground); }).join();
+    EXPECT_FALSE(log.contains("App State is")) << "the log belongs to the main loop";
+    frames(1);
+    EXPECT_TRUE(log.contains("App State is Foreground"));
+    EXPECT_EQ(count(adOps(), "showAppOpenAd"), 1);
+}
+
+TEST_F(AdsTest, TheHomeSceneMakesTheRunWideObjectsOnce) {
+    for (int visit = 0; visit < 3; ++visit) {
+        ASSERT_EQ(eng().loadSceneNow("Home"), "");
+        frames(2);
+    }
+    EXPECT_EQ(count(adOps(), "initialise"), 1);
+    EXPECT_EQ(count(adOps(), "subscribeAppState"), 1);
+    EXPECT_EQ(ads().appStateSubscribers(), 1);
+    int analyticsInit = 0;
+    for (auto& a : recorded("analytics")) analyticsInit += a["type"] == "initialise";
+    EXPECT_EQ(analyticsInit, 1);
+    EXPECT_TRUE(game::appAds::isAdsObjectLoaded);
+    EXPECT_TRUE(GlobalValues::isRunObjectsCreated);
+    int managers = 0;
+    eng().forEachNode(
+        [&](engine::Node& n) { managers += n.getComponent<game::SoundsManager>() != nullptr; });
+    EXPECT_EQ(managers, 1);
+    EXPECT_TRUE(game::SoundsManager::controller);
+
+    GlobalValues::isLevelSelected = true;
+    ASSERT_EQ(eng().loadSceneNow("Home"), "");
+    EXPECT_FALSE(GlobalValues::isLevelSelected) << "home clears the pick";
+}
+
 }  // namespace
+
+// --- pacing of full-screen ads ----------------------------------------------------------------
+
+TEST(AdPacing, AnInterstitialWaitsTheGapAfterTheLastFullScreenAd) {
+    struct Case {
+        const char* name;
+        double now, lastAd;
+        float gap;
+        bool due;
+    };
+    for (Case c : {Case{"none shown yet this run", 0, -1, 60, true},
+                   Case{"one second short of the gap", 69, 10, 60, false},
+                   Case{"the gap to the second", 70, 10, 60, true},
+                   Case{"a gap of 0 holds nothing back", 10, 10, 0, true},
+                   Case{"a shorter gap set on the ads object", 21, 10, 10, true}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(game::ads_glue::interstitialDue(c.now, c.lastAd, c.gap), c.due);
+    }
+}
