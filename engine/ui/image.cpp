@@ -171,10 +171,17 @@ float Image::effectiveHitReach() const {
     if (hitReach >= 0) return std::isfinite(hitReach) ? hitReach : 0.f;
     const Node* n = node();
     if (!n) return 0;
-    for (auto& c : n->components())
-        if (interfaceCast<BeginDragHandler>(c.get()) || interfaceCast<DragHandler>(c.get()))
-            return kGrabReach;
-    return 0;
+    // Every ray cast asks every image; the node's handlers are looked at once a frame.
+    Engine* e = Engine::current();
+    std::uint64_t frame = e ? static_cast<std::uint64_t>(e->time().frameCount) : 0;
+    if (!e || frame != dragsCheckedFrame_) {
+        takesDrags_ = false;
+        for (auto& c : n->components())
+            if (interfaceCast<BeginDragHandler>(c.get()) || interfaceCast<DragHandler>(c.get()))
+                takesDrags_ = true;
+        dragsCheckedFrame_ = frame;
+    }
+    return takesDrags_ ? kGrabReach : 0.f;
 }
 
 Graphic::Hit Image::hitLocalPoint(glm::vec2 local) const {
