@@ -76,7 +76,7 @@ class Image : public Graphic {
     mutable std::uint64_t dragsCheckedFrame_ = ~std::uint64_t{0};
     mutable bool takesDrags_ = false;
     void drawOverWindow(DrawContext& ctx, Rect r);
-    bool near(glm::vec2 local, const Rect& drawn) const;  // within reach of the opaque pixels
+    bool near(glm::vec2 local) const;  // within reach of the opaque pixels
 };
 
 }  // namespace engine
