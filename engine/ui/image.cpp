@@ -171,35 +171,45 @@ float Image::effectiveHitReach() const {
     if (hitReach >= 0) return std::isfinite(hitReach) ? hitReach : 0.f;
     const Node* n = node();
     if (!n) return 0;
-    for (auto& c : n->components())
-        if (interfaceCast<BeginDragHandler>(c.get()) || interfaceCast<DragHandler>(c.get()))
-            return kGrabReach;
-    return 0;
+    // Every ray cast asks every image; the node's handlers are looked at once a frame.
+    Engine* e = Engine::current();
+    std::uint64_t frame = e ? static_cast<std::uint64_t>(e->time().frameCount) : 0;
+    if (!e || frame != dragsCheckedFrame_) {
+        takesDrags_ = false;
+        for (auto& c : n->components())
+            if (interfaceCast<BeginDragHandler>(c.get()) || interfaceCast<DragHandler>(c.get()))
+                takesDrags_ = true;
+        dragsCheckedFrame_ = frame;
+    }
+    return takesDrags_ ? kGrabReach : 0.f;
 }
 
 Graphic::Hit Image::hitLocalPoint(glm::vec2 local) const {
     const Node* n = node();
     if (!n) return Hit::None;
-    bool thresholded = alphaHitTestMinimumThreshold > 0 && sprite;
-    Rect d = drawnRect();
-    if (!n->rect().contains(local) && fillsWindow()) return Hit::Exact;  // in a band
+    // Most graphics miss most casts: the cheap answers first.
     if (n->rect().contains(local)) {
-        if (!thresholded) return Hit::Exact;
+        if (!(alphaHitTestMinimumThreshold > 0) || !sprite) return Hit::Exact;
+        Rect d = drawnRect();
         if (d.size.x > 0 && d.size.y > 0 &&
             sprite->alphaAt((local - d.min) / d.size) >= alphaHitTestMinimumThreshold)
             return Hit::Exact;
+    } else if (fillsWindow()) {
+        return Hit::Exact;  // in a band beside the canvas
     }
-    return near(local, d) ? Hit::Near : Hit::None;
+    return near(local) ? Hit::Near : Hit::None;
 }
 
-bool Image::near(glm::vec2 local, const Rect& d) const {
+bool Image::near(glm::vec2 local) const {
     const Node* n = node();
     bool thresholded = alphaHitTestMinimumThreshold > 0 && sprite;
 
     // Near the picture: within reach of its opaque pixels, measured on the screen.
     float reach = effectiveHitReach();
     Engine* e = Engine::current();
-    if (!(reach > 0) || !e || !(d.size.x > 0 && d.size.y > 0)) return false;
+    if (!(reach > 0) || !e) return false;
+    Rect d = drawnRect();
+    if (!(d.size.x > 0 && d.size.y > 0)) return false;
     glm::vec2 screen = glm::vec2(e->screenSize());
     float reachPixels = reach * std::min(screen.x, screen.y);
     // Window pixels per local unit (overlay canvases: world space is window pixels).

@@ -18,6 +18,7 @@
 // system's ray cast, event_system.h).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/node.h"
@@ -72,8 +73,10 @@ class Image : public Graphic {
     Hit hitLocalPoint(glm::vec2 local) const override;
 
   private:
+    mutable std::uint64_t dragsCheckedFrame_ = ~std::uint64_t{0};
+    mutable bool takesDrags_ = false;
     void drawOverWindow(DrawContext& ctx, Rect r);
-    bool near(glm::vec2 local, const Rect& drawn) const;  // within reach of the opaque pixels
+    bool near(glm::vec2 local) const;  // within reach of the opaque pixels
 };
 
 }  // namespace engine
