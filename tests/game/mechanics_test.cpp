@@ -634,6 +634,13 @@ class SortingKindsTest : public MechanicsTest {
     static Json group(const std::string& name, Json children = Json::array()) {
         return {{"name", name}, {"children", children}};
     }
+    // A braced list of children is always a list: a one-element `Json{x}` is x itself under
+    // clang but a list under GCC.
+    static Json group(const std::string& name, std::initializer_list<Json> children) {
+        Json list = Json::array();
+        for (const Json& c : children) list.push_back(c);
+        return group(name, list);
+    }
     // The controller as in MechanicsTest, and `root` built under the canvas as the level.
     void build(const Json& levelRoot) {
         Node* cam = this->root("Main Camera");
