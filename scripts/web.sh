@@ -11,7 +11,8 @@
 # Emscripten's ports (-sUSE_SDL=2 and friends) download their sources and are never used.
 #
 # Usage: bash scripts/web.sh [--deps-only]
-#        JOBS=N (default 4) sets the parallel jobs of every build step.
+#        JOBS=N (default 4) sets the parallel jobs of every build step;
+#        WEB_HOST_BUILD=DIR makes the generated data in an existing desktop build folder.
 #        Serve it with: python3 -m http.server -d build-web/site 8000
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +28,7 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 # ---- toolchain ---------------------------------------------------------------------------------
 bash scripts/setup.sh
 need=()
-for p in emscripten dpkg-dev tcl; do
+for p in emscripten dpkg-dev tcl optipng; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -36,11 +37,14 @@ if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
 
+# Debian's emscripten runs its JavaScript tools with the node on PATH; they load Debian's
+# node-acorn and friends from /usr/share/nodejs, where a node not from Debian does not look.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+
 # ---- libraries from Debian's sources -------------------------------------------------------------
 # Each library is built once into build-web/deps/<compiler>/ and marked done with a stamp that
-# names its source version and the recipe below; a new Debian version, another emcc or a raised
-# recipe number rebuilds just that library.
-deps_recipe=1
+# names its source version and its recipe number (in the list below); a new Debian version,
+# another emcc or a raised recipe number rebuilds just that library.
 
 src_version() { apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | head -n1; }
 
@@ -108,8 +112,10 @@ build_libpng() {
 }
 
 build_freetype() {
+  # With zlib from above: its own copy would clash with that one at link time.
   cmake_dep "$1" freetype -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-    -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON
+    -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" \
+    -DZLIB_INCLUDE_DIR="$prefix/include"
 }
 
 build_sdl2() {
@@ -165,20 +171,19 @@ build_box2d() {
     -DBOX2D_BUILD_DOCS=OFF
 }
 
-# In link order of need: each one's dependencies come before it.
-libraries=(zlib:zlib libpng1.6:libpng freetype:freetype libsdl2:sdl2
-  libsdl2-image:sdl2_image libsdl2-ttf:sdl2_ttf libsdl2-mixer:sdl2_mixer sqlite3:sqlite3
-  box2d:box2d)
+# source package:build step:recipe, each one's dependencies before it.
+libraries=(zlib:zlib:1 libpng1.6:libpng:1 freetype:freetype:2 libsdl2:sdl2:1
+  libsdl2-image:sdl2_image:1 libsdl2-ttf:sdl2_ttf:1 libsdl2-mixer:sdl2_mixer:1
+  sqlite3:sqlite3:1 box2d:box2d:1)
 
 ensure_deb_src
 compiler="$(emcc --version | head -n1 | sed 's/.*) \([0-9.]*\).*/\1/')"
 prefix="$out/deps/emcc-$compiler"
 mkdir -p "$prefix/include" "$prefix/lib" "$out/deps/log"
 for entry in "${libraries[@]}"; do
-  pkg="${entry%%:*}"
-  fn="${entry#*:}"
+  IFS=: read -r pkg fn recipe <<<"$entry"
   ver="$(src_version "$pkg")"
-  stamp="$prefix/.built-$fn-${ver//:/_}-r$deps_recipe"
+  stamp="$prefix/.built-$fn-${ver//:/_}-r$recipe"
   if [ -f "$stamp" ]; then continue; fi
   echo "Building $pkg $ver with emcc (once; kept in $prefix)"
   rm -f "$prefix"/.built-"$fn"-*
@@ -196,10 +201,15 @@ echo "Libraries: ready in $prefix"
 # ---- the generated data, made by the host tools -----------------------------------------------------
 # The sprites, sounds and hint pictures come from tools that run on this machine; only their
 # targets are built, not the desktop game or its tests.
-echo "Generated data: sprites, sounds, hint pictures (host tools in build-web/host)"
-cmake -S . -B "$out/host" -DCMAKE_BUILD_TYPE=Release -DNEATLY_BUILD_TESTS=OFF \
-  -DNEATLY_BUILD_BENCH=OFF >"$out/host.log" 2>&1 || { tail -n 30 "$out/host.log"; exit 1; }
-cmake --build "$out/host" -j"$jobs" --target neatly_art neatly_sounds neatly_hints \
+# WEB_HOST_BUILD names a desktop build folder to make them in instead (scripts/test.sh passes
+# its own, which has them already).
+host="${WEB_HOST_BUILD:-$out/host}"
+echo "Generated data: sprites, sounds, hint pictures (host tools in $host)"
+if [ -z "${WEB_HOST_BUILD:-}" ]; then
+  cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release -DNEATLY_BUILD_TESTS=OFF \
+    -DNEATLY_BUILD_BENCH=OFF >"$out/host.log" 2>&1 || { tail -n 30 "$out/host.log"; exit 1; }
+fi
+cmake --build "$host" -j"$jobs" --target neatly_art neatly_sounds neatly_hints \
   >>"$out/host.log" 2>&1 || { tail -n 30 "$out/host.log"; exit 1; }
 
 # What the installed game reads at run time (cmake/install.cmake), laid out the same way.
@@ -207,14 +217,34 @@ data="$out/data"
 rm -rf "$data"
 mkdir -p "$data/assets"
 cp -r assets/scenes assets/Resources assets/fonts "$data/assets/"
-cp -r "$out/host/generated" "$data/generated"
+cp -r "$host/generated" "$data/generated"
 rm -rf "$data/generated/sound-sources"
+# Every byte is downloaded here: the longer effects (over 64 KB as WAV) ship as Ogg Vorbis instead,
+# at the music's quality; the loader takes NAME.ogg when there is no NAME.wav.
+for wav in "$data"/generated/sounds/*.wav; do
+  if [ "$(stat -c %s "$wav")" -gt 65536 ]; then
+    oggenc --quiet -q 4 -o "${wav%.wav}.ogg" "$wav"
+    rm "$wav"
+  fi
+done
 find "$data" -name '*.part' -delete
+# The pictures as built, packed tighter without a pixel changed (optipng); each result is kept by
+# the hash of its input, so only new or changed pictures take the time.
+pngs="$out/deps/png-cache"
+mkdir -p "$pngs"
+while IFS= read -r -d '' png; do
+  sum="$(sha256sum "$png" | cut -c1-32)"
+  if [ ! -f "$pngs/$sum.png" ]; then
+    optipng -quiet -o2 -out "$pngs/$sum.part.png" "$png" && mv "$pngs/$sum.part.png" "$pngs/$sum.png"
+  fi
+  cp "$pngs/$sum.png" "$png"
+done < <(find "$data" -name '*.png' -print0)
 
 # ---- the game ---------------------------------------------------------------------------------------
 echo "The game: emcc in build-web/game"
 emcmake cmake -S web -B "$out/game" -DCMAKE_BUILD_TYPE=Release -DNEATLY_WEB_DEPS="$prefix" \
   -DNEATLY_WEB_DATA="$data" >"$out/game.log" 2>&1 || { tail -n 30 "$out/game.log"; exit 1; }
+rm -f "$out/game/site/neatly.js"  # the data was staged anew: link (and pack) again
 cmake --build "$out/game" -j"$jobs" >>"$out/game.log" 2>&1 || { grep -m20 -B2 -A8 "error" "$out/game.log"; exit 1; }
 rm -rf "$out/site"
 cp -r "$out/game/site" "$out/site"

@@ -1,0 +1,222 @@
+// The web build in a real browser: serves build-web/site on loopback, opens it in headless
+// Chromium, waits for the first drawn frame, plays the first-run tutorial with real mouse
+// events on the canvas (each position read from the game through neatly_node), takes a
+// screenshot, reloads and checks that the stored progress came back from IndexedDB.
+//
+//   node web/test/play.mjs [SITE_DIR] [--out DIR]
+// Chromium is `chromium` on PATH, or the path in NEATLY_CHROMIUM. Prints the figures (first
+// frame, download size) and exits 0 when every check held.
+import {createServer} from "node:http";
+import {readFile, stat, mkdir} from "node:fs/promises";
+import {execFileSync} from "node:child_process";
+import path from "node:path";
+import {fileURLToPath} from "node:url";
+import {chromium} from "playwright-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const args = process.argv.slice(2);
+const outAt = args.indexOf("--out");
+const outDir = path.resolve(outAt >= 0 ? args[outAt + 1] : path.join(here, "../../build-web/test"));
+const site = path.resolve(args.find((a, i) => !a.startsWith("--") && args[i - 1] !== "--out") ??
+                          path.join(here, "../../build-web/site"));
+
+const types = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+               ".data": "application/octet-stream"};
+
+function serve(root) {
+  const server = createServer(async (req, res) => {
+    const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    const file = path.join(root, name === "/" ? "index.html" : name);
+    if (!file.startsWith(root + path.sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, {"Content-Type": types[path.extname(file)] ?? "application/octet-stream"});
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+function findChromium() {
+  if (process.env.NEATLY_CHROMIUM) return process.env.NEATLY_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error("no chromium on PATH (set NEATLY_CHROMIUM to its path)");
+}
+
+const failures = [];
+function check(what, ok, detail = "") {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
+  if (!ok) failures.push(what);
+}
+
+async function node(page, p) {
+  return page.evaluate((p) => JSON.parse(Module.UTF8ToString(Module._neatly_node_js(p))), p);
+}
+
+async function prefs(page) {
+  return page.evaluate(() => JSON.parse(Module.UTF8ToString(Module.ccall("neatly_prefs", "number", [], []))));
+}
+
+// Where a node's centre is in the page: the game answers in screen pixels of the drawing
+// buffer, counted from its bottom-left corner.
+async function pagePoint(page, p) {
+  const n = await node(page, p);
+  if (n.error) throw new Error(n.error);
+  return page.evaluate(([x, y]) => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return {x: r.left + (x * r.width) / c.width, y: r.top + ((c.height - y) * r.height) / c.height};
+  }, n.screen);
+}
+
+async function waitFor(page, p, test, seconds, what) {
+  const until = Date.now() + seconds * 1000;
+  for (;;) {
+    const n = await node(page, p);
+    if (!n.error && test(n)) return n;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what} (${JSON.stringify(n)})`);
+    await page.waitForTimeout(100);
+  }
+}
+
+async function tap(page, p) {
+  const at = await pagePoint(page, p);
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down();
+  await page.waitForTimeout(60);  // a press and a release in different frames, as a hand makes them
+  await page.mouse.up();
+}
+
+async function drag(page, from, to) {
+  const a = await pagePoint(page, from);
+  const b = await pagePoint(page, to);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.waitForTimeout(80);
+  await page.mouse.move(b.x, b.y, {steps: 12});
+  await page.waitForTimeout(80);
+  await page.mouse.up();
+  await page.waitForTimeout(400);
+}
+
+async function openGame(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.neatlyPage && neatlyPage.firstFrameMs !== null,
+                             null, {timeout: 60000});
+  // A small export so each read is one call.
+  await page.evaluate(() => {
+    Module._neatly_node_js = (p) => Module.ccall("neatly_node", "number", ["string"], [p]);
+  });
+  return page.evaluate(() => neatlyPage.firstFrameMs);
+}
+
+async function sizes(dir) {
+  const out = {};
+  for (const f of ["neatly.wasm", "neatly.data", "neatly.js", "index.html", "page.js"]) {
+    const raw = await readFile(path.join(dir, f));
+    const gz = execFileSync("gzip", ["-9c"], {input: raw, maxBuffer: 1 << 30}).length;
+    out[f] = {raw: raw.length, gzip: gz};
+  }
+  return out;
+}
+
+const server = await serve(site);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const launch = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", "--use-gl=angle", "--use-angle=swiftshader",
+                "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required"];
+const browser = await chromium.launch({executablePath: findChromium(), headless: true, args: launch});
+let status = 0;
+try {
+  await mkdir(outDir, {recursive: true});
+  const context = await browser.newContext({viewport: {width: 1280, height: 720}});
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  page.on("console", (m) => { if (process.env.NEATLY_WEB_VERBOSE) console.log("  page: " + m.text()); });
+
+  const first = await openGame(page, url);
+  console.log(`first frame: ${Math.round(first)} ms after the page started`);
+  check("first frame drawn", first > 0);
+  check("a fresh browser has nothing stored", Object.keys(await prefs(page)).length === 0);
+
+  // Home: the play button pops in, then opens the game scene with the first-run tutorial.
+  await waitFor(page, "Canvas/PlayButton", (n) => n.activeInHierarchy, 10, "the play button");
+  await page.waitForTimeout(1200);
+  await tap(page, "Canvas/PlayButton");
+  await waitFor(page, "Canvas/TutorialHolder/Tutorial", (n) => n.activeInHierarchy, 15, "the tutorial");
+  await page.waitForTimeout(1500);
+  const later = await node(page, "Canvas/Transition/Panel/RatePanel/Box/LaterButton");
+  if (!later.error && later.activeInHierarchy) {
+    await tap(page, "Canvas/Transition/Panel/RatePanel/Box/LaterButton");  // a fresh install's rate prompt
+    await page.waitForTimeout(800);
+  }
+  const T = "Canvas/TutorialHolder/Tutorial";
+  await waitFor(page, `${T}/Hand`, (n) => n.activeInHierarchy, 15, "the tutorial's hand");
+  for (const k of [1, 2, 3]) {
+    await drag(page, `${T}/Base/${k}`, `${T}/Places/${k}`);
+    if (k === 1) await page.waitForTimeout(2700);  // the skip button grows in first
+  }
+  const done = await waitFor(page, `${T}/Banner/Instructions`, (n) => n.text === "Let Play The Game",
+                             10, "the tutorial's end");
+  check("the tutorial played through with the mouse", done.text === "Let Play The Game");
+  await page.waitForTimeout(1500);
+  await page.screenshot({path: path.join(outDir, "tutorial-done.png")});
+
+  const stored = await prefs(page);
+  check("the tutorial stored progress", Object.keys(stored).length > 0, JSON.stringify(stored));
+  // Every write is copied on to IndexedDB; wait until the copies have settled.
+  await page.waitForFunction(() => neatlyPage.stored > 0 && !neatlyPage.saving,
+                             null, {timeout: 10000});
+
+  await page.reload();
+  const again = await openGame(page, url).catch(() => openGame(page, url));
+  console.log(`first frame after the reload: ${Math.round(again)} ms`);
+  const kept = await prefs(page);
+  check("progress kept across the reload", JSON.stringify(kept) === JSON.stringify(stored),
+        JSON.stringify(kept));
+  await page.waitForTimeout(1000);
+  await page.screenshot({path: path.join(outDir, "after-reload.png")});
+
+  // A damaged store in IndexedDB: set aside, and the game starts on an empty one.
+  await page.evaluate(() => new Promise((resolve) => {
+    FS.writeFile("/save/prefs.db", "this is not an SQLite file, it is what a broken disk left");
+    FS.syncfs(false, resolve);
+  }));
+  await page.reload();
+  await openGame(page, url);
+  const fresh = await prefs(page);
+  const files = await page.evaluate(() => FS.readdir("/save"));
+  check("a damaged store is set aside and the game starts",
+        Object.keys(fresh).length === 0 && files.some((f) => f.startsWith("prefs.db.damaged-")),
+        files.join(" "));
+  check("no script errors", errors.length === 0, errors.join("; "));
+
+  const s = await sizes(site);
+  const total = s["neatly.wasm"].gzip + s["neatly.data"].gzip + s["neatly.js"].gzip;
+  for (const [f, v] of Object.entries(s))
+    console.log(`${f}: ${(v.raw / 1048576).toFixed(2)} MB, ${(v.gzip / 1048576).toFixed(2)} MB gzip -9`);
+  console.log(`download (wasm + data + js, gzip -9): ${(total / 1048576).toFixed(2)} MB`);
+} catch (e) {
+  console.log("FAIL " + e.message);
+  const [page] = browser.contexts().flatMap((c) => c.pages());
+  if (page) await page.screenshot({path: path.join(outDir, "failure.png")}).catch(() => {});
+  status = 1;
+} finally {
+  await browser.close();
+  server.close();
+}
+if (failures.length) status = 1;
+console.log(status === 0 ? "web test passed" : `web test failed (${failures.join(", ") || "error"})`);
+process.exit(status);
