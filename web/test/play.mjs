@@ -1,7 +1,8 @@
 // The web build in a real browser: serves build-web/site on loopback, opens it in headless
-// Chromium, waits for the first drawn frame, plays the first-run tutorial with real mouse
-// events on the canvas (each position read from the game through neatly_node), takes a
-// screenshot, reloads and checks that the stored progress came back from IndexedDB.
+// Chromium, waits for the first drawn frame, plays the first-run tutorial and the first level
+// with real mouse events on the canvas (each position read from the game through neatly_node),
+// takes screenshots, reloads and checks that the stored progress came back from IndexedDB, and
+// that a damaged store is set aside.
 //
 //   node web/test/play.mjs [SITE_DIR] [--out DIR]
 // Chromium is `chromium` on PATH, or the path in NEATLY_CHROMIUM. Prints the figures (first
@@ -171,11 +172,25 @@ try {
   const done = await waitFor(page, `${T}/Banner/Instructions`, (n) => n.text === "Let Play The Game",
                              10, "the tutorial's end");
   check("the tutorial played through with the mouse", done.text === "Let Play The Game");
-  await page.waitForTimeout(1500);
+  await page.waitForTimeout(500);
   await page.screenshot({path: path.join(outDir, "tutorial-done.png")});
 
+  // The tutorial hands over to the first level, the breakfast table: each item onto its place.
+  const L = "Canvas/Background/Breakfast";
+  const items = ["cup", "apple", "plate", "knife", "spoon"];
+  await waitFor(page, "Canvas/LoadingPanel", (n) => !n.activeInHierarchy, 20, "the first level");
+  for (const item of items)
+    await waitFor(page, `${L}/Items/Table/${item}`, (n) => n.activeInHierarchy && n.scale[0] > 0.999,
+                  10, `the ${item} to pop in`);
+  for (const item of items) await drag(page, `${L}/Items/Table/${item}`, `${L}/Places/Table/${item}`);
+  await waitFor(page, "Canvas/Transition/Panel/CompletionPanel", (n) => n.activeInHierarchy, 10,
+                "the completion panel");
+  check("the first level played to its end with the mouse", true);
+  await page.waitForTimeout(1500);
+  await page.screenshot({path: path.join(outDir, "level-done.png")});
+
   const stored = await prefs(page);
-  check("the tutorial stored progress", Object.keys(stored).length > 0, JSON.stringify(stored));
+  check("the tutorial and the level stored progress", Object.keys(stored).length > 0, JSON.stringify(stored));
   // Every write is copied on to IndexedDB; wait until the copies have settled.
   await page.waitForFunction(() => neatlyPage.stored > 0 && !neatlyPage.saving,
                              null, {timeout: 10000});
@@ -201,7 +216,34 @@ try {
   check("a damaged store is set aside and the game starts",
         Object.keys(fresh).length === 0 && files.some((f) => f.startsWith("prefs.db.damaged-")),
         files.join(" "));
+
+  // The browser's back gesture is the back key: on the home screen it asks to quit; Escape
+  // closes that question again. The page stays.
+  await page.waitForTimeout(1500);
+  await page.goBack();
+  const asked = await waitFor(page, "Canvas/ExitBackdrop", (n) => n.activeInHierarchy, 5,
+                              "the quit question").catch(() => null);
+  check("the back gesture is the back key", !!asked && page.url() === url);
+  await page.waitForTimeout(800);
+  await page.keyboard.press("Escape");
+  const closed = await waitFor(page, "Canvas/ExitBackdrop", (n) => !n.activeInHierarchy, 5,
+                               "the quit question to close").catch(() => null);
+  check("Escape is the back key", !!closed);
   check("no script errors", errors.length === 0, errors.join("; "));
+
+  // A touch screen: a tap on the play button starts the game as a click does.
+  const phone = await browser.newContext({viewport: {width: 844, height: 390}, hasTouch: true,
+                                          isMobile: true, deviceScaleFactor: 2});
+  const touch = await phone.newPage();
+  await openGame(touch, url);
+  await waitFor(touch, "Canvas/PlayButton", (n) => n.activeInHierarchy, 10, "the play button");
+  await touch.waitForTimeout(1200);
+  const at = await pagePoint(touch, "Canvas/PlayButton");
+  await touch.touchscreen.tap(at.x, at.y);
+  const tutorial = await waitFor(touch, "Canvas/TutorialHolder/Tutorial", (n) => n.activeInHierarchy,
+                                 15, "the tutorial after a tap").catch(() => null);
+  check("a touch is a pointer (a phone-sized page at twice the pixels)", !!tutorial);
+  await touch.screenshot({path: path.join(outDir, "phone.png")});
 
   const s = await sizes(site);
   const total = s["neatly.wasm"].gzip + s["neatly.data"].gzip + s["neatly.js"].gzip;

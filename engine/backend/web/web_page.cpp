@@ -77,7 +77,8 @@ EMSCRIPTEN_KEEPALIVE const char* neatly_node(const char* path) {
                 {"active", n->activeSelf()},
                 {"activeInHierarchy", n->activeInHierarchy()},
                 {"screen", {screen.x, screen.y}},
-                {"size", {n->size().x, n->size().y}}};
+                {"size", {n->size().x, n->size().y}},
+                {"scale", {n->localScale().x, n->localScale().y}}};
     if (auto* text = n->getComponent<engine::Text>()) out["text"] = text->text;
     return engine::web::reply(out);
 }
