@@ -12,12 +12,13 @@
 #
 # Usage: bash scripts/web.sh [--deps-only]
 #        JOBS=N (default 4) sets the parallel jobs of every build step;
-#        WEB_HOST_BUILD=DIR makes the generated data in an existing desktop build folder.
+#        WEB_HOST_BUILD=DIR makes the generated data in an existing desktop build folder;
+#        WEB_BUILD_DIR=DIR builds there in place of build-web/.
 #        Serve it with: python3 -m http.server -d build-web/site 8000
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
-out="$root/build-web"
+out="$(realpath -m "${WEB_BUILD_DIR:-$root/build-web}")"
 jobs="${JOBS:-4}"
 deps_only=0
 [ "${1:-}" = "--deps-only" ] && deps_only=1
@@ -241,11 +242,11 @@ while IFS= read -r -d '' png; do
 done < <(find "$data" -name '*.png' -print0)
 
 # ---- the game ---------------------------------------------------------------------------------------
-echo "The game: emcc in build-web/game"
+echo "The game: emcc in $out/game"
 emcmake cmake -S web -B "$out/game" -DCMAKE_BUILD_TYPE=Release -DNEATLY_WEB_DEPS="$prefix" \
   -DNEATLY_WEB_DATA="$data" >"$out/game.log" 2>&1 || { tail -n 30 "$out/game.log"; exit 1; }
 rm -f "$out/game/site/neatly.js"  # the data was staged anew: link (and pack) again
 cmake --build "$out/game" -j"$jobs" >>"$out/game.log" 2>&1 || { grep -m20 -B2 -A8 "error" "$out/game.log"; exit 1; }
 rm -rf "$out/site"
 cp -r "$out/game/site" "$out/site"
-echo "Built: $out/site (serve it with: python3 -m http.server -d build-web/site 8000)"
+echo "Built: $out/site (serve it with: python3 -m http.server -d $out/site 8000)"

@@ -53,7 +53,7 @@
   });
 
   // saving: a copy to IndexedDB runs; again: a write came meanwhile, copy once more after it.
-  window.neatlyPage = {started: performance.now(), firstFrameMs: null, stored: 0,
+  window.neatlyPage = {firstFrameMs: null, stored: 0,
                        saving: false, again: false};
 
   window.Module = {
@@ -82,11 +82,11 @@
       });
     }],
     neatlyFirstFrame: function () {
-      neatlyPage.firstFrameMs = performance.now() - neatlyPage.started;
+      neatlyPage.firstFrameMs = performance.now();  // since the navigation began
       fill.style.width = "100%";
       cover.classList.add("gone");
       canvas.focus();
-      console.log("Neatly: first frame after " + Math.round(neatlyPage.firstFrameMs) + " ms");
+      console.log("Neatly: first frame " + Math.round(neatlyPage.firstFrameMs) + " ms after the page was asked for");
     },
     neatlyQuit: function () {
       fail("Neatly has closed. Reload the page to play again.");

@@ -148,7 +148,7 @@ try {
   page.on("console", (m) => { if (process.env.NEATLY_WEB_VERBOSE) console.log("  page: " + m.text()); });
 
   const first = await openGame(page, url);
-  console.log(`first frame: ${Math.round(first)} ms after the page started`);
+  console.log(`first frame: ${Math.round(first)} ms after the page was asked for`);
   check("first frame drawn", first > 0);
   check("a fresh browser has nothing stored", Object.keys(await prefs(page)).length === 0);
 
