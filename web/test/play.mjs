@@ -141,7 +141,7 @@ const browser = await chromium.launch({executablePath: findChromium(), headless:
 let status = 0;
 try {
   await mkdir(outDir, {recursive: true});
-  const context = await browser.newContext({viewport: {width: 1280, height: 720}});
+  const context = await browser.newContext({viewport: {width: 1280, height: 720}, acceptDownloads: true});
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
@@ -229,6 +229,30 @@ try {
   const closed = await waitFor(page, "Canvas/ExitBackdrop", (n) => !n.activeInHierarchy, 5,
                                "the quit question to close").catch(() => null);
   check("Escape is the back key", !!closed);
+
+  // A link opens in a new tab, cut off from the game's page; the game goes on in its own.
+  await page.waitForTimeout(800);
+  // This machine has no way out: the maker's page is answered here.
+  await page.context().route("https://www.facebook.com/**",
+                             (r) => r.fulfill({contentType: "text/html", body: "<p>the maker's page</p>"}));
+  const opened = page.context().waitForEvent("page", {timeout: 10000}).catch(() => null);
+  await tap(page, "Canvas/LowerBar/LikeButton");
+  const tab = await opened;
+  if (tab) await tab.waitForLoadState().catch(() => {});
+  const link = tab ? await tab.evaluate(() => [location.href, window.opener === null]).catch(() => [tab.url(), null]) : [];
+  check("a link opens in a new tab", !!tab && /facebook\.com\/neatlygames/.test(link[0]), link.join(" "));
+  check("the opened tab cannot reach the game's page", link[1] === true);
+  if (tab) await tab.close();
+
+  // Sharing: this browser has no share sheet for files, so the picture is downloaded.
+  await page.waitForTimeout(500);
+  const download = page.waitForEvent("download", {timeout: 10000}).catch(() => null);
+  await tap(page, "Canvas/LowerBar/ShareButton");
+  const got = await download;
+  const shareFile = got ? await got.path().then((p) => stat(p)).catch(() => null) : null;
+  check("a share without a share sheet downloads the picture",
+        !!got && /\.png$/.test(got.suggestedFilename()) && !!shareFile && shareFile.size > 1000,
+        got ? `${got.suggestedFilename()}, ${shareFile ? shareFile.size : "?"} bytes` : "no download");
   check("no script errors", errors.length === 0, errors.join("; "));
 
   // A touch screen: a tap on the play button starts the game as a click does.

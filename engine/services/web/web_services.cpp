@@ -100,7 +100,12 @@ std::unique_ptr<Services> makeServices(std::filesystem::path dataDir) {
     s->adService = std::make_unique<DesktopAdService>(fill);
     s->analyticsService = std::make_unique<WebAnalytics>();
     s->shareSheet = std::make_unique<WebShareSheet>();
-    s->urlOpener = std::make_unique<DesktopUrlOpener>();
+    // A new tab that cannot reach back into the game's page (SDL's own opener leaves that open).
+    s->urlOpener = std::make_unique<DesktopUrlOpener>([](const std::string& url, std::string&) {
+        MAIN_THREAD_EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); },
+                           url.c_str());
+        return true;
+    });
     s->androidBridge = std::make_unique<DesktopAndroidBridge>();
     s->appInfo.dataDir = std::move(dataDir);
     return s;
