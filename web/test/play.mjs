@@ -269,6 +269,19 @@ try {
   check("a touch is a pointer (a phone-sized page at twice the pixels)", !!tutorial);
   await touch.screenshot({path: path.join(outDir, "phone.png")});
 
+  // A browser without WebAssembly, or without WebGL, is told so in plain words.
+  for (const [what, hide] of [["WebAssembly", "delete window.WebAssembly;"],
+                              ["WebGL", "HTMLCanvasElement.prototype.getContext = function () { return null; };"]]) {
+    const bare = await browser.newContext();
+    await bare.addInitScript(hide);
+    const p = await bare.newPage();
+    await p.goto(url);
+    const text = await p.textContent("#message");
+    const loaded = await p.evaluate(() => !!document.querySelector('script[src="neatly.js"]'));
+    check(`without ${what} the page says so and loads nothing`, text.includes(`needs ${what}`) && !loaded, text);
+    await bare.close();
+  }
+
   const s = await sizes(site);
   const total = s["neatly.wasm"].gzip + s["neatly.data"].gzip + s["neatly.js"].gzip;
   for (const [f, v] of Object.entries(s))
