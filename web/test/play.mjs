@@ -244,6 +244,14 @@ try {
   check("the opened tab cannot reach the game's page", link[1] === true);
   if (tab) await tab.close();
 
+  // The canvas follows the window: a portrait window gets a portrait canvas of its pixels.
+  await page.setViewportSize({width: 600, height: 900});
+  await page.waitForTimeout(800);
+  const shape = await page.evaluate(() => [canvas.width, canvas.height]);
+  check("the canvas follows the window's size", shape[0] === 600 && shape[1] === 900, shape.join("x"));
+  await page.setViewportSize({width: 1280, height: 720});
+  await page.waitForTimeout(800);
+
   // Sharing: this browser has no share sheet for files, so the picture is downloaded.
   await page.waitForTimeout(500);
   const download = page.waitForEvent("download", {timeout: 10000}).catch(() => null);
