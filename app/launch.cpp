@@ -8,6 +8,7 @@
 #include "engine/assets/resources.h"
 #include "engine/backend/sdl/sdl_audio_device.h"
 #include "engine/backend/sdl/sdl_backend.h"
+#include "engine/backend/web/web_page.h"
 #include "engine/core/assert.h"
 #include "engine/core/engine_config.h"
 #include "engine/core/log.h"
@@ -16,6 +17,8 @@
 #include "engine/core/scene.h"
 #include "engine/services/fake_services.h"
 #include "engine/services/services.h"
+#include "engine/services/web/web_services.h"
+#include "engine/store/preference_store.h"
 #include "game/game_types.h"
 
 namespace fs = std::filesystem;
@@ -98,7 +101,13 @@ std::unique_ptr<engine::Engine> makeEngine(const LaunchOptions& opts,
     bool headless = backend && backend->isHeadless();
     auto services =
         headless ? engine::Services::makeFakes() : engine::Services::makeDesktop(config.dataDir);
+#ifdef __EMSCRIPTEN__
+    if (!headless) services = engine::web::makeServices(config.dataDir);
+#endif
     auto eng = std::make_unique<engine::Engine>(config, std::move(backend), std::move(services));
+#ifdef __EMSCRIPTEN__
+    eng->prefs().setOnStored(engine::web::syncStorage);  // each stored write on to IndexedDB
+#endif
     eng->recorder().setEnabled(headless);
     if (opts.ads == "none") switchOffAds(eng->services());
     game::registerGameTypes();

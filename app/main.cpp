@@ -16,6 +16,7 @@
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/sdl/frame_pacer.h"
 #include "engine/backend/sdl/sdl_backend.h"
+#include "engine/backend/web/web_page.h"
 #include "engine/core/log.h"
 #include "engine/driver/script_driver.h"
 #include "engine/services/services.h"
@@ -38,15 +39,11 @@ int runWindow(const app::LaunchOptions& opts) {
     }
     engine::SdlBackend* sdl = backend.get();
     app::attachAudio(*sdl, opts);
-    auto eng = app::makeEngine(opts, std::move(backend));
+    std::shared_ptr<engine::Engine> eng = app::makeEngine(opts, std::move(backend));
     using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    bool wasPaused = false;
-    // Vsync may not hold the loop back (software rendering, a virtual display): never more
-    // frames than the display shows.
-    engine::FramePacer pacer(sdl->refreshRate());
-    for (;;) {
-        pacer.beginFrame();
+    // One turn of the loop; false once the game quits. It owns what it uses: in a browser it
+    // outlives this function's stack.
+    auto step = [eng, sdl, last = clock::now(), wasPaused = false]() mutable {
         // Losing and regaining the window's focus is what leaving and returning to the app is.
         if (sdl->paused() != wasPaused) {
             wasPaused = sdl->paused();
@@ -59,13 +56,22 @@ int runWindow(const app::LaunchOptions& opts) {
         last = now;
         // A long stall (a drag of the window, a breakpoint) must not jump the game ahead.
         dt = std::min(dt, 0.1f);
-        if (sdl->paused()) {
-            if (!eng->frame(0.f)) break;  // events and drawing go on; game time stands still
+        // Paused: events and drawing go on; game time stands still.
+        return eng->frame(sdl->paused() ? 0.f : dt);
+    };
+#ifdef __EMSCRIPTEN__
+    engine::web::runMainLoop(std::move(step));  // the browser calls it once a frame
+#endif
+    // Vsync may not hold the loop back (software rendering, a virtual display): never more
+    // frames than the display shows.
+    engine::FramePacer pacer(sdl->refreshRate());
+    for (;;) {
+        pacer.beginFrame();
+        if (!step()) break;
+        if (sdl->paused())
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            continue;
-        }
-        if (!eng->frame(dt)) break;
-        pacer.endFrame();
+        else
+            pacer.endFrame();
     }
     return 0;
 }

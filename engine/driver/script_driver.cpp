@@ -87,12 +87,6 @@ bool underOverlay(const Node& n) {
     return false;
 }
 
-glm::vec2 screenCentre(const Node& n) {
-    glm::vec3 world = n.transformPoint(glm::vec3(n.rect().center(), 0));
-    if (underOverlay(n)) return glm::vec2(world);
-    return worldToScreenPoint(Camera::main(), world);
-}
-
 Json vec(glm::vec2 v) {
     return Json::array({v.x, v.y});
 }
@@ -112,6 +106,12 @@ Component* componentNamed(const Node& n, const char* type) {
 }
 
 }  // namespace
+
+glm::vec2 screenCentre(const Node& n) {
+    glm::vec3 world = n.transformPoint(glm::vec3(n.rect().center(), 0));
+    if (underOverlay(n)) return glm::vec2(world);
+    return worldToScreenPoint(Camera::main(), world);
+}
 
 ScriptDriver::ScriptDriver(EngineFactory factory) : factory_(std::move(factory)) {
     logSink_ = log::addSink([this](const LogLine& line) {

@@ -22,6 +22,9 @@ namespace engine {
 // "installedPackages": [..]}). False, with the reason, when these services are not fakes.
 bool configureFakes(Services& services, const nlohmann::json& settings, std::string& error);
 
+// A node's centre on the screen, as `node` answers it and `"on": PATH` points at it.
+glm::vec2 screenCentre(const Node& n);
+
 class ScriptDriver {
   public:
     using Json = nlohmann::json;

@@ -175,6 +175,7 @@ struct PreferenceStore::State {
     sqlite3* db = nullptr;
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
+    std::function<void()> onStored;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
@@ -526,6 +527,7 @@ struct PreferenceStore::State {
         }
         unsaved.clear();
         unsavedAll = false;
+        if (onStored) onStored();
         return true;
     }
 
@@ -652,6 +654,10 @@ bool PreferenceStore::deleteAll() {
 bool PreferenceStore::saveNow() {
     if (!state_->db) return false;
     return state_->flush("the waiting changes", false);
+}
+
+void PreferenceStore::setOnStored(std::function<void()> onStored) {
+    state_->onStored = std::move(onStored);
 }
 
 void PreferenceStore::saveIfDue() {

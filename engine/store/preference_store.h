@@ -21,6 +21,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +64,8 @@ class PreferenceStore {
     // --- changes the disk refused ---------------------------------------------------------------
     bool saveNow();    // tries them now; true when nothing is left waiting
     void saveIfDue();  // once a frame: tries them when the retry time has come (cheap otherwise)
+    // Runs after each change that reached the file (the web build copies it on to IndexedDB).
+    void setOnStored(std::function<void()> onStored);
 
     // --- state ----------------------------------------------------------------------------------
     bool isPersistent() const;       // false when working in memory only (disk unusable)

@@ -18,8 +18,8 @@ std::string moduleOf(const std::string& path) {
     std::string first = rest.substr(0, rest.find('/'));
     std::string after = rest.substr(first.size() + 1);
     std::string second = after.substr(0, after.find('/'));
-    if (first == "backend" ||
-        (first == "services" && second == "desktop" && after.find('/') != std::string::npos))
+    if (first == "backend" || (first == "services" && (second == "desktop" || second == "web") &&
+                               after.find('/') != std::string::npos))
         return first + "/" + second;
     return first;
 }
@@ -43,6 +43,10 @@ TEST(LayersTest, EveryEngineModuleIncludesOnlyModulesBelowIt) {
         {"services/desktop", 5},
         {"driver", 5},
         {"runtime", 6},
+        // The browser build's page glue and services: beside the runtime, above the driver
+        // (the page answers a browser test's node queries) and the desktop stand-ins it reuses.
+        {"backend/web", 6},
+        {"services/web", 6},
     };
     const std::regex include(R"re(^\s*#\s*include\s+"(engine/[^"]+)")re");
     fs::path root = fs::path(NEATLY_TEST_DIR).parent_path() / "engine";

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <utility>
 
 namespace engine {
 

@@ -1,0 +1,156 @@
+// The page around the game: checks what the browser can do, shows the loading bar, mounts the
+// saved progress from IndexedDB before the game starts, starts the sound on the first touch and
+// turns the browser's back gesture into the game's back key.
+"use strict";
+
+(function () {
+  const cover = document.getElementById("cover");
+  const fill = document.getElementById("fill");
+  const message = document.getElementById("message");
+  const canvas = document.getElementById("canvas");
+  const saveDir = "/save";
+
+  function fail(text) {
+    document.getElementById("bar").style.display = "none";
+    message.textContent = text;
+    cover.classList.remove("gone");
+  }
+
+  function hasWebGL() {
+    try {
+      const c = document.createElement("canvas");
+      return !!(c.getContext("webgl2") || c.getContext("webgl"));
+    } catch (e) {
+      return false;
+    }
+  }
+
+  if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+    fail("Neatly needs WebAssembly, which this browser does not have or has turned off. " +
+         "A current Chrome, Firefox, Safari or Edge plays it.");
+    return;
+  }
+  if (!hasWebGL()) {
+    fail("Neatly needs WebGL, which this browser does not have or has turned off " +
+         "(look for hardware acceleration in its settings).");
+    return;
+  }
+
+  // Sound may only start after the player touches the page.
+  function startSound() {
+    const ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === "suspended") ctx.resume();
+  }
+  for (const type of ["pointerdown", "touchend", "keydown"])
+    window.addEventListener(type, startSound, {capture: true, passive: true});
+
+  // The back gesture (or button) is the game's back key, as Escape is; the page stays.
+  history.replaceState({neatly: "base"}, "");
+  history.pushState({neatly: "game"}, "");
+  window.addEventListener("popstate", function () {
+    history.pushState({neatly: "game"}, "");
+    if (window.Module && Module._neatly_back) Module._neatly_back();
+  });
+
+  // saving: a copy to IndexedDB runs; again: a write came meanwhile, copy once more after it.
+  window.neatlyPage = {firstFrameMs: null, stored: 0,
+                       saving: false, again: false};
+
+  window.Module = {
+    canvas: canvas,
+    arguments: ["--data-dir", saveDir, "--size", innerWidth + "x" + innerHeight],
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    setStatus: function (text) {
+      // "Downloading data... (loaded/total)" while the data package comes in.
+      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
+      if (m) {
+        fill.style.width = Math.min(100, (100 * Number(m[1])) / Number(m[2])) + "%";
+        message.textContent = "Loading… " + Math.round(Number(m[2]) / 1048576 * 10) / 10 + " MB";
+      } else if (text) {
+        message.textContent = text.replace("...", "…");
+      }
+    },
+    preRun: [function () {
+      // The saved progress comes back from IndexedDB before main() opens the store.
+      FS.mkdir(saveDir);
+      FS.mount(IDBFS, {}, saveDir);
+      addRunDependency("neatly-save");
+      FS.syncfs(true, function (err) {
+        if (err) console.error("Neatly: the saved progress could not be read: " + err);
+        removeRunDependency("neatly-save");
+      });
+    }],
+    neatlyFirstFrame: function () {
+      neatlyPage.firstFrameMs = performance.now();  // since the navigation began
+      fill.style.width = "100%";
+      cover.classList.add("gone");
+      canvas.focus();
+      console.log("Neatly: first frame " + Math.round(neatlyPage.firstFrameMs) + " ms after the page was asked for");
+    },
+    neatlyQuit: function () {
+      fail("Neatly has closed. Reload the page to play again.");
+      document.getElementById("title").style.display = "";
+    },
+    // After every write the store has committed: the save folder on to IndexedDB.
+    neatlySave: function () {
+      if (neatlyPage.saving) {
+        neatlyPage.again = true;
+        return;
+      }
+      neatlyPage.saving = true;
+      neatlyPage.again = false;
+      FS.syncfs(false, function (err) {
+        neatlyPage.saving = false;
+        if (err) console.error("Neatly: saving to IndexedDB failed: " + err);
+        else neatlyPage.stored++;
+        if (neatlyPage.again) Module.neatlySave();
+      });
+    },
+    // Analytics: the console, and the latest events in localStorage.
+    neatlyAnalytics: function (line) {
+      console.log("Neatly analytics: " + line);
+      try {
+        const kept = JSON.parse(localStorage.getItem("neatly.analytics") || "[]");
+        const event = JSON.parse(line);
+        event.time = new Date().toISOString();
+        kept.push(event);
+        localStorage.setItem("neatly.analytics", JSON.stringify(kept.slice(-200)));
+      } catch (e) {
+        // private browsing or a full store: the console line is what is left
+      }
+    },
+    // Sharing: the Web Share API with the picture where the browser shares files, else the
+    // picture is downloaded and the text put on the clipboard.
+    neatlyShare: function (id, subject, text, bytes, name) {
+      const done = function (shared) { Module._neatly_share_done(id, shared ? 1 : 0); };
+      const file = bytes.length ? new File([bytes], name || "neatly.png", {type: "image/png"}) : null;
+      const data = {title: subject, text: text};
+      if (file) data.files = [file];
+      if (navigator.share && (!file || (navigator.canShare && navigator.canShare(data)))) {
+        navigator.share(data).then(function () { done(true); }, function () { done(false); });
+        return;
+      }
+      if (file) {
+        const a = document.createElement("a");
+        a.href = URL.createObjectURL(file);
+        a.download = file.name;
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+        setTimeout(function () { URL.revokeObjectURL(a.href); }, 10000);
+      }
+      if (text && navigator.clipboard) navigator.clipboard.writeText(text).catch(function () {});
+      done(!!file || !!text);
+    },
+    onAbort: function (what) { fail("Neatly stopped: " + what + ". Reloading the page starts it again."); },
+  };
+  window.addEventListener("error", function (e) {
+    if (!neatlyPage.firstFrameMs) fail("Neatly could not start: " + e.message);
+  });
+
+  const script = document.createElement("script");
+  script.src = "neatly.js";
+  script.onerror = function () { fail("The game could not be loaded. Check the connection and reload."); };
+  document.body.appendChild(script);
+})();
