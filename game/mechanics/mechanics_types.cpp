@@ -8,6 +8,10 @@
 #include "game/mechanics/DragSorting/DropSorting.h"
 #include "game/mechanics/DragSorting/SortingLevels.h"
 #include "game/mechanics/Dropitem.h"
+#include "game/mechanics/FootPrintCleaning/CleaningStains.h"
+#include "game/mechanics/FootPrintCleaning/ClothDrag.h"
+#include "game/mechanics/FootPrintCleaning/ItemDrag.h"
+#include "game/mechanics/FootPrintCleaning/StainLevels.h"
 #include "game/mechanics/Mechanic.h"
 #include "game/mechanics/PlaceLevels.h"
 #include "game/mechanics/SameItemSort/ItemDrag.h"
@@ -35,6 +39,11 @@ void registerMechanicsTypes() {
     r.add<Testingtrigger>("Testingtrigger");
     registerMechanic(shelfLevels());
     registerMechanic(triggerLevels());
+    r.add<CleaningStains>("CleaningStains");
+    r.add<ClothDrag>("ClothDrag");
+    r.add<FootPrintCleaning::ItemDrag>("FootPrintCleaning.ItemDrag");
+    registerStatic("ClothDrag.isDragging", &ClothDrag::isDragging, false);
+    registerMechanic(stainLevels());
 }
 
 }  // namespace game

@@ -19,6 +19,7 @@
 #include "game/game_types.h"
 #include "game/mechanics/DragManager.h"
 #include "game/mechanics/Dropitem.h"
+#include "game/mechanics/FootPrintCleaning/CleaningStains.h"
 #include "game/play/GameController.h"
 #include "game/play/TidoraTutorial.h"
 #include "game/play/TutorialDrag.h"
@@ -606,4 +607,31 @@ TEST(MoveFeedback, TheWiggleSwingsThreeTimesShrinkingAndEndsWhereItBegan) {
         SCOPED_TRACE(c.t);
         EXPECT_NEAR(game::shakeOffset(c.t), c.degrees, 1e-4);
     }
+}
+
+// --- cleaning -----------------------------------------------------------------------------------
+
+TEST(StainRule, EachWipeTakesATenthAndTheWipeThatLeavesNothingVisibleCleansIt) {
+    struct Case {
+        const char* name;
+        float alpha;
+        int wipes;
+    };
+    // In single precision 0.3 - 0.1 - 0.1 - 0.1 leaves 2e-8: invisible, and clean at the third.
+    const Case cases[] = {
+        {"full", 1.0f, 10},
+        {"a quarter", 0.25f, 3},
+        {"0.3", 0.3f, 3},
+        {"0.7", 0.7f, 7},
+        {"one step", 0.1f, 1},
+        {"already clean", 0.f, 0},
+        {"invisible", 1.f / 1024.f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(game::stain::wipesToClean(c.alpha), c.wipes);
+    }
+    EXPECT_FLOAT_EQ(game::stain::wiped(1.f), 0.9f);
+    EXPECT_EQ(game::stain::wiped(0.3f - 0.1f - 0.1f), 0.f);  // cleaned outright, not 2e-8
+    EXPECT_EQ(game::stain::wiped(0.f), 0.f);
 }
