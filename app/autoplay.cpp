@@ -241,6 +241,10 @@ Outcome playLevel(engine::Engine& eng) {
         }
         if (!g->islvlPlaying) break;
         std::vector<game::SolveMove> candidates = mechanic->moves(*g->CurrentLevel, *g);
+        // A level may end a moment after its last move (a group of pieces completes 1 s later).
+        if (candidates.empty() &&
+            runUntil(eng, 2, [&] { return !controller || !controller->islvlPlaying; }))
+            break;
         if (candidates.empty()) {
             out.why = "the " + std::string(mechanic->name()) +
                       " mechanic sees nothing left to do, " + std::to_string(g->getSetObjs()) +

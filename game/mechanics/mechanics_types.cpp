@@ -1,5 +1,6 @@
 #include "engine/core/registry.h"
 #include "game/game_types.h"
+#include "game/mechanics/ClickRotation/ClickRotateLevels.h"
 #include "game/mechanics/ContainerFilling/ContainerDrop.h"
 #include "game/mechanics/ContainerFilling/ContainerLevels.h"
 #include "game/mechanics/ContainerFilling/ItemDrag.h"
@@ -19,6 +20,8 @@
 #include "game/mechanics/SameItemSort/ShelfLevels.h"
 #include "game/mechanics/TriggerPlacing/Testingtrigger.h"
 #include "game/mechanics/TriggerPlacing/TriggerLevels.h"
+#include "game/rotation/ClickRotate.h"
+#include "game/rotation/RotateSelf.h"
 
 namespace game {
 
@@ -44,6 +47,10 @@ void registerMechanicsTypes() {
     r.add<FootPrintCleaning::ItemDrag>("FootPrintCleaning.ItemDrag");
     registerStatic("ClothDrag.isDragging", &ClothDrag::isDragging, false);
     registerMechanic(stainLevels());
+    r.add<ClickRotate>("ClickRotate");
+    r.add<RotateSelf>("RotateSelf");
+    registerStatic("ClickRotate.isCompleted", &ClickRotate::isCompleted, false);
+    registerMechanic(clickRotateLevels());
 }
 
 }  // namespace game

@@ -23,6 +23,7 @@
 #include "game/play/GameController.h"
 #include "game/play/TidoraTutorial.h"
 #include "game/play/TutorialDrag.h"
+#include "game/rotation/ClickRotate.h"
 #include "game/state/GlobalValues.h"
 #include "game/state/ModelInfo.h"
 #include "support/engine_fixture.h"
@@ -634,4 +635,37 @@ TEST(StainRule, EachWipeTakesATenthAndTheWipeThatLeavesNothingVisibleCleansIt) {
     EXPECT_FLOAT_EQ(game::stain::wiped(1.f), 0.9f);
     EXPECT_EQ(game::stain::wiped(0.3f - 0.1f - 0.1f), 0.f);  // cleaned outright, not 2e-8
     EXPECT_EQ(game::stain::wiped(0.f), 0.f);
+}
+
+// --- click rotation ------------------------------------------------------------------------------
+
+TEST(ClickRotateRule, UprightAtAWholeTurnWhicheverWayItIsRead) {
+    struct Case {
+        const char* name;
+        float degrees;
+        bool upright;
+        int clicks;  // to upright, -1: never
+    };
+    const Case cases[] = {
+        {"zero", 0.f, true, 0},
+        {"a whole turn", 360.f, true, 0},
+        {"just below a turn", 359.9f, true, 0},
+        {"just below zero", -0.2f, true, 0},
+        {"two turns", 720.f, true, 0},
+        {"one click short", 330.f, false, 1},
+        {"a quarter", 270.f, false, 3},
+        {"minus a quarter", -90.f, false, 3},
+        {"a click past", 30.f, false, 11},
+        {"upside down", 180.f, false, 6},
+        {"off the grid", 15.f, false, -1},
+        {"one degree off", 1.f, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(game::clickrotate::isUpright(c.degrees), c.upright);
+        EXPECT_EQ(game::clickrotate::clicksToUpright(c.degrees), c.clicks);
+    }
+    EXPECT_FLOAT_EQ(game::clickrotate::wrapped(210.f), -150.f);
+    EXPECT_FLOAT_EQ(game::clickrotate::wrapped(180.f), 180.f);
+    EXPECT_FLOAT_EQ(game::clickrotate::wrapped(-180.f), 180.f);
 }
