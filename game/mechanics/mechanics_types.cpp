@@ -1,5 +1,8 @@
 #include "engine/core/registry.h"
 #include "game/game_types.h"
+#include "game/mechanics/ButtonCleaning/ButtonCleaning.h"
+#include "game/mechanics/ButtonCleaning/ButtonLevels.h"
+#include "game/mechanics/ButtonCleaning/ButtonScript.h"
 #include "game/mechanics/ClickRotation/ClickRotateLevels.h"
 #include "game/mechanics/ContainerFilling/ContainerDrop.h"
 #include "game/mechanics/ContainerFilling/ContainerLevels.h"
@@ -35,6 +38,10 @@ void registerMechanicsTypes() {
     registerMechanic(sequenceLevels());
     r.add<ItemDrag>("ItemDrag");
     r.add<ContainerDrop>("ContainerDrop");
+    // Before the sorting levels: a button level's tool is a sorting item.
+    r.add<ButtonCleaning>("ButtonCleaning");
+    r.add<ButtonScript>("ButtonScript");
+    registerMechanic(buttonLevels());
     registerMechanic(sortingLevels());
     r.add<SameItemSort::ItemDrag>("SameItemSort.ItemDrag");
     r.add<SameItemSort::ItemDrop>("SameItemSort.ItemDrop");
