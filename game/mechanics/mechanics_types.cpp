@@ -23,6 +23,7 @@
 #include "game/mechanics/SameItemSort/ShelfLevels.h"
 #include "game/mechanics/TriggerPlacing/Testingtrigger.h"
 #include "game/mechanics/TriggerPlacing/TriggerLevels.h"
+#include "game/mechanics/vanishImage.h"
 #include "game/rotation/ClickRotate.h"
 #include "game/rotation/RotateSelf.h"
 
@@ -52,6 +53,7 @@ void registerMechanicsTypes() {
     r.add<CleaningStains>("CleaningStains");
     r.add<ClothDrag>("ClothDrag");
     r.add<FootPrintCleaning::ItemDrag>("FootPrintCleaning.ItemDrag");
+    r.add<vanishImage>("vanishImage");
     registerStatic("ClothDrag.isDragging", &ClothDrag::isDragging, false);
     registerMechanic(stainLevels());
     r.add<ClickRotate>("ClickRotate");
