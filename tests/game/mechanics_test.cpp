@@ -24,6 +24,7 @@
 #include "game/play/TidoraTutorial.h"
 #include "game/play/TutorialDrag.h"
 #include "game/rotation/ClickRotate.h"
+#include "game/rotation/RotateSelf.h"
 #include "game/state/GlobalValues.h"
 #include "game/state/ModelInfo.h"
 #include "support/engine_fixture.h"
@@ -668,4 +669,19 @@ TEST(ClickRotateRule, UprightAtAWholeTurnWhicheverWayItIsRead) {
     EXPECT_FLOAT_EQ(game::clickrotate::wrapped(210.f), -150.f);
     EXPECT_FLOAT_EQ(game::clickrotate::wrapped(180.f), 180.f);
     EXPECT_FLOAT_EQ(game::clickrotate::wrapped(-180.f), 180.f);
+}
+
+class RotateSelfTest : public test::EngineTest {};
+
+TEST_F(RotateSelfTest, SpinsCounterClockwiseAt35DegreesASecondFromItsStartAngle) {
+    Node* sun = eng().scene().createRoot("Sun");
+    sun->setLocalEulerAngles(glm::vec3(0, 0, 20));
+    sun->addComponent<game::RotateSelf>();
+    frames(1);  // the first frame takes the start angle and turns it by one frame
+    float first = sun->localEulerAngles().z;
+    EXPECT_NEAR(first, 20 + 35.f / 60, 0.01);
+    seconds(2);
+    EXPECT_NEAR(sun->localEulerAngles().z, first + 70, 0.05);
+    seconds(10);  // past a whole turn: read back within one
+    EXPECT_NEAR(sun->localEulerAngles().z, std::fmod(first + 420, 360.f), 0.1);
 }
