@@ -105,6 +105,38 @@ void drag(engine::Engine& eng, glm::vec2 from, glm::vec2 to, int moves, double s
     frames(eng, int(settle * 60 + 0.5));
 }
 
+void click(engine::Engine& eng, glm::vec2 at, int times) {
+    using Kind = engine::PointerInput::Kind;
+    for (int i = 0; i < times; ++i) {
+        eng.input().queuePointer(Kind::Down, 0, at);
+        frames(eng, 1);
+        eng.input().queuePointer(Kind::Up, 0, at);
+        frames(eng, 3);
+    }
+    frames(eng, 6);
+}
+
+void wipe(engine::Engine& eng, glm::vec2 from, glm::vec2 to, const std::vector<glm::vec2>& path) {
+    using Kind = engine::PointerInput::Kind;
+    engine::Input& input = eng.input();
+    input.queuePointer(Kind::Down, 0, from);
+    frames(eng, 1);
+    // Small steps, as a hand wipes: no move jumps over a stain's edge unseen.
+    glm::vec2 at = from;
+    auto goTo = [&](glm::vec2 p) {
+        int steps = std::max(1, int(glm::length(p - at) / 12.f + 0.999f));
+        for (int i = 1; i <= steps; ++i) {
+            input.queuePointer(Kind::Move, 0, at + (p - at) * (float(i) / float(steps)));
+            frames(eng, 1);
+        }
+        at = p;
+    };
+    goTo(to);
+    for (glm::vec2 offset : path) goTo(to + offset);
+    input.queuePointer(Kind::Up, 0, at);
+    frames(eng, 12);
+}
+
 bool runUntil(engine::Engine& eng, double seconds, const std::function<bool()>& done) {
     int limit = int(seconds * 60 + 0.5);
     for (int i = 0; i < limit; ++i) {
@@ -210,6 +242,10 @@ Outcome playLevel(engine::Engine& eng) {
         }
         if (!g->islvlPlaying) break;
         std::vector<game::SolveMove> candidates = mechanic->moves(*g->CurrentLevel, *g);
+        // A level may end a moment after its last move (a group of pieces completes 1 s later).
+        if (candidates.empty() &&
+            runUntil(eng, 2, [&] { return !controller || !controller->islvlPlaying; }))
+            break;
         if (candidates.empty()) {
             out.why = "the " + std::string(mechanic->name()) +
                       " mechanic sees nothing left to do, " + std::to_string(g->getSetObjs()) +
@@ -229,7 +265,12 @@ Outcome playLevel(engine::Engine& eng) {
             auto from = pressPoint(*m.item);
             if (!from) continue;
             std::string name = m.item->name(), onto = m.onto->name();
-            drag(eng, *from, dropPoint(*m.item, *m.onto) + m.offset);
+            if (m.clicks > 0)
+                click(eng, *from, m.clicks);
+            else if (!m.path.empty())
+                wipe(eng, *from, dropPoint(*m.item, *m.onto) + m.offset, m.path);
+            else
+                drag(eng, *from, dropPoint(*m.item, *m.onto) + m.offset);
             if (m.took && !m.took()) {
                 out.why = "the drop of '" + name + "' on '" + onto + "' was refused";
                 return out;

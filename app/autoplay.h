@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -39,6 +40,11 @@ glm::vec2 dropPoint(engine::Node& item, engine::Node& target);
 // Press at `from`, move to `to` in `moves` steps over as many frames, release; then let
 // `settle` seconds pass.
 void drag(engine::Engine& eng, glm::vec2 from, glm::vec2 to, int moves = 12, double settle = 0.7);
+
+// Clicks at `at` `times` times. Presses at `from`, moves to `to` and on through `to` + each of
+// `path` in steps of a few pixels, releases: a wipe.
+void click(engine::Engine& eng, glm::vec2 at, int times);
+void wipe(engine::Engine& eng, glm::vec2 from, glm::vec2 to, const std::vector<glm::vec2>& path);
 
 // Runs frames until `done` holds or `seconds` of game time have passed; whether it held.
 bool runUntil(engine::Engine& eng, double seconds, const std::function<bool()>& done);

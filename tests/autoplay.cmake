@@ -17,6 +17,9 @@ set(_neatly_bad_levels
   "bad_shelves_kinds|4 items named 'cookie', but a shelf takes 3"
   "bad_sides_touching|item 'Items/Mess/cup' starts touching zone 'Items/Left'"
   "bad_sorting_kind|the kind entry 'Kinds/Table/apple' of 'Items/Table/banana' is named 'apple'"
+  "bad_stains_clean|stain 'Items/Mud/print 2' starts clean \\(alpha 0\\), so it is never counted"
+  "bad_rotate_offgrid|piece 'Items/Frames/tree' starts at 15 degrees, which 30-degree clicks never bring upright"
+  "bad_buttons_stages|ButtonCleaning has 1 stage picture\\(s\\), a button needs at least two"
   "bad_syntax|bad_syntax.json: error: line 3, column [0-9]+: not JSON")
 foreach(entry ${_neatly_bad_levels})
   string(REPLACE "|" ";" parts "${entry}")

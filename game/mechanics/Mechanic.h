@@ -44,10 +44,18 @@ struct LevelCheck {
 // receives a drop, moved by `offset` screen units), let go. `took` says afterwards whether the
 // level took it.
 struct SolveMove {
+    SolveMove(engine::Handle<engine::Node> item_, engine::Handle<engine::Node> onto_,
+              glm::vec2 offset_ = {0, 0}, std::function<bool()> took_ = {})
+        : item(item_), onto(onto_), offset(offset_), took(std::move(took_)) {}
     engine::Handle<engine::Node> item;
     engine::Handle<engine::Node> onto;
     glm::vec2 offset{0, 0};
     std::function<bool()> took;
+    // A wipe: once over `onto`, the pointer goes on through these points (screen offsets from
+    // where it reached `onto`) in small steps before it lets go.
+    std::vector<glm::vec2> path;
+    // Above 0: `item` is clicked this many times (press and release in place) instead.
+    int clicks = 0;
 };
 
 class Mechanic {

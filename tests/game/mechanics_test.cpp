@@ -20,12 +20,15 @@
 #include "game/mechanics/ContainerFilling/ContainerDrop.h"
 #include "game/mechanics/DragManager.h"
 #include "game/mechanics/Dropitem.h"
+#include "game/mechanics/FootPrintCleaning/CleaningStains.h"
 #include "game/mechanics/HeldItem.h"
 #include "game/mechanics/Mechanic.h"
 #include "game/mechanics/SameItemSort/ItemDrop.h"
 #include "game/play/GameController.h"
 #include "game/play/TidoraTutorial.h"
 #include "game/play/TutorialDrag.h"
+#include "game/rotation/ClickRotate.h"
+#include "game/rotation/RotateSelf.h"
 #include "game/state/GlobalValues.h"
 #include "game/state/ModelInfo.h"
 #include "support/game_fixture.h"
@@ -733,4 +736,79 @@ TEST_F(MechanicsTest, EveryLevelOfTheCatalogueIsPlayedByExactlyOneMechanic) {
         for (const game::Mechanic* m : game::mechanics()) playing += m->plays(*built);
         EXPECT_EQ(playing, 1) << "model " << model;
     }
+}
+
+// --- cleaning -----------------------------------------------------------------------------------
+
+TEST(StainRule, EachWipeTakesATenthAndTheWipeThatLeavesNothingVisibleCleansIt) {
+    struct Case {
+        const char* name;
+        float alpha;
+        int wipes;
+    };
+    // In single precision 0.3 - 0.1 - 0.1 - 0.1 leaves 2e-8: invisible, and clean at the third.
+    const Case cases[] = {
+        {"full", 1.0f, 10},
+        {"a quarter", 0.25f, 3},
+        {"0.3", 0.3f, 3},
+        {"0.7", 0.7f, 7},
+        {"one step", 0.1f, 1},
+        {"already clean", 0.f, 0},
+        {"invisible", 1.f / 1024.f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(game::stain::wipesToClean(c.alpha), c.wipes);
+    }
+    EXPECT_FLOAT_EQ(game::stain::wiped(1.f), 0.9f);
+    EXPECT_EQ(game::stain::wiped(0.3f - 0.1f - 0.1f), 0.f);  // cleaned outright, not 2e-8
+    EXPECT_EQ(game::stain::wiped(0.f), 0.f);
+}
+
+// --- click rotation ------------------------------------------------------------------------------
+
+TEST(ClickRotateRule, UprightAtAWholeTurnWhicheverWayItIsRead) {
+    struct Case {
+        const char* name;
+        float degrees;
+        bool upright;
+        int clicks;  // to upright, -1: never
+    };
+    const Case cases[] = {
+        {"zero", 0.f, true, 0},
+        {"a whole turn", 360.f, true, 0},
+        {"just below a turn", 359.9f, true, 0},
+        {"just below zero", -0.2f, true, 0},
+        {"two turns", 720.f, true, 0},
+        {"one click short", 330.f, false, 1},
+        {"a quarter", 270.f, false, 3},
+        {"minus a quarter", -90.f, false, 3},
+        {"a click past", 30.f, false, 11},
+        {"upside down", 180.f, false, 6},
+        {"off the grid", 15.f, false, -1},
+        {"one degree off", 1.f, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(game::clickrotate::isUpright(c.degrees), c.upright);
+        EXPECT_EQ(game::clickrotate::clicksToUpright(c.degrees), c.clicks);
+    }
+    EXPECT_FLOAT_EQ(game::clickrotate::wrapped(210.f), -150.f);
+    EXPECT_FLOAT_EQ(game::clickrotate::wrapped(180.f), 180.f);
+    EXPECT_FLOAT_EQ(game::clickrotate::wrapped(-180.f), 180.f);
+}
+
+class RotateSelfTest : public test::EngineTest {};
+
+TEST_F(RotateSelfTest, SpinsCounterClockwiseAt35DegreesASecondFromItsStartAngle) {
+    Node* sun = eng().scene().createRoot("Sun");
+    sun->setLocalEulerAngles(glm::vec3(0, 0, 20));
+    sun->addComponent<game::RotateSelf>();
+    frames(1);  // the first frame takes the start angle and turns it by one frame
+    float first = sun->localEulerAngles().z;
+    EXPECT_NEAR(first, 20 + 35.f / 60, 0.01);
+    seconds(2);
+    EXPECT_NEAR(sun->localEulerAngles().z, first + 70, 0.05);
+    seconds(10);  // past a whole turn: read back within one
+    EXPECT_NEAR(sun->localEulerAngles().z, std::fmod(first + 420, 360.f), 0.1);
 }

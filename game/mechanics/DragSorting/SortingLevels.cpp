@@ -7,7 +7,8 @@
 namespace game {
 
 namespace {
-class SortingLevels : public MarkedMechanic<DragSorting, DragSorting> {
+// A sorting level is one with bins: the button levels' tool is a sorting item too.
+class SortingLevels : public MarkedMechanic<DragSorting, DropSorting> {
   public:
     const char* name() const override { return "Sorting"; }
     int counted(engine::Node& level) const override;
