@@ -13,10 +13,10 @@
 #include "engine/tween/tween_service.h"
 #include "engine/ui/image.h"
 #include "game/menus/LevelSelection.h"
-#include "game/state/SettingSwitches.h"
 #include "game/services/StoreLinks.h"
 #include "game/services/appAds.h"
 #include "game/state/GlobalValues.h"
+#include "game/state/SettingSwitches.h"
 #include "game/state/SoundsManager.h"
 
 namespace game {

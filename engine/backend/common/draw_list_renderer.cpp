@@ -329,7 +329,7 @@ bool DrawListRenderer::copyTurned(SDL_Texture* texture, const SDL_FPoint pos[4],
         return false;
     const glm::vec2 p0{pos[0].x, pos[0].y}, p1{pos[1].x, pos[1].y}, p2{pos[2].x, pos[2].y};
     const glm::vec2 e = glm::vec2{pos[3].x, pos[3].y} - p0;  // along the bottom edge
-    const glm::vec2 f = p1 - p0;                              // up the left edge
+    const glm::vec2 f = p1 - p0;                             // up the left edge
     const float w = glm::length(e), h = glm::length(f);
     if (!(w > 0.5f && h > 0.5f)) return false;
     // A rectangle (right angles, closed), not mirrored: the window's y points down.
