@@ -47,7 +47,7 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 # names its source version and its recipe number (in the list below); a new Debian version,
 # another emcc or a raised recipe number rebuilds just that library.
 
-src_version() { apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | head -n1; }
+src_version() { apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sed -n 1p; }
 
 ensure_deb_src() {
   if [ -n "$(src_version libsdl2)" ]; then return; fi
@@ -178,7 +178,8 @@ libraries=(zlib:zlib:1 libpng1.6:libpng:1 freetype:freetype:2 libsdl2:sdl2:1
   sqlite3:sqlite3:1 box2d:box2d:1)
 
 ensure_deb_src
-compiler="$(emcc --version | head -n1 | sed 's/.*) \([0-9.]*\).*/\1/')"
+# sed reads all of emcc's output: with `head` the pipe can close under emcc, which then fails.
+compiler="$(emcc --version | sed -n '1s/.*) \([0-9.]*\).*/\1/p')"
 prefix="$out/deps/emcc-$compiler"
 mkdir -p "$prefix/include" "$prefix/lib" "$out/deps/log"
 for entry in "${libraries[@]}"; do

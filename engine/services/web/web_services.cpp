@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/services/desktop/desktop_ad_service.h"
 #include "engine/services/detail/service_support.h"
+#include "engine/services/fake_services.h"
 
 namespace engine::web {
 
@@ -96,7 +97,7 @@ class WebShareSheet : public ShareSheet {
 std::unique_ptr<Services> makeServices(std::filesystem::path dataDir) {
     auto s = std::make_unique<Services>();
     auto fill = std::make_shared<FakeAnswers>();  // the ad stand-in's fill, as on the desktop
-    s->fakeControls.answers = fill;
+    s->fakeControls->answers = fill;
     s->adService = std::make_unique<DesktopAdService>(fill);
     s->analyticsService = std::make_unique<WebAnalytics>();
     s->shareSheet = std::make_unique<WebShareSheet>();
