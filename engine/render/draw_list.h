@@ -41,6 +41,9 @@ struct DrawCommand {
     bool bold = false;
     bool wrap = true;
     const void* source = nullptr;  // the component that drew it (for caches)
+    // When `clipped`, only the part inside this rectangle of window pixels is drawn.
+    bool clipped = false;
+    glm::vec2 clipMin{0, 0}, clipMax{0, 0};
 };
 
 struct DrawList {
