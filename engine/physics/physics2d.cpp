@@ -11,6 +11,7 @@
 #include "engine/physics/detail/shape.h"
 #include "engine/render/draw_order.h"
 #include "engine/render/drawable.h"
+#include "engine/render/interface_cast.h"
 
 namespace engine {
 
@@ -32,7 +33,7 @@ bool drawnAfter(const Entry& a, const Entry& b) {
 
 int sortingOrderOf(const Node& n) {
     for (auto& c : n.components())
-        if (auto* d = dynamic_cast<Drawable*>(c.get()); d && c->isActiveAndEnabled())
+        if (auto* d = interfaceCast<Drawable>(c.get()); d && c->isActiveAndEnabled())
             return d->sortingOrder();
     return 0;
 }
@@ -40,7 +41,7 @@ int sortingOrderOf(const Node& n) {
 void walk(Node& n, bool overlay, int overlayOrder, std::size_t& seq, std::vector<Entry>& out) {
     if (!n.activeInHierarchy()) return;
     for (auto& c : n.components()) {
-        auto* col = dynamic_cast<Collider2D*>(c.get());
+        auto* col = interfaceCast<Collider2D>(c.get());
         if (!col || !col->isActiveAndEnabled()) continue;
         Entry e;
         e.collider = col;

@@ -42,9 +42,13 @@ struct DrawCommand {
     bool bold = false;
     bool wrap = true;
     const void* source = nullptr;  // the component that drew it (for caches)
-    // Drawn only inside this rectangle (x0, y0, x1, y1 in window pixels), when set: a canvas
-    // shows nothing of its tree beyond its reference area.
-    std::optional<glm::vec4> clip;
+    // When `clipped`, only the part inside this rectangle of window pixels (y up) is drawn: the
+    // enclosing scroll views' and the canvas's own (a canvas shows nothing of its tree beyond its
+    // reference area). `overWindow` commands (a backdrop stretched over the whole window) are
+    // never clipped.
+    bool clipped = false;
+    glm::vec2 clipMin{0, 0}, clipMax{0, 0};
+    bool overWindow = false;
 };
 
 struct DrawList {

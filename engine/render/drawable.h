@@ -5,7 +5,9 @@
 // a text, a sprite) draws in a colour. Tweens and animation clips fade and tint through these two
 // twins, so they need no UI header and no field names. An `OverlayRoot` (a screen-overlay canvas)
 // marks a tree drawn in window pixels after the world; every other tree is world space, seen
-// through the main camera.
+// through the main camera. A `ChildClip` (a scroll view) cuts what its node's children draw on
+// an overlay canvas to a rectangle: nested clips intersect, and whatever falls wholly outside is
+// left out of the draw list.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -21,7 +23,9 @@ struct DrawContext {
     DrawList& list;
     glm::mat4 worldToScreen{1.0f};  // identity on an overlay canvas
     float alpha = 1;                // product of the alpha groups above
-    std::optional<glm::vec4> clip;  // given to every command added (see DrawCommand)
+    bool clipped = false;           // the clip of the canvas and enclosing ChildClips, in window
+    glm::vec2 clipMin{0, 0}, clipMax{0, 0};  // pixels
+    bool overWindow = false;                 // commands added are drawn over the whole window
     glm::vec2 toScreen(glm::vec3 world) const {
         return glm::vec2(worldToScreen * glm::vec4(world, 1));
     }
@@ -35,6 +39,13 @@ class Drawable {
     virtual ~Drawable() = default;
     virtual void draw(DrawContext& ctx) = 0;
     virtual int sortingOrder() const { return 0; }  // world sprites: lower first
+};
+
+class ChildClip {
+  public:
+    virtual ~ChildClip() = default;
+    // The window-pixel rectangle (y up) the node's children are drawn in; false: no clip now.
+    virtual bool childClip(const DrawContext& ctx, glm::vec2& min, glm::vec2& max) const = 0;
 };
 
 class AlphaGroup {

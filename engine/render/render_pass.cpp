@@ -22,7 +22,7 @@ void DrawContext::quad(const glm::vec3 worldCorners[4], const Sprite* sprite, Co
     cmd.color = color;
     cmd.color.a *= alpha;
     cmd.source = source;
-    cmd.clip = clip;
+    cmd.overWindow = overWindow;
     if (cmd.color.a <= 0.f) return;
     list.commands.push_back(std::move(cmd));
 }
@@ -42,14 +42,57 @@ float nodeAlpha(const Node& n) {
     return a;
 }
 
+// Commands from `first` on take the context's clip; those wholly outside it are dropped.
+void clipFrom(std::size_t first, const DrawContext& ctx) {
+    if (!ctx.clipped) return;
+    auto& cmds = ctx.list.commands;
+    auto outside = [&](DrawCommand& cmd) {
+        if (cmd.overWindow) return false;
+        glm::vec2 lo = cmd.corners[0], hi = cmd.corners[0];
+        for (const auto& p : cmd.corners) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        if (hi.x <= ctx.clipMin.x || hi.y <= ctx.clipMin.y || lo.x >= ctx.clipMax.x ||
+            lo.y >= ctx.clipMax.y)
+            return true;
+        cmd.clipped = true;
+        cmd.clipMin = ctx.clipMin;
+        cmd.clipMax = ctx.clipMax;
+        return false;
+    };
+    cmds.erase(
+        std::remove_if(cmds.begin() + static_cast<std::ptrdiff_t>(first), cmds.end(), outside),
+        cmds.end());
+}
+
 void drawTree(Node& n, DrawContext& ctx) {
     if (!n.activeInHierarchy()) return;
-    float saved = ctx.alpha;
+    const float savedAlpha = ctx.alpha;
+    const bool savedClipped = ctx.clipped;
+    const glm::vec2 savedMin = ctx.clipMin, savedMax = ctx.clipMax;
     ctx.alpha *= nodeAlpha(n);
-    for (auto& c : n.components())
+    const std::size_t first = ctx.list.commands.size();
+    const ChildClip* clip = nullptr;
+    for (auto& c : n.components()) {
         if (auto* d = interfaceCast<Drawable>(c.get()); d && c->isActiveAndEnabled()) d->draw(ctx);
+        if (auto* k = interfaceCast<ChildClip>(c.get()); k && c->isActiveAndEnabled()) clip = k;
+    }
+    clipFrom(first, ctx);
+    if (glm::vec2 lo, hi; clip && clip->childClip(ctx, lo, hi)) {
+        if (ctx.clipped) {
+            lo = glm::max(lo, ctx.clipMin);
+            hi = glm::min(hi, ctx.clipMax);
+        }
+        ctx.clipped = true;
+        ctx.clipMin = lo;
+        ctx.clipMax = glm::max(lo, hi);
+    }
     for (std::size_t i = 0; i < n.children().size(); ++i) drawTree(*n.children()[i], ctx);
-    ctx.alpha = saved;
+    ctx.alpha = savedAlpha;
+    ctx.clipped = savedClipped;
+    ctx.clipMin = savedMin;
+    ctx.clipMax = savedMax;
 }
 
 struct WorldItem {
@@ -117,7 +160,7 @@ void buildDrawList(Engine& engine, DrawList& out) {
         std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
             return a.drawable->sortingOrder() < b.drawable->sortingOrder();
         });
-        DrawContext ctx{out, cam->worldToScreenMatrix(), 1.f, std::nullopt};
+        DrawContext ctx{out, cam->worldToScreenMatrix(), 1.f};
         for (auto& it : items) {
             ctx.alpha = it.alpha;
             it.drawable->draw(ctx);
@@ -126,8 +169,13 @@ void buildDrawList(Engine& engine, DrawList& out) {
 
     // Overlay canvases: in window pixels, parents before children, in sibling order.
     for (auto& [order, root] : overlays) {
-        DrawContext ctx{out, glm::mat4(1.f), 1.f, std::nullopt};
-        if (const OverlayRoot* o = overlayOf(*root)) ctx.clip = o->overlayClip();
+        DrawContext ctx{out, glm::mat4(1.f), 1.f};
+        if (const OverlayRoot* o = overlayOf(*root))
+            if (std::optional<glm::vec4> r = o->overlayClip()) {
+                ctx.clipped = true;
+                ctx.clipMin = {r->x, r->y};
+                ctx.clipMax = {r->z, r->w};
+            }
         drawTree(*root, ctx);
     }
 }

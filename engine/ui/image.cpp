@@ -84,8 +84,8 @@ void Image::drawOverWindow(DrawContext& ctx, Rect r) {
     const float ys[4] = {std::min(w0.y, r.min.y), r.min.y, r.max().y, std::max(w1.y, r.max().y)};
     const float us[4] = {inset.x, 0, 1, 1 - inset.x};
     const float vs[4] = {inset.y, 0, 1, 1 - inset.y};
-    auto saved = ctx.clip;
-    ctx.clip.reset();
+    const bool saved = ctx.overWindow;
+    ctx.overWindow = true;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             if (!(xs[i + 1] > xs[i]) || !(ys[j + 1] > ys[j])) continue;
@@ -96,7 +96,7 @@ void Image::drawOverWindow(DrawContext& ctx, Rect r) {
             glm::vec2 uv[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
             emit(ctx, *n, local, uv, sprite.get(), color, this);
         }
-    ctx.clip = saved;
+    ctx.overWindow = saved;
 }
 
 void Image::draw(DrawContext& ctx) {
@@ -108,7 +108,7 @@ void Image::draw(DrawContext& ctx) {
     float amount = std::isfinite(fillAmount) ? std::clamp(fillAmount, 0.f, 1.f) : 1.f;
     glm::vec2 lo = r.min, hi = r.max();
 
-    if ((type == ImageType::Simple || amount >= 1.f) && ctx.clip && fillsWindow()) {
+    if ((type == ImageType::Simple || amount >= 1.f) && ctx.clipped && fillsWindow()) {
         drawOverWindow(ctx, n->rect());
         return;
     }

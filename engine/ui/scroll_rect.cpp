@@ -43,6 +43,20 @@ Node* ScrollRect::view() const {
     return node();
 }
 
+bool ScrollRect::childClip(const DrawContext& ctx, glm::vec2& min, glm::vec2& max) const {
+    Node* v = view();
+    if (!v) return false;
+    glm::vec3 corners[4];
+    v->worldCorners(corners);
+    min = max = ctx.toScreen(corners[0]);
+    for (const auto& w : corners) {
+        glm::vec2 p = ctx.toScreen(w);
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+    }
+    return true;
+}
+
 void ScrollRect::ensureLayout() const {
     if (Node* c = content.get())
         if (auto* g = c->getComponent<GridLayoutGroup>()) g->layoutNow();

@@ -16,11 +16,12 @@
 // A scroll never clicks what it moves: a drag already disqualifies the click, and a press that
 // stops a moving content (a flick still gliding, an elastic end settling) is only that stop.
 //
-// With `softEdge` above 0 the content's children fade out as they near the view's edges along
-// the scrolling axes (alpha 1 at `softEdge` units inside, 0 with their centre on the edge), and
-// stop taking the pointer once less than half seen. The engine draws no clipping, so a view set
-// `softEdge` inside its frame (at least half a child's size) shows no child past that frame.
-// Each child fades through a CanvasGroup of its own.
+// The children of the scroll view's node (the content, when the scroll view sits on its
+// viewport) are drawn only inside the viewport's rectangle: a child half out is cut at the edge.
+// With `softEdge` above 0 the content's children also fade out as they near the view's edges
+// along the scrolling axes (alpha 1 at `softEdge` units inside, 0 with their centre on the edge),
+// and stop taking the pointer once less than half seen. Each child fades through a CanvasGroup
+// of its own.
 //
 // The content may be moved from outside (a paging tween): a position change the scroll view did
 // not make stops its inertia, and only the bounds rule applies to it. The content's grid layout
@@ -33,6 +34,7 @@
 #include "engine/core/node.h"
 #include "engine/core/registry.h"
 #include "engine/input/pointer_events.h"
+#include "engine/render/drawable.h"
 
 namespace engine {
 
@@ -47,7 +49,8 @@ class ScrollRect : public Behaviour,
                    public InitializePotentialDragHandler,
                    public BeginDragHandler,
                    public DragHandler,
-                   public EndDragHandler {
+                   public EndDragHandler,
+                   public ChildClip {
   public:
     Handle<Node> content;
     Handle<Node> viewport;  // null: the scroll view's own node
@@ -77,6 +80,7 @@ class ScrollRect : public Behaviour,
     void onDrag(PointerEventData& e) override;
     void onEndDrag(PointerEventData& e) override;
     void lateUpdate() override;
+    bool childClip(const DrawContext& ctx, glm::vec2& min, glm::vec2& max) const override;
     void onDisable() override;
 
     static void describe(TypeBuilder<ScrollRect>& t);

@@ -25,7 +25,6 @@ void Text::draw(DrawContext& ctx) {
     cmd.bold = bold;
     cmd.wrap = wrap;
     cmd.source = this;
-    cmd.clip = ctx.clip;
     ctx.list.commands.push_back(std::move(cmd));
 }
 

@@ -335,9 +335,22 @@ TEST_F(AudioTest, SdlDevicePlaysStopsAndReportsBadFiles) {
     if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "SDL audio is already running";
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     engine::SdlAudioDevice sdl;
-    if (!sdl.isOpen()) GTEST_SKIP() << "SDL has no dummy audio driver here";
     auto blip = clip("audio_tune");
     std::string error;
+    // Asked for before the output opens (the first frame): the loop is heard once it opens,
+    // under the same voice; a sound stopped before then is not.
+    int early = sdl.play(*blip, 0.f, true, error);
+    int stopped = sdl.play(*blip, 0.f, true, error);
+    ASSERT_GE(early, 0) << error;
+    sdl.stop(stopped);
+    EXPECT_FALSE(sdl.isOpen()) << "opened before the first frame was drawn";
+    sdl.advance(1.f / 60);  // the first frame's update
+    EXPECT_FALSE(sdl.isOpen());
+    sdl.advance(1.f / 60);  // the second: the first frame is on the screen
+    if (!sdl.isOpen()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    EXPECT_TRUE(sdl.isPlaying(early));
+    EXPECT_FALSE(sdl.isPlaying(stopped));
+    sdl.stop(early);
     ASSERT_TRUE(sdl.load(*blip, error)) << error;
 
     int a = sdl.play(*blip, 0.5f, true, error);
@@ -375,6 +388,8 @@ TEST_F(AudioTest, SdlDeviceFallsBackToSilenceWhenNoOutputOpens) {
     engine::log::Capture log;
     engine::SdlAudioDevice first;
     engine::SdlAudioDevice second;
+    first.open();
+    second.open();
     EXPECT_FALSE(first.isOpen());
     int warnings = 0;
     for (auto& l : log.lines())

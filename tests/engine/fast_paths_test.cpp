@@ -203,6 +203,36 @@ TEST(SoftwareFastPaths, APictureWithOneSeeThroughPixelStillBlendsInWhite) {
     }
 }
 
+// A clipped command draws only inside its clip; the next, unclipped one anywhere; an empty clip
+// draws nothing. Clips are in window pixels, y up.
+TEST(SoftwareFastPaths, ClippedCommandsDrawOnlyInsideTheirClip) {
+    const glm::ivec2 size{20, 20};
+    HeadlessBackend backend({size});
+    DrawList l = frame(size, {0, 0, 1, 1});
+    DrawCommand red = rect({0, 0}, {20, 20}, {1, 0, 0, 1});
+    red.clipped = true;
+    red.clipMin = {5, 2};
+    red.clipMax = {15, 8};
+    DrawCommand nothing = rect({0, 0}, {20, 20}, {1, 1, 1, 1});
+    nothing.clipped = true;
+    nothing.clipMin = nothing.clipMax = {10, 10};
+    l.commands = {red, nothing, rect({0, 18}, {2, 20}, {0, 1, 0, 1})};
+    auto px = drawn(backend, l);
+    auto at = [&](int x, int yUp) {
+        std::size_t i = (static_cast<std::size_t>(size.y - 1 - yUp) * size.x + x) * 4;
+        return glm::ivec3(px[i], px[i + 1], px[i + 2]);
+    };
+    const glm::ivec3 kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0};
+    struct Case {
+        int x, y;
+        glm::ivec3 want;
+    };
+    const Case cases[] = {{5, 2, kRed},    {14, 7, kRed},   {10, 5, kRed},  {4, 5, kBlue},
+                          {15, 5, kBlue},  {10, 1, kBlue},  {10, 8, kBlue}, {10, 10, kBlue},
+                          {0, 19, kGreen}, {1, 18, kGreen}, {19, 19, kBlue}};
+    for (const Case& c : cases) EXPECT_EQ(at(c.x, c.y), c.want) << c.x << "," << c.y;
+}
+
 // A 30 x 30 picture of soft stripes with see-through corners.
 std::shared_ptr<engine::Sprite> stripes() {
     auto s = std::make_shared<engine::Sprite>();

@@ -86,11 +86,9 @@ TEST_F(LetterboxTest, BarsShowTheBackdropAndNothingParkedBeyondTheCanvas) {
     EXPECT_NEAR(r.x, 240.f, 0.01f);
     EXPECT_NEAR(r.z, 2160.f, 0.01f);
 
-    // The parked panel lies in the right bar: clipped away and not pressable there.
-    auto parked = drawn(parked_);
-    ASSERT_EQ(parked.size(), 1u);
-    ASSERT_TRUE(parked[0].clip.has_value());
-    EXPECT_EQ(*parked[0].clip, r);
+    // The parked panel lies in the right bar: wholly outside the canvas, so left out of the draw
+    // list, and not pressable there.
+    EXPECT_TRUE(drawn(parked_).empty());
     EXPECT_EQ(hitAt({2250, 540}), "Backdrop") << "the backdrop takes it, not the hidden panel";
 
     // The backdrop: unclipped, its pieces together covering the whole window.
@@ -98,7 +96,7 @@ TEST_F(LetterboxTest, BarsShowTheBackdropAndNothingParkedBeyondTheCanvas) {
     ASSERT_FALSE(pieces.empty());
     glm::vec2 lo(1e9f), hi(-1e9f);
     for (auto& c : pieces) {
-        EXPECT_FALSE(c.clip.has_value());
+        EXPECT_FALSE(c.clipped);
         for (auto& p : c.corners) {
             lo = glm::min(lo, p);
             hi = glm::max(hi, p);
@@ -113,7 +111,9 @@ TEST_F(LetterboxTest, BarsShowTheBackdropAndNothingParkedBeyondTheCanvas) {
     frames(1);
     pieces = drawn(backdrop_);
     ASSERT_EQ(pieces.size(), 1u);
-    EXPECT_TRUE(pieces[0].clip.has_value());
+    ASSERT_TRUE(pieces[0].clipped);
+    EXPECT_EQ(pieces[0].clipMin, glm::vec2(r.x, r.y));
+    EXPECT_EQ(pieces[0].clipMax, glm::vec2(r.z, r.w));
     EXPECT_EQ(hitAt({20, 20}), "nothing");
 }
 

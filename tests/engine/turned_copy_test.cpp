@@ -74,12 +74,14 @@ TEST_F(SoftwareDrawTest, ATurnedPictureLiesWhereItsCornersSay) {
 
 TEST_F(SoftwareDrawTest, NothingIsDrawnOutsideTheClip) {
     DrawCommand c = turned(0);
-    c.clip = glm::vec4(100, 0, 200, 200);  // the right half only
+    c.clipped = true;  // the right half only
+    c.clipMin = {100, 0};
+    c.clipMax = {200, 200};
     list_.commands = {c};
     backend_->render(list_);
     EXPECT_EQ(pixel(*backend_, 110, 100).r, 255);
     EXPECT_EQ(pixel(*backend_, 90, 100).b, 255);
-    list_.commands[0].clip.reset();
+    list_.commands[0].clipped = false;
     backend_->render(list_);
     EXPECT_EQ(pixel(*backend_, 90, 100).r, 255) << "and the next frame is not clipped";
 }

@@ -629,6 +629,43 @@ class ScrollTest : public UiTest {
     engine::ScrollRect* scroll = nullptr;
 };
 
+// The content is drawn only inside the viewport: cut at its edges, left out wholly outside;
+// a clip inside the content intersects with the view's. The view's own picture is not cut.
+TEST_F(ScrollTest, ContentIsClippedToTheViewport) {
+    // x from the content's left edge, which is the view's
+    auto cell = [&](const char* name, float x, float size) {
+        Node* n = box(content, name, {x, 0}, {size, size});
+        n->setAnchors({0, 0.5f}, {0, 0.5f});
+        n->setPivot({0, 0.5f});
+        return n;
+    };
+    cell("Inside", 100, 100);
+    cell("Across", 950, 100);
+    cell("Beyond", 1500, 100);
+    Node* inner = cell("Inner", 900, 400);
+    inner->addComponent<engine::ScrollRect>();
+    box(inner, "Deep", {-150, 0}, {50, 50});
+    frames(1);
+    auto cmds = draw();
+    ASSERT_EQ(cmds.size(), 5u) << "the view, Inside, Across, Inner, Deep: Beyond is left out";
+    const DrawCommand& v = cmds[0];
+    // The view itself takes only its canvas's clip, the whole reference area.
+    EXPECT_TRUE(!v.clipped || (v.clipMin.x <= v.corners[0].x && v.clipMax.x >= v.corners[2].x));
+    const glm::vec2 lo = v.corners[0], hi = v.corners[2];  // bottom-left, top-right
+    for (std::size_t i = 1; i < 4; ++i) {                  // Inside, Across, Inner: the view's clip
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(cmds[i].clipped);
+        EXPECT_NEAR(cmds[i].clipMin.x, lo.x, 1e-3f);
+        EXPECT_NEAR(cmds[i].clipMin.y, lo.y, 1e-3f);
+    }
+    EXPECT_NEAR(cmds[1].clipMax.x, hi.x, 1e-3f);
+    // Deep lies in both views: its clip is where they overlap, Inner's left edge to View's right.
+    const DrawCommand& deep = cmds.back();
+    EXPECT_NEAR(deep.clipMin.x, cmds[3].corners[0].x, 1e-3f);
+    EXPECT_NEAR(deep.clipMax.x, hi.x, 1e-3f);
+    EXPECT_NEAR(deep.clipMax.y, hi.y, 1e-3f);
+}
+
 TEST_F(ScrollTest, NormalisedPositionMapsTheContentEdgesOntoTheViewport) {
     struct Case {
         float set, read, contentX;

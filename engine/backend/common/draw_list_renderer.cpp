@@ -127,28 +127,29 @@ void DrawListRenderer::draw(const DrawList& list) {
                 {screen.x > 0 ? outW / screen.x : 1.f, screen.y > 0 ? outH / screen.y : 1.f}};
 
     SDL_Color clear = toSdl(list.clearColor);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clipOn_ = false;
+    // Under an opaque backdrop the clear would only be painted over.
+    if (list.commands.empty() || !coversOutput(list.commands.front(), map, outW, outH, now)) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderClear(renderer_);
+    }
     opaqueTarget_ = clear.a == 255;
     // Untextured geometry blends by the draw blend mode.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
-    std::optional<glm::vec4> clip;
     for (const DrawCommand& cmd : list.commands) {
         if (channel(cmd.color.a) == 0 || !drawable(cmd.corners)) continue;
-        if (cmd.clip != clip) {
-            flush();
-            clip = cmd.clip;
-            setClip(clip, map);
-        }
+        setClip(cmd, map);
         if (cmd.kind == DrawCommand::Kind::Quad)
             drawQuad(cmd, map, now);
         else
             drawText(cmd, map, now);
     }
     flush();
-    if (clip) setClip(std::nullopt, map);
+    if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
+    clipOn_ = false;
 
     if (now - lastSweep_ >= 0.5) {
         lastSweep_ = now;
@@ -158,21 +159,49 @@ void DrawListRenderer::draw(const DrawList& list) {
     }
 }
 
-void DrawListRenderer::setClip(const std::optional<glm::vec4>& clip, const Mapping& map) {
-    if (!clip) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
+// Whether `cmd` is an opaque picture in white, unclipped, covering every output pixel upright.
+bool DrawListRenderer::coversOutput(const DrawCommand& cmd, const Mapping& map, int outW, int outH,
+                                    double now) {
+    if (cmd.kind != DrawCommand::Kind::Quad || !cmd.sprite || cmd.clipped ||
+        !isWhite(toSdl(cmd.color)) || !drawable(cmd.corners))
+        return false;
+    SDL_FPoint p[4];
+    for (int i = 0; i < 4; ++i) p[i] = map(cmd.corners[i]);
+    constexpr float kEps = 1e-3f;
+    auto same = [](float a, float b) { return std::abs(a - b) < kEps; };
+    if (!(same(p[0].x, p[1].x) && same(p[2].x, p[3].x) && same(p[1].y, p[2].y) &&
+          same(p[0].y, p[3].y)))
+        return false;
+    if (std::min(p[0].x, p[2].x) > 0 || std::max(p[0].x, p[2].x) < float(outW) ||
+        std::min(p[0].y, p[1].y) > 0 || std::max(p[0].y, p[1].y) < float(outH))
+        return false;
+    bool opaque = false;
+    return sprites_.get(*cmd.sprite, now, &opaque) && opaque;
+}
+
+void DrawListRenderer::setClip(const DrawCommand& cmd, const Mapping& map) {
+    SDL_Rect want{0, 0, 0, 0};
+    if (cmd.clipped) {
+        // Whole output pixels: those whose centres lie inside.
+        SDL_FPoint a = map({cmd.clipMin.x, cmd.clipMax.y}), b = map({cmd.clipMax.x, cmd.clipMin.y});
+        want.x = static_cast<int>(std::lround(a.x));
+        want.y = static_cast<int>(std::lround(a.y));
+        want.w = std::max(0, static_cast<int>(std::lround(b.x)) - want.x);
+        want.h = std::max(0, static_cast<int>(std::lround(b.y)) - want.y);
     }
-    SDL_FPoint a = map({clip->x, clip->w}), b = map({clip->z, clip->y});  // top-left, bottom-right
-    SDL_Rect r{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)), 0, 0};
-    r.w = std::max(0, static_cast<int>(std::lround(b.x)) - r.x);
-    r.h = std::max(0, static_cast<int>(std::lround(b.y)) - r.y);
-    SDL_RenderSetClipRect(renderer_, &r);
+    if (cmd.clipped == clipOn_ && (!clipOn_ || SDL_RectEquals(&want, &clip_))) return;
+    flush();
+    clipOn_ = cmd.clipped;
+    clip_ = want;
+    // SDL takes an empty rectangle as no clip at all: a clip of nothing is one pixel off screen.
+    SDL_Rect none{-1, -1, 1, 1};
+    SDL_RenderSetClipRect(renderer_, !clipOn_ ? nullptr : want.w > 0 && want.h > 0 ? &want : &none);
 }
 
 void DrawListRenderer::drawQuad(const DrawCommand& cmd, const Mapping& map, double now) {
     SDL_Texture* texture = nullptr;
     SDL_Color color = toSdl(cmd.color);
+    nextBlend_ = SDL_BLENDMODE_BLEND;
     if (cmd.sprite) {
         bool opaque = false;
         texture = sprites_.get(*cmd.sprite, now, &opaque);
@@ -189,6 +218,8 @@ void DrawListRenderer::drawQuad(const DrawCommand& cmd, const Mapping& map, doub
             }
             SDL_SetTextureBlendMode(
                 texture, opaque && isWhite(color) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        } else if (opaque && isWhite(color)) {
+            nextBlend_ = SDL_BLENDMODE_NONE;  // a GPU batch takes it at its flush
         }
     }
     SDL_FPoint pos[4], uv[4];
@@ -260,8 +291,12 @@ void DrawListRenderer::addQuad(SDL_Texture* texture, const SDL_FPoint pos[4],
         }
         return;
     }
-    if (texture != batchTexture_) flush();
+    const SDL_BlendMode blend = texture ? nextBlend_ : SDL_BLENDMODE_BLEND;
+    nextBlend_ = SDL_BLENDMODE_BLEND;
+    if (texture != batchTexture_ || blend != batchBlend_) flush();
+    if (texture && vertices_.empty()) SDL_SetTextureBlendMode(texture, blend);
     batchTexture_ = texture;
+    batchBlend_ = blend;
     const int base = static_cast<int>(vertices_.size());
     for (int i = 0; i < 4; ++i) vertices_.push_back(SDL_Vertex{pos[i], color, uv[i]});
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);

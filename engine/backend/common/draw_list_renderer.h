@@ -19,6 +19,11 @@
 // times faster than its blended fill) when the frame's clear colour is opaque, as the two differ
 // only in the alpha they leave on a see-through frame.
 //
+// On every renderer an opaque picture drawn in white is drawn without blending (a GPU batch
+// breaks where that changes), and a frame whose first command is such a picture covering the
+// whole output (a backdrop) is not cleared first. A command with a clip is drawn through SDL's
+// clip rectangle, in whole output pixels.
+//
 // The renderer does not own the SDL_Renderer. Before that renderer is destroyed, call
 // `setRenderer` (with the new one, or null) so that every texture is released first.
 #pragma once
@@ -80,8 +85,9 @@ class DrawListRenderer {
             return {p.x * scale.x, (height - p.y) * scale.y};
         }
     };
-    void setClip(const std::optional<glm::vec4>& clip, const Mapping& map);
     void drawQuad(const DrawCommand& cmd, const Mapping& map, double now);
+    bool coversOutput(const DrawCommand& cmd, const Mapping& map, int outW, int outH, double now);
+    void setClip(const DrawCommand& cmd, const Mapping& map);
     void drawText(const DrawCommand& cmd, const Mapping& map, double now);
     void addQuad(SDL_Texture* texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4],
                  SDL_Color color);
@@ -100,6 +106,10 @@ class DrawListRenderer {
     std::function<double()> clock_;
     double lastSweep_ = -1e9;
     SDL_Texture* batchTexture_ = nullptr;
+    SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
+    SDL_BlendMode nextBlend_ = SDL_BLENDMODE_BLEND;  // the mode drawQuad asks of addQuad
+    bool clipOn_ = false;
+    SDL_Rect clip_{0, 0, 0, 0};
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     struct FillTile {

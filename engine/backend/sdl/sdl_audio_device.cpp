@@ -23,7 +23,11 @@ int mixVolume(float v) {
 }
 }  // namespace
 
-SdlAudioDevice::SdlAudioDevice() {
+SdlAudioDevice::SdlAudioDevice() = default;
+
+void SdlAudioDevice::open() {
+    if (tried_) return;
+    tried_ = true;
     std::string why;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
@@ -35,8 +39,20 @@ SdlAudioDevice::SdlAudioDevice() {
         Mix_Init(MIX_INIT_OGG);  // WAV needs nothing; OGG is optional
         owners_.assign(Mix_AllocateChannels(kFirstChannels), 0);
     }
-    if (!open_ && !g_warned.exchange(true))
-        log::warning("audio output cannot open (" + why + "); the game goes on without sound");
+    if (!open_) {
+        if (!g_warned.exchange(true))
+            log::warning("audio output cannot open (" + why + "); the game goes on without sound");
+        return;  // the waiting sounds stay timed on the frame clock
+    }
+    // What was asked for before is heard from now, under the same voice ids.
+    for (auto& [id, w] : waiting_) {
+        next_ = std::max(next_, id + 1);
+        if (!silent_.isPlaying(id)) continue;
+        std::string error;
+        if (playAs(id, w.clip, silent_.volume(id), w.loop, error) < 0)
+            log::warning("sound " + w.clip.name + " cannot play: " + error);
+    }
+    waiting_.clear();
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
@@ -80,7 +96,16 @@ int SdlAudioDevice::freeChannel() {
 }
 
 int SdlAudioDevice::play(const AudioClip& clip, float volume, bool loop, std::string& error) {
-    if (!open_) return silent_.play(clip, volume, loop, error);
+    if (!open_) {
+        int id = silent_.play(clip, volume, loop, error);
+        if (id >= 0 && !tried_) waiting_[id] = Waiting{clip, loop};
+        return id;
+    }
+    return playAs(next_++, clip, volume, loop, error);
+}
+
+int SdlAudioDevice::playAs(int id, const AudioClip& clip, float volume, bool loop,
+                           std::string& error) {
     if (!load(clip, error)) return -1;
     int ch = freeChannel();
     if (ch < 0) {
@@ -94,7 +119,6 @@ int SdlAudioDevice::play(const AudioClip& clip, float volume, bool loop, std::st
     }
     // The channel's previous voice, if any, has ended: it stops owning the channel.
     if (int old = owners_[static_cast<std::size_t>(ch)]) channels_.erase(old);
-    int id = next_++;
     owners_[static_cast<std::size_t>(ch)] = id;
     channels_[id] = ch;
     return id;
@@ -112,7 +136,10 @@ void SdlAudioDevice::setVolume(int voice, float volume) {
 }
 
 void SdlAudioDevice::stop(int voice) {
-    if (!open_) return silent_.stop(voice);
+    if (!open_) {
+        waiting_.erase(voice);
+        return silent_.stop(voice);
+    }
     int ch = channelOf(voice);
     if (ch < 0) return;
     Mix_HaltChannel(ch);
@@ -127,7 +154,12 @@ bool SdlAudioDevice::isPlaying(int voice) const {
 }
 
 void SdlAudioDevice::advance(float seconds) {
-    if (!open_) return silent_.advance(seconds);
+    if (!tried_ && ++advances_ >= 2) open();  // the first frame has been shown
+    if (!open_) {
+        silent_.advance(seconds);
+        std::erase_if(waiting_, [this](const auto& kv) { return !silent_.isPlaying(kv.first); });
+        return;
+    }
     // Forget voices whose sound ended, so the map stays as small as what plays.
     for (auto it = channels_.begin(); it != channels_.end();) {
         if (!Mix_Playing(it->second)) {

@@ -183,7 +183,8 @@ bool sameCommand(const DrawCommand& a, const DrawCommand& b) {
         if (a.corners[i] != b.corners[i] || a.uv[i] != b.uv[i]) return false;
     return a.kind == b.kind && a.sprite == b.sprite && a.color == b.color && a.source == b.source &&
            a.fontSize == b.fontSize && a.align == b.align && a.bold == b.bold && a.wrap == b.wrap &&
-           a.clip == b.clip && a.text == b.text;
+           a.text == b.text && a.clipped == b.clipped && a.clipMin == b.clipMin &&
+           a.clipMax == b.clipMax && a.overWindow == b.overWindow;
 }
 
 bool sameFrame(const DrawList& a, const DrawList& b) {
