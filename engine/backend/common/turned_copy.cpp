@@ -10,6 +10,8 @@ namespace engine {
 
 namespace {
 
+static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "pixel words are read as little-endian");
+
 struct Vec {
     double x, y;
 };
@@ -28,20 +30,14 @@ bool finite(const FrameQuad& q) {
     return true;
 }
 
-// Texel (x, y) as R, G, B, A.
-template <bool Argb>
-inline void fetch(const PixelsView& src, int x, int y, float out[4]) {
-    const std::uint8_t* p = src.data + static_cast<std::size_t>(y) * src.pitch + x * 4;
-    if constexpr (Argb) {
-        Uint32 v;
-        std::memcpy(&v, p, 4);
-        out[0] = float((v >> 16) & 0xFF);
-        out[1] = float((v >> 8) & 0xFF);
-        out[2] = float(v & 0xFF);
-        out[3] = float(v >> 24);
-    } else {
-        for (int k = 0; k < 4; ++k) out[k] = p[k];
-    }
+// Two words blended by `f` (0..256 of b), channel by channel, two channels at a time. Words are
+// read and written in memory order: RGBA32 pixels are 0xAABBGGRR on a little-endian machine,
+// ARGB8888 ones 0xAARRGGBB; either way alpha is the top byte.
+inline Uint32 lerp(Uint32 a, Uint32 b, Uint32 f) {
+    const Uint32 g = 256 - f;
+    const Uint32 rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    const Uint32 ag = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
+    return rb | ag;
 }
 
 // The texel indices a texture coordinate range covers, in 0..n-1.
@@ -76,47 +72,90 @@ void resample(const PixelsView& src, const FrameQuad& q, SDL_Color color, const 
     }
     texelRange(ua, ub, src.w, xLo, xHi);
     texelRange(va, vb, src.h, yLo, yHi);
-    const float tint[4] = {color.r / 255.f, color.g / 255.f, color.b / 255.f, color.a / 255.f};
     // s runs along the top edge, t down the left one; per frame pixel to the right:
     const double dsdx = f.y / det, dtdx = -e.y / det;
     auto cover = [](double v, double across) {
         const double c = std::clamp(std::min(v, 1 - v) * across + 0.5, 0.0, 1.0);
         return std::min(c, across);
     };
+    // Where a pixel is wholly inside (coverage 1), and where it is wholly outside.
+    const double inS = 0.5 / acrossS, inT = 0.5 / acrossT;
+    const bool white = (color.r & color.g & color.b & color.a) == 255;
+    std::uint8_t times[4][256];
+    const Uint32 m[4] = {color.r, color.g, color.b, color.a};
+    for (int k = 0; k < 4; ++k)
+        for (Uint32 v = 0; v < 256; ++v) times[k][v] = static_cast<std::uint8_t>(v * m[k] / 255);
+    const double dtxdx = (dsdx * us.x + dtdx * ut.x) * src.w;
+    const double dtydx = (dsdx * us.y + dtdx * ut.y) * src.h;
     for (int row = 0; row < area.h; ++row) {
         const double py = area.y + row + 0.5 - o.y, px0 = area.x + 0.5 - o.x;
-        double s = (px0 * f.y - py * f.x) / det, t = (e.x * py - e.y * px0) / det;
-        std::uint8_t* dst = out + static_cast<std::size_t>(row) * pitch;
-        for (int col = 0; col < area.w; ++col, s += dsdx, t += dtdx, dst += 4) {
-            const double coverage = cover(s, acrossS) * cover(t, acrossT);
+        const double s0 = (px0 * f.y - py * f.x) / det, t0 = (e.x * py - e.y * px0) / det;
+        // The columns this row's pixels touch the parallelogram in.
+        double from = 0, to = area.w;
+        auto keep = [&](double v0, double dv, double lo, double hi) {
+            if (std::abs(dv) < 1e-12) {
+                if (v0 < lo || v0 > hi) to = from;
+                return;
+            }
+            double c0 = (lo - v0) / dv, c1 = (hi - v0) / dv;
+            if (c0 > c1) std::swap(c0, c1);
+            from = std::max(from, std::floor(c0));
+            to = std::min(to, std::ceil(c1) + 1);
+        };
+        keep(s0, dsdx, -inS, 1 + inS);
+        keep(t0, dtdx, -inT, 1 + inT);
+        if (!(to > from)) continue;
+        const int first = static_cast<int>(from), last = static_cast<int>(to);
+        double s = s0 + first * dsdx, t = t0 + first * dtdx;
+        double tx = (q.uv[1].x + s * us.x + t * ut.x) * src.w - 0.5;
+        double ty = (q.uv[1].y + s * us.y + t * ut.y) * src.h - 0.5;
+        auto* dst = reinterpret_cast<Uint32*>(out + static_cast<std::size_t>(row) * pitch) + first;
+        for (int col = first; col < last;
+             ++col, s += dsdx, t += dtdx, tx += dtxdx, ty += dtydx, ++dst) {
+            const bool inside = s >= inS && s <= 1 - inS && t >= inT && t <= 1 - inT &&
+                                acrossS >= 1 && acrossT >= 1;
+            const double coverage = inside ? 1.0 : cover(s, acrossS) * cover(t, acrossT);
             if (coverage <= 0) continue;
-            const float tx =
-                std::clamp(float((q.uv[1].x + s * us.x + t * ut.x) * src.w - 0.5), xLo, xHi);
-            const float ty =
-                std::clamp(float((q.uv[1].y + s * us.y + t * ut.y) * src.h - 0.5), yLo, yHi);
-            const int x0 = static_cast<int>(tx), y0 = static_cast<int>(ty);
+            const float cx = std::clamp(float(tx), xLo, xHi), cy = std::clamp(float(ty), yLo, yHi);
+            const int x0 = static_cast<int>(cx), y0 = static_cast<int>(cy);
             const int x1 = std::min(x0 + 1, static_cast<int>(xHi));
             const int y1 = std::min(y0 + 1, static_cast<int>(yHi));
-            const float fx = tx - x0, fy = ty - y0;
-            const float w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-            const int xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
-            // Filtered with alpha weighting, so clear texels lend no colour.
-            float sum[4] = {0, 0, 0, 0};
-            for (int k = 0; k < 4; ++k) {
-                float texel[4];
-                fetch<Argb>(src, xs[k], ys[k], texel);
-                const float wa = w[k] * texel[3];
-                sum[0] += wa * texel[0];
-                sum[1] += wa * texel[1];
-                sum[2] += wa * texel[2];
-                sum[3] += wa;
+            const float fx = cx - x0, fy = cy - y0;
+            const std::uint8_t* r0 = src.data + static_cast<std::size_t>(y0) * src.pitch;
+            const std::uint8_t* r1 = src.data + static_cast<std::size_t>(y1) * src.pitch;
+            Uint32 p[4];
+            std::memcpy(&p[0], r0 + x0 * 4, 4);
+            std::memcpy(&p[1], r0 + x1 * 4, 4);
+            std::memcpy(&p[2], r1 + x0 * 4, 4);
+            std::memcpy(&p[3], r1 + x1 * 4, 4);
+            if ((p[0] | p[1] | p[2] | p[3]) < 0x01000000u) continue;  // all four clear
+            Uint32 v;
+            if (inside && (p[0] & p[1] & p[2] & p[3]) >= 0xFF000000u) {
+                // Opaque inside: the four words filtered two channels at a time.
+                const Uint32 wx = static_cast<Uint32>(fx * 256), wy = static_cast<Uint32>(fy * 256);
+                v = lerp(lerp(p[0], p[1], wx), lerp(p[2], p[3], wx), wy);
+            } else {
+                // Filtered with alpha weighting, so clear texels lend no colour.
+                const float w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+                float sum[4] = {0, 0, 0, 0};
+                for (int k = 0; k < 4; ++k) {
+                    const float wa = w[k] * float(p[k] >> 24);
+                    sum[0] += wa * float(p[k] & 0xFF);
+                    sum[1] += wa * float((p[k] >> 8) & 0xFF);
+                    sum[2] += wa * float((p[k] >> 16) & 0xFF);
+                    sum[3] += wa;
+                }
+                if (sum[3] <= 0) continue;
+                auto byte = [](float x) { return static_cast<Uint32>(std::min(x + 0.5f, 255.f)); };
+                const float inv = 1.f / sum[3];
+                v = byte(sum[0] * inv) | (byte(sum[1] * inv) << 8) | (byte(sum[2] * inv) << 16) |
+                    (byte(sum[3] * float(coverage)) << 24);
             }
-            if (sum[3] <= 0) continue;
-            const float alpha = sum[3] * tint[3] * float(coverage);
-            for (int k = 0; k < 3; ++k)
-                dst[k] =
-                    static_cast<std::uint8_t>(std::min(sum[k] / sum[3] * tint[k] + 0.5f, 255.f));
-            dst[3] = static_cast<std::uint8_t>(std::min(alpha + 0.5f, 255.f));
+            if constexpr (Argb) v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+            if (!white)
+                v = Uint32(times[0][v & 0xFF]) | (Uint32(times[1][(v >> 8) & 0xFF]) << 8) |
+                    (Uint32(times[2][(v >> 16) & 0xFF]) << 16) | (Uint32(times[3][v >> 24]) << 24);
+            *dst = v;
         }
     }
 }

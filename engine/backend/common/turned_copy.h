@@ -2,11 +2,11 @@
 //
 // SDL 2.26 draws a rotated or mirrored copy (SDL_RenderCopyEx) on its software renderer by first
 // scaling the whole source rectangle to the drawn size, unclipped, and then rotating that scaled
-// copy: a picture drawn 20 000 pixels wide costs gigabytes before a pixel reaches the frame, and
-// its rotation of large copies (a 1200x800 panel) reads outside them. Its triangles sample the
-// nearest texel and fray a turned outline. So there, a picture drawn as any parallelogram other
-// than an upright, unmirrored rectangle (which SDL copies exactly, clipped) is drawn here: only
-// the frame's pixels inside the clip rectangle are computed, each mapped back into the picture
+// copy: a picture drawn 20 000 pixels wide costs gigabytes before a pixel reaches the frame. Its
+// triangles, its only way to draw a turned and mirrored picture, read outside a large one (a
+// 1200x800 panel) and sample the nearest texel. So there, a picture drawn as any parallelogram
+// other than an upright, unmirrored rectangle (which SDL copies exactly, clipped) is drawn here:
+// only the frame's pixels inside the clip rectangle are computed, each mapped back into the picture
 // and filtered from its four nearest texels (clamped to the picture's rectangle, so nothing is
 // read outside it), times the colour, with the outline antialiased by how much of each pixel the
 // parallelogram covers. The result is written to one scratch texture and copied unscaled.
