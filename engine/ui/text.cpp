@@ -1,8 +1,17 @@
 #include "engine/ui/text.h"
 
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 
 namespace engine {
+
+std::size_t utf8Prefix(const std::string& text, std::size_t characters) {
+    // Bytes 10xxxxxx continue a character; every other byte starts one.
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && count++ == characters) return i;
+    return text.size();
+}
 
 void Text::draw(DrawContext& ctx) {
     const Node* n = node();
@@ -20,7 +29,16 @@ void Text::draw(DrawContext& ctx) {
     cmd.color = color;
     cmd.color.a *= ctx.alpha;
     if (cmd.color.a <= 0.f) return;
-    cmd.text = text;
+    // Only a text of more bytes than the cap can hold more characters than it.
+    const std::size_t cut =
+        text.size() > kMaxDrawnCharacters ? utf8Prefix(text, kMaxDrawnCharacters) : text.size();
+    if (cut < text.size() && !toldCut_) {
+        toldCut_ = true;
+        log::warning("the text of '" + n->path() + "' is " + std::to_string(text.size()) +
+                     " bytes long; only its first " + std::to_string(kMaxDrawnCharacters) +
+                     " characters are drawn");
+    }
+    cmd.text.assign(text, 0, cut);
     cmd.align = alignment;
     cmd.bold = bold;
     cmd.wrap = wrap;

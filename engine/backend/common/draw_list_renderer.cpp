@@ -94,6 +94,7 @@ DrawListRenderer::~DrawListRenderer() {
 
 void DrawListRenderer::setRenderer(SDL_Renderer* renderer) {
     releaseFillTiles(1e300);
+    turned_.release();
     software_ = isSoftware(renderer);
     vertices_.clear();
     indices_.clear();
@@ -202,10 +203,13 @@ void DrawListRenderer::drawQuad(const DrawCommand& cmd, const Mapping& map, doub
     SDL_Texture* texture = nullptr;
     SDL_Color color = toSdl(cmd.color);
     nextBlend_ = SDL_BLENDMODE_BLEND;
+    source_ = {};
+    sourceColor_ = color;
     if (cmd.sprite) {
         bool opaque = false;
         texture = sprites_.get(*cmd.sprite, now, &opaque);
         if (!texture) return;  // already reported; a blank box would look worse than nothing
+        source_ = pixelsOf(*cmd.sprite);
         // The software renderer queues the blend mode with each copy, so it may change per quad;
         // a GPU batch takes the texture's mode at its flush, so there it stays.
         if (software_) {
@@ -268,6 +272,8 @@ void DrawListRenderer::drawText(const DrawCommand& cmd, const Mapping& map, doub
     const SDL_FPoint uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     SDL_Texture* texture = run->texture;
     SDL_Color color = toSdl(cmd.color);
+    source_ = pixelsOf(run->pixels);
+    sourceColor_ = color;
     if (software_ && !isWhite(color)) {
         if (SDL_Texture* tinted = text_.tinted(*run, color)) {
             texture = tinted;
@@ -281,8 +287,8 @@ void DrawListRenderer::addQuad(SDL_Texture* texture, const SDL_FPoint pos[4],
                                const SDL_FPoint uv[4], SDL_Color color) {
     if (software_) {
         // Nothing is batched here (see the header): a copy, or one triangle a call.
+        if (texture && turned_.draw(renderer_, source_, pos, uv, sourceColor_)) return;
         if (copyUpright(texture, pos, uv, color)) return;
-        if (copyTurned(texture, pos, uv, color)) return;
         for (int t = 0; t < 2; ++t) {
             const int k[3] = {0, t == 0 ? 1 : 2, t == 0 ? 2 : 3};
             SDL_Vertex v[3];
@@ -347,44 +353,6 @@ bool DrawListRenderer::copyUpright(SDL_Texture* texture, const SDL_FPoint pos[4]
         SDL_RenderCopyF(renderer_, texture, &src, &dst);
     else
         SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
-    return true;
-}
-
-// A turned rectangle with an upright, unmirrored texture is a rotated copy: SDL's software
-// renderer filters those (its triangles sample the nearest texel, which frays a turned
-// picture's outline).
-bool DrawListRenderer::copyTurned(SDL_Texture* texture, const SDL_FPoint pos[4],
-                                  const SDL_FPoint uv[4], SDL_Color color) {
-    if (!texture) return false;
-    constexpr float kEps = 1e-3f;
-    auto same = [](float a, float b) { return std::abs(a - b) < kEps; };
-    // Texture corners: bottom-left (u0, v1), top-left (u0, v0), top-right (u1, v0), bottom-right.
-    if (!(same(uv[0].x, uv[1].x) && same(uv[2].x, uv[3].x) && same(uv[1].y, uv[2].y) &&
-          same(uv[0].y, uv[3].y) && uv[0].x < uv[2].x && uv[1].y < uv[0].y))
-        return false;
-    const glm::vec2 p0{pos[0].x, pos[0].y}, p1{pos[1].x, pos[1].y}, p2{pos[2].x, pos[2].y};
-    const glm::vec2 e = glm::vec2{pos[3].x, pos[3].y} - p0;  // along the bottom edge
-    const glm::vec2 f = p1 - p0;                             // up the left edge
-    const float w = glm::length(e), h = glm::length(f);
-    if (!(w > 0.5f && h > 0.5f)) return false;
-    // A rectangle (right angles, closed), not mirrored: the window's y points down.
-    if (std::abs(glm::dot(e, f)) > 1e-3f * w * h || glm::length(p1 + e - p2) > 0.05f ||
-        e.x * f.y - e.y * f.x >= 0)
-        return false;
-    int tw = 0, th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    const float u0 = std::clamp(uv[0].x, 0.f, 1.f), u1 = std::clamp(uv[2].x, 0.f, 1.f);
-    const float v0 = std::clamp(uv[1].y, 0.f, 1.f), v1 = std::clamp(uv[0].y, 0.f, 1.f);
-    SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)), 0,
-                 0};
-    src.w = std::max(1, static_cast<int>(std::lround(u1 * tw)) - src.x);
-    src.h = std::max(1, static_cast<int>(std::lround(v1 * th)) - src.y);
-    const glm::vec2 centre = (p0 + p2) * 0.5f;
-    SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
-    const double degrees = std::atan2(e.y, e.x) * 180.0 / 3.14159265358979323846;  // clockwise
-    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(texture, color.a);
-    SDL_RenderCopyExF(renderer_, texture, &src, &dst, degrees, nullptr, SDL_FLIP_NONE);
     return true;
 }
 

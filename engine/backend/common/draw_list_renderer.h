@@ -11,7 +11,8 @@
 //
 // SDL's software renderer (2.26) mistakes two turned triangles sharing a diagonal for an upright
 // copy, and smears small textures in its triangle filler; on it, upright quads are drawn as
-// scaled copies and turned ones one triangle a call, which it gets right. Its slow paths are
+// scaled copies, turned or mirrored pictures by turned_copy.h, and what is left (plain turned
+// rectangles) one triangle a call, which it gets right. Its slow paths are
 // avoided where the result is the same: an opaque picture in white is copied rather than
 // blended; a picture or text drawn in the same colour as the time before is drawn from a tinted
 // copy (tinted_copy.h) instead of under a colour modulation; and a translucent plain rectangle
@@ -37,6 +38,7 @@
 
 #include "engine/backend/common/sprite_textures.h"
 #include "engine/backend/common/text_cache.h"
+#include "engine/backend/common/turned_copy.h"
 #include "engine/render/draw_list.h"
 
 namespace engine {
@@ -93,8 +95,6 @@ class DrawListRenderer {
                  SDL_Color color);
     bool copyUpright(SDL_Texture* texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4],
                      SDL_Color color);
-    bool copyTurned(SDL_Texture* texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4],
-                    SDL_Color color);
     bool fillTranslucent(const SDL_FRect& dst, SDL_Color color);
     void releaseFillTiles(double unusedSince);
     void flush();
@@ -103,6 +103,9 @@ class DrawListRenderer {
     bool software_ = false;
     SpriteTextures sprites_;
     TextCache text_;
+    TurnedCopies turned_;  // software renderer: turned and mirrored pictures (turned_copy.h)
+    PixelsView source_;    // the pixels of the quad being drawn, and its colour untinted
+    SDL_Color sourceColor_{};
     std::function<double()> clock_;
     double lastSweep_ = -1e9;
     SDL_Texture* batchTexture_ = nullptr;

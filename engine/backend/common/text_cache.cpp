@@ -226,21 +226,35 @@ TextRun TextCache::render(const Key& key, double now) {
     TTF_SetFontWrappedAlign(f, key.align == LineAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
                                : key.align == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                : TTF_WRAPPED_ALIGN_LEFT);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    const int maxW = info.max_texture_width > 0 ? info.max_texture_width : kMaxRunSide;
+    const int maxH = info.max_texture_height > 0 ? info.max_texture_height : kMaxRunSide;
+    auto tooLarge = [&](const std::string& size) {
+        if (failuresLogged_++ < kMaxFailuresLogged)
+            log::warning("a text of " + std::to_string(key.text.size()) + " bytes at size " +
+                         std::to_string(key.size) + " renders to " + size +
+                         " pixels, more than a texture can hold; it is not drawn");
+    };
+    // Lines at least: its breaks, and its width over the wrap width. A run far too tall or wide is
+    // refused before the font library lays it out into a surface of that size.
+    int width = 0;
+    TTF_SizeUTF8(f, key.text.c_str(), &width, nullptr);
+    const long lines = 1 + std::count(key.text.begin(), key.text.end(), '\n') +
+                       (key.wrap > 0 ? width / key.wrap : 0);
+    const int widest = key.wrap > 0 ? std::min(width, key.wrap) : width;
+    if (lines * TTF_FontLineSkip(f) > maxH || widest > maxW) {
+        tooLarge("at least " + std::to_string(widest) + " pixels wide and " +
+                 std::to_string(lines) + " lines of " + std::to_string(TTF_FontLineSkip(f)));
+        return out;
+    }
     SDL_Color white{255, 255, 255, 255};
     SDL_Surface* surface =
         TTF_RenderUTF8_Blended_Wrapped(f, key.text.c_str(), white, static_cast<Uint32>(key.wrap));
     ++renders_;
     if (!surface) return out;  // nothing visible (only line breaks, say)
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer_, &info);
-    bool tooLarge = (info.max_texture_width > 0 && surface->w > info.max_texture_width) ||
-                    (info.max_texture_height > 0 && surface->h > info.max_texture_height);
-    if (tooLarge) {
-        if (failuresLogged_++ < kMaxFailuresLogged)
-            log::warning("a text of " + std::to_string(key.text.size()) + " bytes at size " +
-                         std::to_string(key.size) + " renders to " + std::to_string(surface->w) +
-                         "x" + std::to_string(surface->h) +
-                         " pixels, more than a texture can hold; it is not drawn");
+    if (surface->w > maxW || surface->h > maxH) {
+        tooLarge(std::to_string(surface->w) + "x" + std::to_string(surface->h));
     } else {
         out.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         if (out.texture) {

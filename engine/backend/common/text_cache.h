@@ -66,6 +66,8 @@ class TextCache {
 
     static constexpr std::size_t kMaxRuns = 256;
     static constexpr std::size_t kMaxFonts = 16;
+    // The largest run side where the renderer sets no limit (SDL's software renderer).
+    static constexpr int kMaxRunSide = 16384;
 
     int runCount() const { return static_cast<int>(runs_.size()); }
     int fontCount() const { return static_cast<int>(fonts_.size()); }
