@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/engine_config.h"
 #include "engine/core/log.h"
 #include "game/game_types.h"
 
