@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "bench/busy_screen.h"
+#include "bench/start_up.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/core/engine_config.h"
 #include "engine/core/node.h"
@@ -28,14 +29,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.f / 60;
 constexpr int kLevel = 5;
-
-double ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 std::unique_ptr<engine::Engine> rotationScene(const engine::EngineConfig& config,
                                               std::unique_ptr<engine::HeadlessBackend> backend) {
@@ -48,45 +43,14 @@ std::unique_ptr<engine::Engine> rotationScene(const engine::EngineConfig& config
 }
 
 void BM_RotationStartUp(benchmark::State& state) {
-    double engineMs = 0, loadMs = 0, frameMs = 0, drawMs = 0;
-    engine::EngineConfig config = bench::benchConfig("bench-rotation-startup");
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::error_code ec;
-        fs::remove_all(config.dataDir, ec);
-        engine::registry().resetStatics();
-        state.ResumeTiming();
-
-        auto t0 = Clock::now();
-        auto owned = std::make_unique<engine::HeadlessBackend>();
-        engine::HeadlessBackend* backend = owned.get();
-        auto eng = std::make_unique<engine::Engine>(config, std::move(owned));
-        game::registerGameTypes();
-        eng->prefs().setInt("RotationLevel", kLevel);
-        auto t1 = Clock::now();
-        std::string errors = eng->loadSceneNow(game::kRotationScene);
-        auto t2 = Clock::now();
-        eng->frame(kFrame);
-        auto t3 = Clock::now();
-        backend->drawLastFrame();
-        auto t4 = Clock::now();
-
-        engineMs += ms(t1 - t0);
-        loadMs += ms(t2 - t1);
-        frameMs += ms(t3 - t2);
-        drawMs += ms(t4 - t3);
-        state.PauseTiming();
-        if (!game::RotatorGameController::find() ||
-            !game::RotatorGameController::find()->CurrentLevel)
-            state.SkipWithError(("the rotation level was not built: " + errors).c_str());
-        eng.reset();
-        state.ResumeTiming();
-    }
-    auto avg = benchmark::Counter::kAvgIterations;
-    state.counters["engine_ms"] = benchmark::Counter(engineMs, avg);
-    state.counters["load_ms"] = benchmark::Counter(loadMs, avg);
-    state.counters["frame_ms"] = benchmark::Counter(frameMs, avg);
-    state.counters["draw_ms"] = benchmark::Counter(drawMs, avg);
+    bench::timeStartUp(
+        state, {"bench-rotation-startup", game::kRotationScene,
+                [](engine::Engine& eng) { eng.prefs().setInt("RotationLevel", kLevel); },
+                [](engine::Engine&, const std::string& errors) {
+                    auto* gc = game::RotatorGameController::find();
+                    return gc && gc->CurrentLevel ? std::string()
+                                                  : "the rotation level was not built: " + errors;
+                }});
 }
 BENCHMARK(BM_RotationStartUp)->Unit(benchmark::kMillisecond);
 
