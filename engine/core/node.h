@@ -202,4 +202,9 @@ class Node final : public Object {
 
 float normalizeDegrees(float degrees);  // into [0, 360)
 
+// Shows or hides the node a handle names; nothing when it is gone.
+inline void setActive(const Handle<Node>& node, bool active) {
+    if (Node* n = node.get()) n->setActive(active);
+}
+
 }  // namespace engine

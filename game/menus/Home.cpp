@@ -27,10 +27,6 @@ using engine::Node;
 
 namespace {
 
-SoundsManager* sounds() {
-    return SoundsManager::controller.get();
-}
-
 void clickSound() {
     if (auto* s = sounds()) s->click();
 }

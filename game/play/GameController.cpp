@@ -32,14 +32,6 @@ using engine::Node;
 
 namespace {
 
-SoundsManager* sounds() {
-    return SoundsManager::controller.get();
-}
-
-void setActive(const engine::Handle<Node>& n, bool active) {
-    if (Node* node = n.get()) node->setActive(active);
-}
-
 // Analytics names a level's progression "RuduviZivur" + model number.
 constexpr const char* kProgression = "RuduviZivur";
 

@@ -37,10 +37,6 @@ constexpr engine::Color kUnearnedStarTint{0.66f, 0.66f, 0.72f, 1};
 
 namespace {
 
-SoundsManager* sounds() {
-    return SoundsManager::controller.get();
-}
-
 void clickSound() {
     if (auto* s = sounds()) s->click();
 }

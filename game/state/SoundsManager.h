@@ -62,4 +62,9 @@ class SoundsManager : public engine::Behaviour {
     unsigned reportedMissing_ = 0;  // one bit per source field, so each is logged once
 };
 
+// The run's sound manager, or nullptr before it starts (scripts and tests may run without one).
+inline SoundsManager* sounds() {
+    return SoundsManager::controller.get();
+}
+
 }  // namespace game
