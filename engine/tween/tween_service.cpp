@@ -237,59 +237,59 @@ TweenService::TweenService() = default;
 TweenService::~TweenService() = default;
 
 namespace {
-std::unique_ptr<TweenRecord> nodeTween(TweenKind kind, Node& node, float seconds) {
+// What a node tween's value means: where it ends, how far it goes from where it starts, or the
+// strength of a punch or shake around where it is.
+enum class Goal { EndAt, MoveBy, Strength };
+
+std::unique_ptr<TweenRecord> nodeTween(TweenKind kind, Node& node, Goal goal, glm::vec4 value,
+                                       float seconds) {
     auto r = std::make_unique<TweenRecord>();
     r->kind = kind;
     r->node = &node;
     r->hasNode = true;
     r->duration = std::isfinite(seconds) ? seconds : 0.f;
+    if (goal == Goal::EndAt) {
+        r->end = value;
+    } else {
+        r->amount = value;
+        r->relative = goal == Goal::MoveBy;
+    }
     return r;
 }
 }  // namespace
 
 Tween TweenService::moveTo(Node& node, glm::vec3 worldPosition, float seconds) {
-    auto r = nodeTween(TweenKind::MoveWorld, node, seconds);
-    r->end = glm::vec4(worldPosition, 0);
-    return add(std::move(r));
+    return add(
+        nodeTween(TweenKind::MoveWorld, node, Goal::EndAt, glm::vec4(worldPosition, 0), seconds));
 }
 
 Tween TweenService::moveBy(Node& node, glm::vec3 worldDelta, float seconds) {
-    auto r = nodeTween(TweenKind::MoveWorld, node, seconds);
-    r->amount = glm::vec4(worldDelta, 0);
-    r->relative = true;
-    return add(std::move(r));
+    return add(
+        nodeTween(TweenKind::MoveWorld, node, Goal::MoveBy, glm::vec4(worldDelta, 0), seconds));
 }
 
 Tween TweenService::moveLocalTo(Node& node, glm::vec3 localPosition, float seconds) {
-    auto r = nodeTween(TweenKind::MoveLocal, node, seconds);
-    r->end = glm::vec4(localPosition, 0);
-    return add(std::move(r));
+    return add(
+        nodeTween(TweenKind::MoveLocal, node, Goal::EndAt, glm::vec4(localPosition, 0), seconds));
 }
 
 Tween TweenService::moveLocalBy(Node& node, glm::vec3 localDelta, float seconds) {
-    auto r = nodeTween(TweenKind::MoveLocal, node, seconds);
-    r->amount = glm::vec4(localDelta, 0);
-    r->relative = true;
-    return add(std::move(r));
+    return add(
+        nodeTween(TweenKind::MoveLocal, node, Goal::MoveBy, glm::vec4(localDelta, 0), seconds));
 }
 
 Tween TweenService::moveAnchoredTo(Node& node, glm::vec2 anchoredPosition, float seconds) {
-    auto r = nodeTween(TweenKind::MoveAnchored, node, seconds);
-    r->end = glm::vec4(anchoredPosition, 0, 0);
-    return add(std::move(r));
+    return add(nodeTween(TweenKind::MoveAnchored, node, Goal::EndAt,
+                         glm::vec4(anchoredPosition, 0, 0), seconds));
 }
 
 Tween TweenService::moveAnchoredBy(Node& node, glm::vec2 delta, float seconds) {
-    auto r = nodeTween(TweenKind::MoveAnchored, node, seconds);
-    r->amount = glm::vec4(delta, 0, 0);
-    r->relative = true;
-    return add(std::move(r));
+    return add(
+        nodeTween(TweenKind::MoveAnchored, node, Goal::MoveBy, glm::vec4(delta, 0, 0), seconds));
 }
 
 Tween TweenService::scaleTo(Node& node, glm::vec3 localScale, float seconds) {
-    auto r = nodeTween(TweenKind::Scale, node, seconds);
-    r->end = glm::vec4(localScale, 0);
-    return add(std::move(r));
+    return add(nodeTween(TweenKind::Scale, node, Goal::EndAt, glm::vec4(localScale, 0), seconds));
 }
 
 Tween TweenService::scaleTo(Node& node, float uniformScale, float seconds) {
@@ -297,46 +297,36 @@ Tween TweenService::scaleTo(Node& node, float uniformScale, float seconds) {
 }
 
 Tween TweenService::punchScale(Node& node, glm::vec3 amount, float seconds) {
-    auto r = nodeTween(TweenKind::Punch, node, seconds);
-    r->amount = glm::vec4(amount, 0);
-    return add(std::move(r));
+    return add(nodeTween(TweenKind::Punch, node, Goal::Strength, glm::vec4(amount, 0), seconds));
 }
 
 Tween TweenService::rotateTo(Node& node, float zDegrees, float seconds) {
-    auto r = nodeTween(TweenKind::RotateZ, node, seconds);
-    r->end = glm::vec4(0, 0, zDegrees, 0);
-    return add(std::move(r));
+    return add(
+        nodeTween(TweenKind::RotateZ, node, Goal::EndAt, glm::vec4(0, 0, zDegrees, 0), seconds));
 }
 
 Tween TweenService::rotateBy(Node& node, float zDegrees, float seconds) {
-    auto r = nodeTween(TweenKind::RotateZ, node, seconds);
-    r->amount = glm::vec4(0, 0, zDegrees, 0);
-    r->relative = true;
-    return add(std::move(r));
+    return add(
+        nodeTween(TweenKind::RotateZ, node, Goal::MoveBy, glm::vec4(0, 0, zDegrees, 0), seconds));
 }
 
 Tween TweenService::shakePosition(Node& node, glm::vec3 strength, float seconds) {
-    auto r = nodeTween(TweenKind::ShakePosition, node, seconds);
-    r->amount = glm::vec4(strength, 0);
-    return add(std::move(r));
+    return add(
+        nodeTween(TweenKind::ShakePosition, node, Goal::Strength, glm::vec4(strength, 0), seconds));
 }
 
 Tween TweenService::shakeRotation(Node& node, glm::vec3 strengthDegrees, float seconds) {
-    auto r = nodeTween(TweenKind::ShakeRotation, node, seconds);
-    r->amount = glm::vec4(strengthDegrees, 0);
-    return add(std::move(r));
+    return add(nodeTween(TweenKind::ShakeRotation, node, Goal::Strength,
+                         glm::vec4(strengthDegrees, 0), seconds));
 }
 
 Tween TweenService::alphaTo(Node& node, float alpha, float seconds) {
-    auto r = nodeTween(TweenKind::Alpha, node, seconds);
-    r->end = glm::vec4(alpha, 0, 0, 0);
-    return add(std::move(r));
+    return add(nodeTween(TweenKind::Alpha, node, Goal::EndAt, glm::vec4(alpha, 0, 0, 0), seconds));
 }
 
 Tween TweenService::colorTo(Node& node, Color color, float seconds) {
-    auto r = nodeTween(TweenKind::Color, node, seconds);
-    r->end = glm::vec4(color.r, color.g, color.b, color.a);
-    return add(std::move(r));
+    return add(nodeTween(TweenKind::Color, node, Goal::EndAt,
+                         glm::vec4(color.r, color.g, color.b, color.a), seconds));
 }
 
 Tween TweenService::value(float from, float to, float seconds,
