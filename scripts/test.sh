@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. Without a display the tests run under Xvfb, so the
-# window tests run too.
+# Sets up, builds and runs every test: the desktop suite (under Xvfb without a display, so the
+# window tests run too), then the web version played in headless Chromium (docs/web.md).
+# NEATLY_WEB_TEST=0 runs the desktop suite alone and installs nothing for the web.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+web="${NEATLY_WEB_TEST:-1}"
+if [ "$web" = 1 ]; then bash scripts/setup.sh --web-test; else bash scripts/setup.sh; fi
 bash scripts/build.sh
 build_dir="${BUILD_DIR:-build}"
 jobs="$(nproc 2>/dev/null || echo 2)"
@@ -13,9 +15,8 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
 fi
 "${run[@]}"
 
-# The web version in headless Chromium, where Emscripten, Chromium and npm are installed (see
-# docs/web.md); a machine without them runs the desktop tests only.
-if command -v emcc >/dev/null && command -v chromium >/dev/null && command -v npm >/dev/null; then
-  WEB_HOST_BUILD="$build_dir" bash scripts/web.sh
+if [ "$web" = 1 ]; then
+  # The generated data comes from the desktop build above.
+  WEB_HOST_BUILD="$build_dir" JOBS="$jobs" bash scripts/web.sh
   (cd web && npm ci --no-audit --no-fund --silent && npm test --silent)
 fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the web version into build-web/ from Debian's packages only, with no other network:
-#   1. installs Debian's emscripten (and what the host build needs: scripts/setup.sh);
+#   1. installs Debian's emscripten and what the host build needs (scripts/setup.sh --web);
 #   2. fetches the Debian source packages of SDL2, SDL2_image (libpng, zlib), SDL2_ttf
 #      (FreeType), SDL2_mixer (Ogg Vorbis through its built-in stb_vorbis) and SQLite with
 #      `apt-get source` (a deb-src line is added once) and builds each with emcc into
@@ -27,16 +27,7 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 # ---- toolchain ---------------------------------------------------------------------------------
-bash scripts/setup.sh
-need=()
-for p in emscripten dpkg-dev tcl optipng; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  echo "Installing: ${need[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+bash scripts/setup.sh --web
 
 # Debian's emscripten runs its JavaScript tools with the node on PATH; they load Debian's
 # node-acorn and friends from /usr/share/nodejs, where a node not from Debian does not look.
