@@ -12,7 +12,11 @@
 // SDL's software renderer (2.26) mistakes two turned triangles sharing a diagonal for an upright
 // copy, and smears small textures in its triangle filler; on it, upright quads are drawn as
 // scaled copies, turned or mirrored pictures by turned_copy.h, and what is left (plain turned
-// rectangles) one triangle a call, which it gets right. Its slow paths are
+// rectangles) one triangle a call, which it gets right. An upright rectangle, mirrored or not,
+// is first given the whole pixels whose centres it covers (SDL would truncate its position and
+// size each on its own, leaving lines between neighbours and the window's last column bare), and
+// a copy reads whole texels inside its picture, one line of it for a band that repeats that line
+// (a backdrop's band beside the canvas). Its slow paths are
 // avoided where the result is the same: an opaque picture in white is copied rather than
 // blended; a picture or text drawn in the same colour as the time before is drawn from a tinted
 // copy (tinted_copy.h) instead of under a colour modulation; and a translucent plain rectangle
