@@ -4,20 +4,17 @@
 // without a line between them or a step along their outline.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/assets/resources.h"
-#include "engine/backend/headless/headless_backend.h"
 #include "engine/core/node.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/drawable.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "support/drawn_frame.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -25,7 +22,6 @@ namespace {
 using engine::Color;
 using engine::DrawCommand;
 using engine::DrawList;
-using engine::HeadlessBackend;
 
 std::shared_ptr<engine::Sprite> whiteSprite(glm::ivec2 size) {
     auto s = std::make_shared<engine::Sprite>();
@@ -33,23 +29,6 @@ std::shared_ptr<engine::Sprite> whiteSprite(glm::ivec2 size) {
     s->pixelSize = size;
     s->rgba.assign(static_cast<std::size_t>(size.x) * size.y * 4, 255);
     return s;
-}
-
-struct Frame {
-    glm::ivec2 size;
-    std::vector<std::uint8_t> rgba;  // top row first
-    int red(int x, int y) const { return rgba[(static_cast<std::size_t>(y) * size.x + x) * 4]; }
-};
-
-Frame drawn(const DrawList& list) {
-    HeadlessBackend backend({list.screen, true});
-    backend.render(list);
-    SDL_Surface* s = backend.surface();
-    Frame f{{s->w, s->h}, std::vector<std::uint8_t>(static_cast<std::size_t>(s->w) * s->h * 4)};
-    for (int y = 0; y < s->h; ++y)
-        std::memcpy(f.rgba.data() + static_cast<std::size_t>(y) * s->w * 4,
-                    static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch, s->w * 4);
-    return f;
 }
 
 class WindowDimTest : public test::EngineTest {};
@@ -81,11 +60,11 @@ TEST_F(WindowDimTest, ADimOverTheCanvasDarkensEveryPixelOfTheWindow) {
         list.clearColor = Color::white();
         // Its bands are copies of one line of the picture; the first is drawn under a colour
         // modulation, the others from a tinted copy.
-        Frame f = drawn(list);
+        test::DrawnFrame f = test::drawFrame(list);
         int undimmed = 0, firstX = -1, firstY = -1;
         for (int y = 0; y < f.size.y; ++y)
             for (int x = 0; x < f.size.x; ++x)
-                if (std::abs(f.red(x, y) - 64) > 2 && undimmed++ == 0) firstX = x, firstY = y;
+                if (std::abs(f.at(x, y).r - 64) > 2 && undimmed++ == 0) firstX = x, firstY = y;
         EXPECT_EQ(undimmed, 0) << "first at (" << firstX << ", " << firstY << ")";
     }
 }
@@ -113,12 +92,12 @@ TEST(WindowPixels, PiecesMeetingOnFractionalEdgesLeaveNoSeam) {
         c.color = Color::white();
         list.commands.push_back(c);
     }
-    Frame f = drawn(list);
+    test::DrawnFrame f = test::drawFrame(list);
     // Whole pixels: those whose centres lie inside (x 20..150, rows 20..89 from the top).
     for (int y = 0; y < f.size.y; ++y)
         for (int x = 0; x < f.size.x; ++x) {
             const bool inside = x >= 20 && x < 151 && y >= 20 && y < 89;
-            ASSERT_EQ(f.red(x, y), inside ? 255 : 0) << "at (" << x << ", " << y << ")";
+            ASSERT_EQ(f.at(x, y).r, inside ? 255 : 0) << "at (" << x << ", " << y << ")";
         }
 }
 
