@@ -86,7 +86,8 @@ void sourceSpan(float a, float b, int n, int& first, int& count) {
     count = 1;
 }
 
-// Whether corners bottom-left, top-left, top-right, bottom-right make an upright rectangle.
+// Whether corners bottom-left, top-left, top-right, bottom-right (or their texture coordinates)
+// make an upright rectangle.
 bool uprightBox(const SDL_FPoint p[4]) {
     constexpr float kEps = 1e-3f;
     auto same = [](float a, float b) { return std::abs(a - b) < kEps; };
@@ -145,6 +146,7 @@ void DrawListRenderer::draw(const DrawList& list) {
     frameTime_ = now;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    frame_ = {outW, outH};
     glm::vec2 screen(list.screen);
     if (screen.x <= 0 || screen.y <= 0) screen = glm::vec2(outW, outH);
     Mapping map{screen.y,
@@ -311,12 +313,15 @@ void DrawListRenderer::addQuad(SDL_Texture* texture, const SDL_FPoint pos[4],
         // whose centres it covers, as the clip and a GPU take them; a mirrored one too, so that it
         // meets its unmirrored neighbours without a seam.
         SDL_FPoint whole[4];
-        if (uprightBox(pos)) {
+        const bool upright = uprightBox(pos);
+        if (upright) {
             for (int i = 0; i < 4; ++i) whole[i] = {std::round(pos[i].x), std::round(pos[i].y)};
             pos = whole;
         }
         // Nothing is batched here (see the header): a copy, or one triangle a call.
-        if (texture && turned_.draw(renderer_, source_, pos, uv, sourceColor_)) return;
+        if (texture && turned_.draw(renderer_, source_, pos, uv, sourceColor_,
+                                    upright && scaledPastTheFrame(pos, uv)))
+            return;
         if (copyUpright(texture, pos, uv, color)) return;
         for (int t = 0; t < 2; ++t) {
             const int k[3] = {0, t == 0 ? 1 : 2, t == 0 ? 2 : 3};
@@ -337,16 +342,24 @@ void DrawListRenderer::addQuad(SDL_Texture* texture, const SDL_FPoint pos[4],
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
 }
 
+// Whether an upright picture is drawn scaled and crosses the frame's edge. SDL scales such a copy
+// into a temporary surface of its whole drawn size before clipping it (a 4000-pixel square
+// costs 64 MB and most of a frame), so the resampler draws it: only what lies on the frame.
+bool DrawListRenderer::scaledPastTheFrame(const SDL_FPoint pos[4], const SDL_FPoint uv[4]) const {
+    if (!source_ || !uprightBox(uv)) return false;  // texture coordinates as corners too
+    const float w = std::abs(pos[2].x - pos[0].x), h = std::abs(pos[0].y - pos[1].y);
+    const float x0 = std::min(pos[0].x, pos[2].x), y0 = std::min(pos[0].y, pos[1].y);
+    if (x0 >= 0 && y0 >= 0 && x0 + w <= float(frame_.x) && y0 + h <= float(frame_.y)) return false;
+    const float tw = std::abs(uv[2].x - uv[0].x) * float(source_.w);
+    const float th = std::abs(uv[0].y - uv[1].y) * float(source_.h);
+    return std::abs(w - tw) > 0.5f || std::abs(h - th) > 0.5f;
+}
+
 // An upright rectangle whose texture is upright too (mirrored at most) is a scaled copy: exact,
 // where the software triangle filler smears small textures.
 bool DrawListRenderer::copyUpright(SDL_Texture* texture, const SDL_FPoint pos[4],
                                    const SDL_FPoint uv[4], SDL_Color color) {
-    if (!uprightBox(pos)) return false;
-    constexpr float kEps = 1e-3f;
-    auto same = [](float a, float b) { return std::abs(a - b) < kEps; };
-    if (!(same(uv[0].x, uv[1].x) && same(uv[2].x, uv[3].x) && same(uv[1].y, uv[2].y) &&
-          same(uv[0].y, uv[3].y)))
-        return false;
+    if (!uprightBox(pos) || !uprightBox(uv)) return false;
     const bool leftFirst = pos[0].x <= pos[2].x;
     const bool topFirst = pos[1].y <= pos[0].y;
     SDL_FRect dst{std::min(pos[0].x, pos[2].x), std::min(pos[0].y, pos[1].y),
