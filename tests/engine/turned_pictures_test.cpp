@@ -130,9 +130,9 @@ TEST_F(TurnedPictureTest, AHugeTurnedPictureIsClippedToTheFrameBeforeItIsCopied)
     EXPECT_LT(peakKilobytes() - before, 200 * 1024) << "kilobytes more at the peak";
 }
 
-// Upright, a picture scaled past the frame's edge was scaled by SDL to its whole drawn size into
-// a temporary surface first (1.5 GB here; 64 MB for a 4000-pixel dim). One scaled by two and
-// crossing an edge lands where its corners say, its edge included.
+// Upright, a picture scaled larger than the frame and past its edge was scaled by SDL to its
+// whole drawn size into a temporary surface first (1.5 GB here; 64 MB for a 4000-pixel dim).
+// One scaled by two across an edge lands where its corners say, its edge included.
 TEST_F(TurnedPictureTest, AnUprightPictureScaledPastTheFrameIsDrawnFromWhatIsOnIt) {
     const long before = peakKilobytes();
     list_.commands = {panel(24000, 16000, 0, false, {150, 150})};

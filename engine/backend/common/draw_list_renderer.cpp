@@ -342,14 +342,17 @@ void DrawListRenderer::addQuad(SDL_Texture* texture, const SDL_FPoint pos[4],
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
 }
 
-// Whether an upright picture is drawn scaled and crosses the frame's edge. SDL scales such a copy
-// into a temporary surface of its whole drawn size before clipping it (a 4000-pixel square
-// costs 64 MB and most of a frame), so the resampler draws it: only what lies on the frame.
+// Whether an upright picture is drawn scaled, larger than the frame, across its edge. SDL scales
+// such a copy into a temporary surface of its whole drawn size before clipping it (a 4000-pixel
+// square costs 64 MB and most of a frame), so the resampler draws it: only what lies on the
+// frame. A smaller one (a panel sliding in) costs SDL less than the resampler would.
 bool DrawListRenderer::scaledPastTheFrame(const SDL_FPoint pos[4], const SDL_FPoint uv[4]) const {
     if (!source_ || !uprightBox(uv)) return false;  // texture coordinates as corners too
     const float w = std::abs(pos[2].x - pos[0].x), h = std::abs(pos[0].y - pos[1].y);
     const float x0 = std::min(pos[0].x, pos[2].x), y0 = std::min(pos[0].y, pos[1].y);
-    if (x0 >= 0 && y0 >= 0 && x0 + w <= float(frame_.x) && y0 + h <= float(frame_.y)) return false;
+    if (w * h <= float(frame_.x) * float(frame_.y) ||
+        (x0 >= 0 && y0 >= 0 && x0 + w <= float(frame_.x) && y0 + h <= float(frame_.y)))
+        return false;
     const float tw = std::abs(uv[2].x - uv[0].x) * float(source_.w);
     const float th = std::abs(uv[0].y - uv[1].y) * float(source_.h);
     return std::abs(w - tw) > 0.5f || std::abs(h - th) > 0.5f;

@@ -11,10 +11,10 @@
 //
 // SDL's software renderer (2.26) mistakes two turned triangles sharing a diagonal for an upright
 // copy, and smears small textures in its triangle filler; on it, upright quads are drawn as
-// scaled copies, turned or mirrored pictures (and upright ones scaled across the frame's edge,
-// which SDL would scale whole first) by turned_copy.h, and what is left (plain turned
-// rectangles) one triangle a call, which it gets right. An upright rectangle, mirrored or not,
-// is first given the whole pixels whose centres it covers (SDL would truncate its position and
+// scaled copies, turned or mirrored pictures (and upright ones scaled larger than the frame
+// across its edge, which SDL would scale whole first) by turned_copy.h, and what is left (plain
+// turned rectangles) one triangle a call, which it gets right. An upright rectangle, mirrored or
+// not, is first given the whole pixels whose centres it covers (SDL would truncate its position and
 // size each on its own, leaving lines between neighbours and the window's last column bare), and
 // a copy reads whole texels inside its picture, one line of it for a band that repeats that line
 // (a backdrop's band beside the canvas). Its slow paths are

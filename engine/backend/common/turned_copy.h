@@ -7,7 +7,7 @@
 // 1200x800 panel) and sample the nearest texel. Its upright copy, exact and clipped inside the
 // frame, scales one that crosses the frame's edge to its whole drawn size first as well. So
 // there, a picture drawn as any parallelogram other than an upright, unmirrored rectangle, and
-// an upright one scaled across the frame's edge, is drawn here:
+// an upright one scaled larger than the frame across its edge, is drawn here:
 // only the frame's pixels inside the clip rectangle are computed, each mapped back into the picture
 // and filtered from its four nearest texels (clamped to the picture's rectangle, so nothing is
 // read outside it), times the colour, with the outline antialiased by how much of each pixel the
