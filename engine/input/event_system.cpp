@@ -118,9 +118,13 @@ struct Cast {
 
 bool collectHits(Node& n, Cast& cast) {
     if (!n.activeInHierarchy() || n.destroyPending()) return false;
-    for (auto& c : n.components())
+    bool toChildren = true;
+    for (auto& c : n.components()) {
         if (auto* g = interfaceCast<RaycastGate>(c.get()); g && g->letsRaysThrough()) return false;
-    for (int i = n.childCount() - 1; i >= 0; --i)
+        if (auto* k = interfaceCast<RaycastClip>(c.get()); k && k->clipsChildrenAt(cast.point))
+            toChildren = false;
+    }
+    for (int i = n.childCount() - 1; toChildren && i >= 0; --i)
         if (collectHits(*n.child(i), cast) && cast.firstOnly) return true;
     const auto& comps = n.components();
     for (int i = static_cast<int>(comps.size()) - 1; i >= 0; --i) {

@@ -6,7 +6,8 @@
 //     active, enabled Graphic with `raycastTarget`) under a screen-overlay canvas, in reverse
 //     drawing order (draw_order.h), whose rect holds the point and whose own hit filter (an
 //     image's minimum alpha) passes, unless a RaycastGate above it (a canvas group that does not
-//     block ray casts) lets rays through. For a press only, a target with reach (an item to
+//     block ray casts) lets rays through, or a RaycastClip above it (a scroll view) keeps rays
+//     off its children at that point. For a press only, a target with reach (an item to
 //     pick up) is hit near its picture too: the top-most one near the pointer wins, unless the
 //     pointer is squarely on another item further down;
 //   - enter / exit follow the hovered chain on every move, pressed or not, also while dragging:

@@ -1,5 +1,5 @@
 // What the event system's ray casts ask of components, so that input knows no UI class: the UI
-// implements these (a graphic is a target, a canvas group a gate).
+// implements these (a graphic is a target, a canvas group a gate, a scroll view a clip).
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -26,6 +26,15 @@ class RaycastGate {
   public:
     virtual ~RaycastGate() = default;
     virtual bool letsRaysThrough() const = 0;  // true: nothing at or below its node is hit
+};
+
+// A component that keeps rays off its node's children outside a screen rectangle: a scroll
+// view, whose children show only inside its viewport, takes no press on them beyond it either.
+// The node's own targets are hit as before; nested clips each cut their own children.
+class RaycastClip {
+  public:
+    virtual ~RaycastClip() = default;
+    virtual bool clipsChildrenAt(glm::vec2 screen) const = 0;  // true: no child is hit there
 };
 
 }  // namespace engine

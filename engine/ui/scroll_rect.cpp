@@ -43,18 +43,28 @@ Node* ScrollRect::view() const {
     return node();
 }
 
-bool ScrollRect::childClip(const DrawContext& ctx, glm::vec2& min, glm::vec2& max) const {
+bool ScrollRect::viewBounds(const glm::mat4& worldToScreen, glm::vec2& min, glm::vec2& max) const {
     Node* v = view();
     if (!v) return false;
     glm::vec3 corners[4];
     v->worldCorners(corners);
-    min = max = ctx.toScreen(corners[0]);
-    for (const auto& w : corners) {
-        glm::vec2 p = ctx.toScreen(w);
-        min = glm::min(min, p);
-        max = glm::max(max, p);
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 p(worldToScreen * glm::vec4(corners[i], 1));
+        min = i == 0 ? p : glm::min(min, p);
+        max = i == 0 ? p : glm::max(max, p);
     }
     return true;
+}
+
+bool ScrollRect::childClip(const DrawContext& ctx, glm::vec2& min, glm::vec2& max) const {
+    return viewBounds(ctx.worldToScreen, min, max);
+}
+
+bool ScrollRect::clipsChildrenAt(glm::vec2 screen) const {
+    // Rays are cast on overlay canvases only, whose world space is the window's pixels.
+    glm::vec2 min, max;
+    if (!isActiveAndEnabled() || !viewBounds(glm::mat4(1.f), min, max)) return false;
+    return !(screen.x >= min.x && screen.x <= max.x && screen.y >= min.y && screen.y <= max.y);
 }
 
 void ScrollRect::ensureLayout() const {

@@ -17,7 +17,8 @@
 // stops a moving content (a flick still gliding, an elastic end settling) is only that stop.
 //
 // The children of the scroll view's node (the content, when the scroll view sits on its
-// viewport) are drawn only inside the viewport's rectangle: a child half out is cut at the edge.
+// viewport) are drawn only inside the viewport's rectangle: a child half out is cut at the edge,
+// and a press beyond that rectangle reaches none of them (it goes to what lies under the view).
 // With `softEdge` above 0 the content's children also fade out as they near the view's edges
 // along the scrolling axes (alpha 1 at `softEdge` units inside, 0 with their centre on the edge),
 // and stop taking the pointer once less than half seen. Each child fades through a CanvasGroup
@@ -34,6 +35,7 @@
 #include "engine/core/node.h"
 #include "engine/core/registry.h"
 #include "engine/input/pointer_events.h"
+#include "engine/input/raycast.h"
 #include "engine/render/drawable.h"
 
 namespace engine {
@@ -50,7 +52,8 @@ class ScrollRect : public Behaviour,
                    public BeginDragHandler,
                    public DragHandler,
                    public EndDragHandler,
-                   public ChildClip {
+                   public ChildClip,
+                   public RaycastClip {
   public:
     Handle<Node> content;
     Handle<Node> viewport;  // null: the scroll view's own node
@@ -81,12 +84,15 @@ class ScrollRect : public Behaviour,
     void onEndDrag(PointerEventData& e) override;
     void lateUpdate() override;
     bool childClip(const DrawContext& ctx, glm::vec2& min, glm::vec2& max) const override;
+    bool clipsChildrenAt(glm::vec2 screen) const override;
     void onDisable() override;
 
     static void describe(TypeBuilder<ScrollRect>& t);
 
   private:
     Node* view() const;
+    // The view's rectangle on the screen (its bounds there, should it be turned).
+    bool viewBounds(const glm::mat4& worldToScreen, glm::vec2& min, glm::vec2& max) const;
     void ensureLayout() const;
     Rect contentBounds() const;  // in the viewport's space, widened to the viewport's size
     glm::vec2 contentPosition() const;

@@ -122,7 +122,9 @@ TEST(SoftwareFastPaths, TranslucentRectanglesBlendAsSdlsOwnFillOverTheSamePixels
         DrawList l = frame(size, c.clear);
         l.commands.push_back(rect(c.min, c.max, c.color));
         auto ours = drawn(backend, l);
-        SDL_FRect r{c.min.x, size.y - c.max.y, c.max.x - c.min.x, c.max.y - c.min.y};
+        // Over the whole pixels the renderer gives it: those whose centres the rectangle covers.
+        const glm::vec2 lo = glm::round(c.min), hi = glm::round(c.max);
+        SDL_FRect r{lo.x, size.y - hi.y, hi.x - lo.x, hi.y - lo.y};
         auto sdl = sdlFill(size, c.clear, r, c.color);
         glm::ivec4 d = largestDifference(ours, sdl);
         EXPECT_LE(d.r, 2);

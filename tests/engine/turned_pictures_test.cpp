@@ -130,6 +130,25 @@ TEST_F(TurnedPictureTest, AHugeTurnedPictureIsClippedToTheFrameBeforeItIsCopied)
     EXPECT_LT(peakKilobytes() - before, 200 * 1024) << "kilobytes more at the peak";
 }
 
+// Upright, a picture scaled larger than the frame and past its edge was scaled by SDL to its
+// whole drawn size into a temporary surface first (1.5 GB here; 64 MB for a 4000-pixel dim).
+// One scaled by two across an edge lands where its corners say, its edge included.
+TEST_F(TurnedPictureTest, AnUprightPictureScaledPastTheFrameIsDrawnFromWhatIsOnIt) {
+    const long before = peakKilobytes();
+    list_.commands = {panel(24000, 16000, 0, false, {150, 150})};
+    backend_->render(list_);
+    EXPECT_EQ(pixel(*backend_, 100, 150).r, 255);
+    EXPECT_EQ(pixel(*backend_, 200, 150).g, 255);
+    EXPECT_LT(peakKilobytes() - before, 200 * 1024) << "kilobytes more at the peak";
+
+    list_.commands = {panel(2400, 1600, 0, false, {-900, 150})};  // x -2100..300: green on it
+    backend_->render(list_);
+    for (int x : {0, 150, 299}) {
+        const SDL_Color c = pixel(*backend_, x, 150);
+        EXPECT_EQ(glm::ivec4(c.r, c.g, c.b, c.a), glm::ivec4(0, 255, 0, 255)) << "x " << x;
+    }
+}
+
 TEST(TurnedCopyTest, OnlyParallelogramsOtherThanUprightCopiesAreResampled) {
     struct Case {
         const char* name;

@@ -666,6 +666,51 @@ TEST_F(ScrollTest, ContentIsClippedToTheViewport) {
     EXPECT_NEAR(deep.clipMax.y, hi.y, 1e-3f);
 }
 
+// What the view cuts from the picture takes no press either: beyond the viewport a press on a
+// child goes to what lies under it, and a clip inside the content cuts its own children further.
+// The view's own picture is pressed as before.
+TEST_F(ScrollTest, PressesBeyondTheViewportMissItsContent) {
+    // The view spans x 460..1460 and y 340..740 on the screen; the content's left edge is its.
+    auto cell = [&](Node* parent, const char* name, float x, float size) {
+        Node* n = box(parent, name, {x, 0}, {size, size});
+        n->setAnchors({0, 0.5f}, {0, 0.5f});
+        n->setPivot({0, 0.5f});
+        return n;
+    };
+    Node* across = cell(content, "Across", 950, 100);  // 1410..1510: half out
+    int clicks = 0;
+    across->addComponent<Button>()->addListener([&] { ++clicks; });
+    Node* inner = cell(content, "Inner", 600, 200);  // 1060..1260
+    inner->addComponent<engine::ScrollRect>();
+    cell(inner, "Deep", -60, 40);  // 1000..1040: outside Inner, inside View
+    frames(1);
+    struct Case {
+        glm::vec2 at;
+        const char* hit;
+    };
+    const Case cases[] = {
+        {{1430, 540}, "Across"},
+        {{1490, 540}, "nothing"},  // on Across beyond the view's right edge
+        {{1150, 540}, "Inner"},
+        {{1020, 540}, "View"},  // on Deep, cut by Inner: the view under it
+        {{1430, 800}, "nothing"},
+        {{800, 540}, "View"},
+    };
+    for (const Case& c : cases) {
+        Node* n = eng().events().raycast(c.at);
+        EXPECT_EQ(n ? n->name() : "nothing", c.hit) << c.at.x << ", " << c.at.y;
+    }
+    tap({1490, 540});
+    EXPECT_EQ(clicks, 0) << "no click where the button is not seen";
+    tap({1430, 540});
+    EXPECT_EQ(clicks, 1);
+
+    // A view that is switched off clips neither its picture nor its presses.
+    scroll->setEnabled(false);
+    tap({1490, 540});
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(ScrollTest, NormalisedPositionMapsTheContentEdgesOntoTheViewport) {
     struct Case {
         float set, read, contentX;

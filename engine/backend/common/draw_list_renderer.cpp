@@ -71,6 +71,30 @@ int rowOf(TextAlign a) {
     }
 }
 
+// The texels `first`, `count` of a texture `n` texels across that a copy of the coordinates
+// a..b (0..1, a <= b) reads: those between the rounded ends, or, for a span under one texel (a
+// band that repeats one line of a picture), the texel under its middle. Always inside the
+// texture: SDL draws nothing of a source rectangle that lies outside it.
+void sourceSpan(float a, float b, int n, int& first, int& count) {
+    const int lo = static_cast<int>(std::lround(a * n)), hi = static_cast<int>(std::lround(b * n));
+    if (hi > lo) {
+        first = std::clamp(lo, 0, n - 1);
+        count = std::clamp(hi, first + 1, n) - first;
+        return;
+    }
+    first = std::clamp(static_cast<int>(std::floor((a + b) * 0.5f * n)), 0, std::max(n - 1, 0));
+    count = 1;
+}
+
+// Whether corners bottom-left, top-left, top-right, bottom-right (or their texture coordinates)
+// make an upright rectangle.
+bool uprightBox(const SDL_FPoint p[4]) {
+    constexpr float kEps = 1e-3f;
+    auto same = [](float a, float b) { return std::abs(a - b) < kEps; };
+    return same(p[0].x, p[1].x) && same(p[2].x, p[3].x) && same(p[1].y, p[2].y) &&
+           same(p[0].y, p[3].y);
+}
+
 bool isSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     return renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
@@ -122,6 +146,7 @@ void DrawListRenderer::draw(const DrawList& list) {
     frameTime_ = now;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    frame_ = {outW, outH};
     glm::vec2 screen(list.screen);
     if (screen.x <= 0 || screen.y <= 0) screen = glm::vec2(outW, outH);
     Mapping map{screen.y,
@@ -168,11 +193,7 @@ bool DrawListRenderer::coversOutput(const DrawCommand& cmd, const Mapping& map, 
         return false;
     SDL_FPoint p[4];
     for (int i = 0; i < 4; ++i) p[i] = map(cmd.corners[i]);
-    constexpr float kEps = 1e-3f;
-    auto same = [](float a, float b) { return std::abs(a - b) < kEps; };
-    if (!(same(p[0].x, p[1].x) && same(p[2].x, p[3].x) && same(p[1].y, p[2].y) &&
-          same(p[0].y, p[3].y)))
-        return false;
+    if (!uprightBox(p)) return false;
     if (std::min(p[0].x, p[2].x) > 0 || std::max(p[0].x, p[2].x) < float(outW) ||
         std::min(p[0].y, p[1].y) > 0 || std::max(p[0].y, p[1].y) < float(outH))
         return false;
@@ -286,8 +307,21 @@ void DrawListRenderer::drawText(const DrawCommand& cmd, const Mapping& map, doub
 void DrawListRenderer::addQuad(SDL_Texture* texture, const SDL_FPoint pos[4],
                                const SDL_FPoint uv[4], SDL_Color color) {
     if (software_) {
+        // SDL truncates a copy's or fill's position and size each on its own, so that
+        // neighbouring rectangles overlap or leave a line between them, and one ending on the
+        // window's edge stops short of it. An upright rectangle is given whole pixels here: those
+        // whose centres it covers, as the clip and a GPU take them; a mirrored one too, so that it
+        // meets its unmirrored neighbours without a seam.
+        SDL_FPoint whole[4];
+        const bool upright = uprightBox(pos);
+        if (upright) {
+            for (int i = 0; i < 4; ++i) whole[i] = {std::round(pos[i].x), std::round(pos[i].y)};
+            pos = whole;
+        }
         // Nothing is batched here (see the header): a copy, or one triangle a call.
-        if (texture && turned_.draw(renderer_, source_, pos, uv, sourceColor_)) return;
+        if (texture && turned_.draw(renderer_, source_, pos, uv, sourceColor_,
+                                    upright && scaledPastTheFrame(pos, uv)))
+            return;
         if (copyUpright(texture, pos, uv, color)) return;
         for (int t = 0; t < 2; ++t) {
             const int k[3] = {0, t == 0 ? 1 : 2, t == 0 ? 2 : 3};
@@ -308,19 +342,27 @@ void DrawListRenderer::addQuad(SDL_Texture* texture, const SDL_FPoint pos[4],
     for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
 }
 
+// Whether an upright picture is drawn scaled, larger than the frame, across its edge. SDL scales
+// such a copy into a temporary surface of its whole drawn size before clipping it (a 4000-pixel
+// square costs 64 MB and most of a frame), so the resampler draws it: only what lies on the
+// frame. A smaller one (a panel sliding in) costs SDL less than the resampler would.
+bool DrawListRenderer::scaledPastTheFrame(const SDL_FPoint pos[4], const SDL_FPoint uv[4]) const {
+    if (!source_ || !uprightBox(uv)) return false;  // texture coordinates as corners too
+    const float w = std::abs(pos[2].x - pos[0].x), h = std::abs(pos[0].y - pos[1].y);
+    const float x0 = std::min(pos[0].x, pos[2].x), y0 = std::min(pos[0].y, pos[1].y);
+    if (w * h <= float(frame_.x) * float(frame_.y) ||
+        (x0 >= 0 && y0 >= 0 && x0 + w <= float(frame_.x) && y0 + h <= float(frame_.y)))
+        return false;
+    const float tw = std::abs(uv[2].x - uv[0].x) * float(source_.w);
+    const float th = std::abs(uv[0].y - uv[1].y) * float(source_.h);
+    return std::abs(w - tw) > 0.5f || std::abs(h - th) > 0.5f;
+}
+
 // An upright rectangle whose texture is upright too (mirrored at most) is a scaled copy: exact,
 // where the software triangle filler smears small textures.
 bool DrawListRenderer::copyUpright(SDL_Texture* texture, const SDL_FPoint pos[4],
                                    const SDL_FPoint uv[4], SDL_Color color) {
-    constexpr float kEps = 1e-3f;
-    auto same = [](float a, float b) { return std::abs(a - b) < kEps; };
-    // Corners come bottom-left, top-left, top-right, bottom-right of the box.
-    if (!(same(pos[0].x, pos[1].x) && same(pos[2].x, pos[3].x) && same(pos[1].y, pos[2].y) &&
-          same(pos[0].y, pos[3].y)))
-        return false;
-    if (!(same(uv[0].x, uv[1].x) && same(uv[2].x, uv[3].x) && same(uv[1].y, uv[2].y) &&
-          same(uv[0].y, uv[3].y)))
-        return false;
+    if (!uprightBox(pos) || !uprightBox(uv)) return false;
     const bool leftFirst = pos[0].x <= pos[2].x;
     const bool topFirst = pos[1].y <= pos[0].y;
     SDL_FRect dst{std::min(pos[0].x, pos[2].x), std::min(pos[0].y, pos[1].y),
@@ -340,10 +382,9 @@ bool DrawListRenderer::copyUpright(SDL_Texture* texture, const SDL_FPoint pos[4]
     const float u1 = std::clamp(std::max(uLeft, uRight), 0.f, 1.f);
     const float v0 = std::clamp(std::min(vTop, vBottom), 0.f, 1.f);
     const float v1 = std::clamp(std::max(vTop, vBottom), 0.f, 1.f);
-    SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)), 0,
-                 0};
-    src.w = std::max(1, static_cast<int>(std::lround(u1 * tw)) - src.x);
-    src.h = std::max(1, static_cast<int>(std::lround(v1 * th)) - src.y);
+    SDL_Rect src;
+    sourceSpan(u0, u1, tw, src.x, src.w);
+    sourceSpan(v0, v1, th, src.y, src.h);
     int flip = SDL_FLIP_NONE;
     if (uLeft > uRight) flip |= SDL_FLIP_HORIZONTAL;
     if (vTop > vBottom) flip |= SDL_FLIP_VERTICAL;

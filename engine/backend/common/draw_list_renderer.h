@@ -11,8 +11,13 @@
 //
 // SDL's software renderer (2.26) mistakes two turned triangles sharing a diagonal for an upright
 // copy, and smears small textures in its triangle filler; on it, upright quads are drawn as
-// scaled copies, turned or mirrored pictures by turned_copy.h, and what is left (plain turned
-// rectangles) one triangle a call, which it gets right. Its slow paths are
+// scaled copies, turned or mirrored pictures (and upright ones scaled larger than the frame
+// across its edge, which SDL would scale whole first) by turned_copy.h, and what is left (plain
+// turned rectangles) one triangle a call, which it gets right. An upright rectangle, mirrored or
+// not, is first given the whole pixels whose centres it covers (SDL would truncate its position and
+// size each on its own, leaving lines between neighbours and the window's last column bare), and
+// a copy reads whole texels inside its picture, one line of it for a band that repeats that line
+// (a backdrop's band beside the canvas). Its slow paths are
 // avoided where the result is the same: an opaque picture in white is copied rather than
 // blended; a picture or text drawn in the same colour as the time before is drawn from a tinted
 // copy (tinted_copy.h) instead of under a colour modulation; and a translucent plain rectangle
@@ -93,6 +98,7 @@ class DrawListRenderer {
     void drawText(const DrawCommand& cmd, const Mapping& map, double now);
     void addQuad(SDL_Texture* texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4],
                  SDL_Color color);
+    bool scaledPastTheFrame(const SDL_FPoint pos[4], const SDL_FPoint uv[4]) const;
     bool copyUpright(SDL_Texture* texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4],
                      SDL_Color color);
     bool fillTranslucent(const SDL_FRect& dst, SDL_Color color);
@@ -122,6 +128,7 @@ class DrawListRenderer {
     std::unordered_map<Uint32, FillTile> fillTiles_;  // by colour, 0xRRGGBB
     bool opaqueTarget_ = false;                       // this frame's clear colour is opaque
     double frameTime_ = 0;
+    glm::ivec2 frame_{0, 0};  // this frame's output size
 };
 
 }  // namespace engine

@@ -225,9 +225,9 @@ PixelsView pixelsOf(const SDL_Surface* surface) {
 }
 
 bool TurnedCopies::draw(SDL_Renderer* renderer, const PixelsView& src, const SDL_FPoint pos[4],
-                        const SDL_FPoint uv[4], SDL_Color color) {
+                        const SDL_FPoint uv[4], SDL_Color color, bool upright) {
     const FrameQuad q{{pos[0], pos[1], pos[2], pos[3]}, {uv[0], uv[1], uv[2], uv[3]}};
-    if (!renderer || !src || !drawnByResampler(q)) return false;
+    if (!renderer || !src || !finite(q) || !(upright || drawnByResampler(q))) return false;
     SDL_Rect bounds{0, 0, 0, 0};
     SDL_GetRendererOutputSize(renderer, &bounds.w, &bounds.h);
     if (SDL_RenderIsClipEnabled(renderer)) {

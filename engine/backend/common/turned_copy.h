@@ -4,8 +4,10 @@
 // scaling the whole source rectangle to the drawn size, unclipped, and then rotating that scaled
 // copy: a picture drawn 20 000 pixels wide costs gigabytes before a pixel reaches the frame. Its
 // triangles, its only way to draw a turned and mirrored picture, read outside a large one (a
-// 1200x800 panel) and sample the nearest texel. So there, a picture drawn as any parallelogram
-// other than an upright, unmirrored rectangle (which SDL copies exactly, clipped) is drawn here:
+// 1200x800 panel) and sample the nearest texel. Its upright copy, exact and clipped inside the
+// frame, scales one that crosses the frame's edge to its whole drawn size first as well. So
+// there, a picture drawn as any parallelogram other than an upright, unmirrored rectangle, and
+// an upright one scaled larger than the frame across its edge, is drawn here:
 // only the frame's pixels inside the clip rectangle are computed, each mapped back into the picture
 // and filtered from its four nearest texels (clamped to the picture's rectangle, so nothing is
 // read outside it), times the colour, with the outline antialiased by how much of each pixel the
@@ -58,10 +60,11 @@ class TurnedCopies {
     TurnedCopies& operator=(const TurnedCopies&) = delete;
     ~TurnedCopies() { release(); }
 
-    // Draws the quad on `renderer` (a software one) if it is drawn here (see drawnByResampler);
-    // false leaves it to the caller.
+    // Draws the quad on `renderer` (a software one) if it is drawn here (see drawnByResampler),
+    // or with `upright` also an upright unmirrored one (which SDL would scale whole before
+    // clipping); false leaves it to the caller.
     bool draw(SDL_Renderer* renderer, const PixelsView& src, const SDL_FPoint pos[4],
-              const SDL_FPoint uv[4], SDL_Color color);
+              const SDL_FPoint uv[4], SDL_Color color, bool upright = false);
     // Frees the scratch texture (before its renderer goes).
     void release();
 
