@@ -53,6 +53,9 @@ void RotatorGameController::start() {
         } else if (auto* look = engine::firstLook<engine::Tinted>(*bg)) {
             int k = eng.random().range(0, int(Colors.size()));
             dynamic_cast<engine::Tinted*>(look)->setTint(Colors[std::size_t(k)]);
+            // The window's bands beside the backdrop in the same colour.
+            if (auto* cam = node()->getComponent<engine::Camera>())
+                cam->background = Colors[std::size_t(k)];
         }
     }
 

@@ -102,12 +102,17 @@ TEST_F(RotationSceneTest, TheSceneBuildsTheStoredLevelInItsFrame) {
     EXPECT_EQ(g->TotalObj, 4);
     EXPECT_TRUE(eng().tweens().isTweening(*g->CurrentLevel));
     EXPECT_FALSE(eng().input().multiTouchEnabled());
-    // The background takes one of the scene's colours.
+    // The background takes one of the scene's colours, and so do the window's bands beside it.
     auto* bg = g->Background->getComponent<engine::SpriteRenderer>();
     ASSERT_TRUE(bg);
     EXPECT_TRUE(std::any_of(g->Colors.begin(), g->Colors.end(), [&](const engine::Color& c) {
         return c.r == bg->color.r && c.g == bg->color.g && c.b == bg->color.b;
     }));
+    auto* cam = g->node()->getComponent<engine::Camera>();
+    ASSERT_TRUE(cam);
+    EXPECT_EQ(cam->background.r, bg->color.r);
+    EXPECT_EQ(cam->background.g, bg->color.g);
+    EXPECT_EQ(cam->background.b, bg->color.b);
     // After the fly-in, the pieces pop in one after another.
     seconds(2.1);
     EXPECT_NEAR(g->CurrentLevel->position().x, g->FrameRef->position().x, 1e-3);
