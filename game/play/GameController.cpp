@@ -247,6 +247,9 @@ void GameController::OnComplete() {
         return;
     }
     islvlPlaying = false;
+    // The level is finished from here, also while its own celebration plays: the hint, back,
+    // skip and the back key must not reach it (a hint would cost a star, leaving would lose it).
+    if (TransEffect) TransEffect->holdLevel();
     if (!modelInfo || !modelInfo->isLvlAnim) {
         Completed();
         return;
