@@ -60,7 +60,11 @@ void RotatorGameController::start() {
                                  "' has no Colors; the background keeps its own");
         } else if (auto* look = engine::firstLook<engine::Tinted>(*bg)) {
             int k = eng.random().range(0, int(Colors.size()));
-            dynamic_cast<engine::Tinted*>(look)->setTint(Colors[std::size_t(k)]);
+            engine::Color tint = Colors[std::size_t(k)];
+            dynamic_cast<engine::Tinted*>(look)->setTint(tint);
+            // A window wider or taller than the backdrop shows the camera's clear colour beside
+            // it: the same colour, so the backdrop reaches the window's edges.
+            if (auto* camera = node()->getComponent<engine::Camera>()) camera->background = tint;
         }
     }
 
