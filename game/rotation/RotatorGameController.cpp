@@ -158,6 +158,7 @@ void RotatorGameController::ShowTutorial() {
 }
 
 void RotatorGameController::SkipTutorial() {
+    if (auto* s = sounds()) s->click();  // its "Got it" button sounds like every other one
     setActive(TutorialObj, false);
     // The level may have completed meanwhile (the frame is hidden for good then).
     if (!isCompleted) setActive(FrameRef, true);
