@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 
@@ -20,6 +21,21 @@ glm::vec2 inCanvas(glm::vec2 p, glm::vec2 pointerOffset, glm::vec2 c, glm::vec2 
     float y =
         hold(p.y - pointerOffset.y, (float(bottomOffset) - c.y) / 2 + o.y / 2, (c.y - o.y) / 2);
     return {x, y};
+}
+
+glm::vec2 inFreeArea(glm::vec2 centre) {
+    return {hold(centre.x, kFreeAreaLow.x, kFreeAreaHigh.x),
+            hold(centre.y, kFreeAreaLow.y, kFreeAreaHigh.y)};
+}
+
+void keepInFreeArea(engine::Node& item, const engine::Node& canvas) {
+    glm::vec3 world = item.position();
+    glm::vec2 local(canvas.inverseTransformPoint(world));
+    glm::vec2 kept = inFreeArea(local);
+    if (kept == local) return;
+    glm::vec3 to = canvas.transformPoint(glm::vec3(kept, 0));
+    to.z = world.z;
+    item.setPosition(to);
 }
 
 engine::CanvasGroup* ownGroup(engine::Node& item, const char* behaviour) {
@@ -63,7 +79,7 @@ bool dragInCanvas(engine::Node& item, engine::Node& canvas, glm::vec2 screen,
                   std::int32_t bottomOffset) {
     glm::vec2 p;
     if (!engine::screenPointToLocalPoint(canvas, screen, camera, p)) return false;
-    glm::vec2 at = inCanvas(p, pointerOffset, canvas.size(), object, bottomOffset);
+    glm::vec2 at = inFreeArea(inCanvas(p, pointerOffset, canvas.size(), object, bottomOffset));
     // The canvas point, placed through the world, so a level whose parents do not line up
     // with the canvas (still sliding in, say) moves the item under the finger all the same.
     glm::vec3 world = canvas.transformPoint(glm::vec3(at, 0));
@@ -74,6 +90,8 @@ bool dragInCanvas(engine::Node& item, engine::Node& canvas, glm::vec2 screen,
 
 void followPointer(engine::Node& item, glm::vec2 screen) {
     item.setPosition(glm::vec3(screen, 0));
+    if (auto* canvas = item.getComponentInParent<engine::Canvas>())
+        keepInFreeArea(item, *canvas->node());
 }
 
 }  // namespace game::held

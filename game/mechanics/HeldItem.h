@@ -4,7 +4,9 @@
 // letting pointer rays through so that whatever lies under it receives the drop) and settled
 // when it is let go (normal size, opaque, catching rays again). Placing-style items follow the
 // finger held inside the level's canvas, clear of the bottom band; the sorting mechanics that
-// move an item straight to the pointer use `followPointer`.
+// move an item straight to the pointer use `followPointer`. Wherever a held item goes, its centre
+// stays in the level's free area: let go anywhere, it can always be taken again, never hidden
+// under a button of the top bar, the hint button or the ad banner.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,16 @@ float hold(float v, float low, float high);
 glm::vec2 inCanvas(glm::vec2 p, glm::vec2 pointerOffset, glm::vec2 canvas, glm::vec2 object,
                    std::int32_t bottomOffset);
 
+// The free area of a level, in canvas units from the canvas's centre: every item, place, bin and
+// zone lies inside it, clear of the HUD buttons in the corners and of the banner's bottom band.
+inline constexpr glm::vec2 kFreeAreaLow{-680, -415};
+inline constexpr glm::vec2 kFreeAreaHigh{680, 330};
+
+// A held item's centre `centre` (canvas units from the canvas's centre) kept inside the free area.
+glm::vec2 inFreeArea(glm::vec2 centre);
+// Moves the item so that its centre lies inside the free area of the canvas node `canvas`.
+void keepInFreeArea(engine::Node& item, const engine::Node& canvas);
+
 // The item's own canvas group; one is added (with a warning naming `behaviour`) when it has
 // none, since without one a held item would hide what lies under it from the drop.
 engine::CanvasGroup* ownGroup(engine::Node& item, const char* behaviour);
@@ -44,13 +56,14 @@ void settle(engine::Node& item, engine::CanvasGroup* group, float alpha, glm::ve
 void tilt(engine::Node& item, std::int32_t& z, glm::vec3 rest);
 
 // Moves the item to the screen point `screen` seen through the press camera: its centre goes to
-// `inCanvas` of that point on `canvas`. False when the point cannot be placed on the canvas.
+// `inCanvas` of that point on `canvas`, kept in the free area. False when the point cannot be
+// placed on the canvas.
 bool dragInCanvas(engine::Node& item, engine::Node& canvas, glm::vec2 screen,
                   const engine::Camera* camera, glm::vec2 pointerOffset, glm::vec2 object,
                   std::int32_t bottomOffset);
 
-// The item's world position := the pointer's screen position (depth 0). The level lies on a
-// screen-overlay canvas, where world units are pixels.
+// The item's world position := the pointer's screen position (depth 0), kept in the free area of
+// the item's canvas. The level lies on a screen-overlay canvas, where world units are pixels.
 void followPointer(engine::Node& item, glm::vec2 screen);
 
 }  // namespace game::held

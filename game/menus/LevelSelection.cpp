@@ -1,5 +1,7 @@
 #include "game/menus/LevelSelection.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -159,12 +161,23 @@ void LevelSelection::selectCell(Node& cell) {
         designEventId(":Open Level:" + std::to_string(position)));
 }
 
+float pagedPosition(float at, float dx, float contentWidth, float viewWidth) {
+    float end = std::min(0.f, viewWidth - contentWidth);
+    // Already past an end (still springing back): the page starts from that end.
+    float to = std::clamp(std::clamp(at, end, 0.f) + dx, end, 0.f);
+    if (to - end < LevelSelection::kPageSnap) return end;
+    if (-to < LevelSelection::kPageSnap) return 0;
+    return to;
+}
+
 void LevelSelection::page(float dx) {
-    if (Node* content = Content.get())
-        engine::app()
-            .tweens()
-            .moveLocalBy(*content, glm::vec3(dx, 0, 0), 0.5f)
-            .setEase(Ease::Linear);
+    Node* content = Content.get();
+    if (!content) return;
+    if (Node* view = content->parent()) {
+        float at = content->anchoredPosition().x;
+        dx = pagedPosition(at, dx, content->size().x, view->size().x) - at;
+    }
+    engine::app().tweens().moveLocalBy(*content, glm::vec3(dx, 0, 0), 0.5f).setEase(Ease::Linear);
 }
 
 void LevelSelection::scrollCellRight() {

@@ -45,6 +45,11 @@ struct CellLook {
 };
 CellLook cellLookFor(bool completed, int bestStars, bool isCurrent);
 
+// Where a paging arrow takes the content: its x `at` moved by `dx`, held between its two ends
+// (0, and the view's width less the content's); a page that would stop less than
+// `LevelSelection::kPageSnap` short of an end goes to that end.
+float pagedPosition(float at, float dx, float contentWidth, float viewWidth);
+
 class LevelSelection : public engine::Behaviour {
   public:
     engine::Handle<engine::Node> Cell;     // the cell template (an inactive node of the scene)
@@ -56,8 +61,11 @@ class LevelSelection : public engine::Behaviour {
     std::shared_ptr<engine::Sprite> StarSprite;      // an earned star
     std::shared_ptr<engine::Sprite> GreyStarSprite;  // a star a completed level did not earn
     static constexpr int cell_inRow = 2;
-    // Units the paging arrows move the content by (about one page of the view).
+    // Units the paging arrows move the content by (about one page of the view), at most to an end.
     static constexpr float kPageStep = 1420;
+    // Less than a column (200 wide, 36 apart) short of an end, a page goes to the end: the last
+    // column would otherwise rest half faded at the view's edge.
+    static constexpr float kPageSnap = 236;
 
     engine::Handle<engine::Node> CurLvl_Selected;
 

@@ -232,13 +232,21 @@ void GameController::WrongMove() {
     if (islvlPlaying) ++wrongMoves;
 }
 
+void GameController::LevelSolved() {
+    if (!CurrentLevel || !modelInfo) return;
+    islvlPlaying = false;
+    if (TransEffect) TransEffect->holdLevel();
+}
+
 void GameController::OnComplete() {
     if (!CurrentLevel || !modelInfo) {
         // No level was built (none could be played): there is nothing to complete or store.
         engine::log::warning("OnComplete without a level; ignored");
         return;
     }
-    islvlPlaying = false;
+    // The level is finished from here, also while its own celebration plays: the hint, back,
+    // skip and the back key must not reach it (a hint would cost a star, leaving would lose it).
+    LevelSolved();
     if (!modelInfo || !modelInfo->isLvlAnim) {
         Completed();
         return;
@@ -458,6 +466,7 @@ void GameController::describe(engine::TypeBuilder<GameController>& t) {
         .field("isObjectActive", &G::isObjectActive)
         .property("SetObjs", &G::getSetObjs, &G::setSetObjs)
         .method("WrongMove", &G::WrongMove)
+        .method("LevelSolved", &G::LevelSolved)
         .method("OnComplete", &G::OnComplete)
         .method("Completed", &G::Completed)
         .method("showCompletion", &G::showCompletion)

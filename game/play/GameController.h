@@ -75,6 +75,9 @@ class GameController : public engine::Behaviour {
     // What the player did in this level so far, which decides its stars.
     LevelResult result() const { return {wrongMoves, isHintUse}; }
 
+    // A mechanic's level is solved and its completion follows a moment later (a click-rotation
+    // level waits a second): the level is held from now on, as OnComplete holds it.
+    void LevelSolved();
     void OnComplete();
     void Completed();       // stores the level; the panel follows the celebration
     void showCompletion();  // the completion panel, once the celebration has been seen

@@ -113,6 +113,10 @@ void TidoraTutorial::SkipTutorial() {
     // the timed call would each load a level.
     if (handedOver_) return;
     handedOver_ = true;
+    // Before the third drop this is the skip button, which clicks like every button; the
+    // hand-over after it follows the completion sound and stays quiet.
+    if (!completed_)
+        if (SoundsManager* s = SoundsManager::controller.get()) s->click();
     engine::app().scheduler().cancelInvoke(*this, "SkipTutorial");
     if (GameController* gc = gameController.get())
         gc->skipTutorial();

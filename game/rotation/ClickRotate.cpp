@@ -54,6 +54,8 @@ void ClickRotate::onPointerClick(engine::PointerEventData&) {
     if (!tweens.isTweening(*self)) tweens.punchScale(*self, glm::vec3(0.08f), 0.3f);
     if (!clickrotate::isUpright(Angle) || !groupUpright()) return;
     isCompleted = true;
+    // Solved now, completed a second later: meanwhile the hint or the back key would reach it.
+    if (GameController* gc = gameController.get()) gc->LevelSolved();
     engine::app().scheduler().invoke(*this, "completion", 1.0);
 }
 

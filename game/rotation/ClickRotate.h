@@ -3,9 +3,10 @@
 // Each click turns the piece a twelfth of a turn (30 degrees) counter-clockwise, with the pick
 // sound and a small squash. When the click leaves the piece upright and every piece of the
 // level's piece group (child 0 of the controller's `ChildReference`) stands upright too, the
-// group is complete: clicks on any piece do nothing more, and a second later the controller's
-// `OnComplete` runs. `isCompleted` is one flag for every piece; each piece clears it when it is
-// first enabled, so a new level starts open.
+// group is complete: clicks on any piece do nothing more, the controller hears at once that the
+// level is solved (`LevelSolved`, which holds it), and a second later its `OnComplete` runs.
+// `isCompleted` is one flag for every piece; each piece clears it when it is first enabled, so a
+// new level starts open.
 //
 // Upright is an angle within half a degree of a whole turn, whichever way it is read (0, 360,
 // 359.9 or -0.2), so a piece that looks upright is upright.

@@ -1,5 +1,7 @@
 #include "game/rotation/RotatorGameController.h"
 
+#include <algorithm>
+
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/core/engine.h"
@@ -25,12 +27,34 @@ using engine::Node;
 
 namespace {
 
+SoundsManager* sounds() {
+    return SoundsManager::controller.get();
+}
+
+void setActive(const engine::Handle<Node>& n, bool active) {
+    if (Node* node = n.get()) node->setActive(active);
+}
+
 constexpr const char* kProgression = "RotationLevel";
 
 // The level that the record player plays: built under the background, completed by itself.
 constexpr int kRecordPlayerLevel = 2;
 
 }  // namespace
+
+float rotationCameraSize(float authored, glm::vec2 screen) {
+    constexpr float kWorldAspect = 16.f / 9.f;
+    if (screen.x <= 0 || screen.y <= 0) return authored;
+    return authored * std::max(1.f, kWorldAspect * screen.y / screen.x);
+}
+
+void RotatorGameController::fitCamera() {
+    auto* camera = node()->getComponent<engine::Camera>();
+    if (!camera) return;
+    if (authoredCameraSize_ <= 0) authoredCameraSize_ = camera->orthographicSize;
+    camera->orthographicSize =
+        rotationCameraSize(authoredCameraSize_, glm::vec2(engine::app().screenSize()));
+}
 
 RotatorGameController* RotatorGameController::find() {
     if (engine::Camera* cam = engine::Camera::main())
@@ -45,6 +69,8 @@ RotatorGameController* RotatorGameController::find() {
 void RotatorGameController::start() {
     engine::Engine& eng = engine::app();
     eng.input().setMultiTouchEnabled(false);
+    // In a tall window the pieces and the frame would run past its sides, under the HUD.
+    fitCamera();
 
     if (Node* bg = Background.get()) {
         if (Colors.empty()) {
@@ -52,10 +78,11 @@ void RotatorGameController::start() {
                                  "' has no Colors; the background keeps its own");
         } else if (auto* look = engine::firstLook<engine::Tinted>(*bg)) {
             int k = eng.random().range(0, int(Colors.size()));
-            dynamic_cast<engine::Tinted*>(look)->setTint(Colors[std::size_t(k)]);
-            // The window's bands beside the backdrop in the same colour.
-            if (auto* cam = node()->getComponent<engine::Camera>())
-                cam->background = Colors[std::size_t(k)];
+            engine::Color tint = Colors[std::size_t(k)];
+            dynamic_cast<engine::Tinted*>(look)->setTint(tint);
+            // A window wider or taller than the backdrop shows the camera's clear colour beside
+            // it: the same colour, so the backdrop reaches the window's edges.
+            if (auto* camera = node()->getComponent<engine::Camera>()) camera->background = tint;
         }
     }
 
@@ -95,6 +122,7 @@ void RotatorGameController::start() {
 }
 
 void RotatorGameController::update() {
+    fitCamera();  // the window may have been resized
     if (engine::app().input().backPressedThisFrame()) Back();
 }
 
@@ -130,6 +158,7 @@ void RotatorGameController::ShowTutorial() {
 }
 
 void RotatorGameController::SkipTutorial() {
+    if (auto* s = sounds()) s->click();  // its "Got it" button sounds like every other one
     setActive(TutorialObj, false);
     // The level may have completed meanwhile (the frame is hidden for good then).
     if (!isCompleted) setActive(FrameRef, true);

@@ -245,13 +245,13 @@ TEST_F(PlacingTest, HeldItemKeepsTheTouchedPointUnderTheFinger) {
     pointer(Kind::Up, press + glm::vec2(200, 80));
 }
 
-TEST_F(PlacingTest, DragIsHeldInsideTheCanvasAboveTheBottomBand) {
+TEST_F(PlacingTest, DragIsHeldInsideTheFreeAreaAboveTheBottomBand) {
     struct Case {
         glm::vec2 to, expected;
     } cases[] = {
-        {{-500, -500}, {50, 175}},     // left edge; lower edge 125 above the bottom
-        {{3000, 2000}, {1870, 1030}},  // right and top edges
-        {{900, 300}, {900, 300}},      // inside: as it is
+        {{-500, -500}, {280, 175}},   // free area's left edge; lower edge 125 above the bottom
+        {{3000, 2000}, {1640, 870}},  // free area's right and top edges, clear of the HUD
+        {{900, 300}, {900, 300}},     // inside: as it is
     };
     Node* a = itemNode("G/a");
     for (const Case& c : cases) {
@@ -628,6 +628,24 @@ TEST(HeldItem, InCanvasKeepsTheCentreInsideAndAboveTheBottomBand) {
             << c.name;
     // Larger than the canvas: the low bound wins.
     EXPECT_EQ(game::held::inCanvas({0, 0}, {0, 0}, {100, 100}, {300, 100}, 0).x, 100);
+}
+
+TEST(HeldItem, InFreeAreaKeepsTheCentreClearOfTheHudAndBanner) {
+    // x in -680..680, y in -415..330: the back (-840, 425), hint (-840, 220) and settings
+    // (840, 425) buttons and the banner's band lie outside.
+    struct Case {
+        const char* name;
+        glm::vec2 centre, expected;
+    };
+    const Case cases[] = {
+        {"inside", {100, -200}, {100, -200}},
+        {"on the back button", {-840, 425}, {-680, 330}},
+        {"on the hint button", {-840, 220}, {-680, 220}},
+        {"on the settings button", {840, 425}, {680, 330}},
+        {"on the banner", {0, -520}, {0, -415}},
+        {"on the edges", {680, -415}, {680, -415}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(game::held::inFreeArea(c.centre), c.expected) << c.name;
 }
 
 // --- the sorting kinds' rules on small levels ---------------------------------------------------

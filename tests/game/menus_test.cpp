@@ -39,6 +39,26 @@ TEST(CellLookTest, ProgressDecidesTheFaceAndTheGoldStars) {
             << c.completed << " " << c.stars << " " << c.current;
 }
 
+TEST(LevelGridPagingTest, APageStopsAtTheEndsAndReachesAnEndItFallsShortOf) {
+    // The grid: 2856 wide in a 1400 view, so the content's x runs from 0 to -1456.
+    struct Case {
+        const char* name;
+        float at, dx, expected;
+    };
+    const Case cases[] = {
+        {"from the start, 36 short of the end: to the end", 0, -1420, -1456},
+        {"from the end back, 36 short of the start: to it", -1456, 1420, 0},
+        {"a page well inside", -300, -700, -1000},
+        {"past the end: held there", -1000, -1420, -1456},
+        {"springing back past the start: from the start", 80, -1420, -1456},
+        {"one column short of the end: stays", 0, -1220, -1220},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(game::pagedPosition(c.at, c.dx, 2856, 1400), c.expected) << c.name;
+    // Content narrower than the view: nowhere to go.
+    EXPECT_FLOAT_EQ(game::pagedPosition(0, -1420, 1000, 1400), 0);
+}
+
 class HomeGridTest : public test::GameTest {
   protected:
     void SetUp() override {

@@ -74,6 +74,25 @@ TEST(RotationRules, TheArmFollowsThePointerWithinItsSwing) {
             << c.pointer.x << "," << c.pointer.y;
 }
 
+TEST(RotationRules, TheCameraKeepsTheWorldAreaInAnyWindow) {
+    // 5.4 shows 10.8 units high, 19.2 wide at 16:9; a narrower window keeps the 19.2.
+    struct Case {
+        const char* name;
+        glm::vec2 screen;
+        float size;
+    };
+    const Case cases[] = {
+        {"16:9", {1920, 1080}, 5.4f},
+        {"16:9 small", {1280, 720}, 5.4f},
+        {"wider: the height decides", {2400, 1080}, 5.4f},
+        {"4:3", {800, 600}, 7.2f},
+        {"tall", {720, 1280}, 17.0667f},
+        {"no window yet", {0, 0}, 5.4f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(game::rotationCameraSize(5.4f, c.screen), c.size, 1e-3) << c.name;
+}
+
 // --- the controller on the rotation scene ------------------------------------------------------
 
 class RotationSceneTest : public test::GameTest {
@@ -117,6 +136,29 @@ TEST_F(RotationSceneTest, TheSceneBuildsTheStoredLevelInItsFrame) {
     seconds(2.1);
     EXPECT_NEAR(g->CurrentLevel->position().x, g->FrameRef->position().x, 1e-3);
     EXPECT_GT(g->CurrentLevel->child(0)->localScale().x, g->CurrentLevel->child(3)->localScale().x);
+}
+
+TEST_F(RotationSceneTest, ATallWindowShowsTheWholeFrame) {
+    // At 720 x 1280 the height-fitted camera made the frame 1.8 times the window's width.
+    eng().setScreenSize({720, 1280});
+    start(3);
+    RotatorGameController* g = gc();
+    auto* camera = engine::Camera::main();
+    ASSERT_TRUE(camera);
+    EXPECT_NEAR(camera->orthographicSize, 5.4f * 16 / 9 * 1280 / 720, 1e-3);
+    seconds(2.1);
+    auto* frame = g->FrameRef->getComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(frame);
+    for (float side : {-0.5f, 0.5f}) {
+        glm::vec3 edge = g->FrameRef->position() +
+                         glm::vec3(side * frame->worldSize().x * g->FrameRef->localScale().x, 0, 0);
+        float x = camera->worldToScreen(edge).x;
+        EXPECT_GE(x, 0) << side;
+        EXPECT_LE(x, 720) << side;
+    }
+    eng().setScreenSize({1920, 1080});
+    frames(1);
+    EXPECT_NEAR(camera->orthographicSize, 5.4f, 1e-4);
 }
 
 TEST_F(RotationSceneTest, FourPiecesCompleteOnTheFourthAndOnlyOnce) {

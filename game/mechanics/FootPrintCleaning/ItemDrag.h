@@ -1,7 +1,8 @@
 // Cleaning: a movable object of a cleaning level (a rug, a duck, a bottle on the counter).
 //
-// The player drags it anywhere; it follows the finger in canvas units and stays where it is
-// left. Every move restarts the pick sound, a soft scrape. It counts nothing.
+// The player drags it about the level's free area (HeldItem.h); it follows the finger in canvas
+// units and stays where it is left. Every move restarts the pick sound, a soft scrape. It counts
+// nothing.
 #pragma once
 
 #include "engine/core/component.h"
