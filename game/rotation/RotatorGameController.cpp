@@ -27,14 +27,6 @@ using engine::Node;
 
 namespace {
 
-SoundsManager* sounds() {
-    return SoundsManager::controller.get();
-}
-
-void setActive(const engine::Handle<Node>& n, bool active) {
-    if (Node* node = n.get()) node->setActive(active);
-}
-
 constexpr const char* kProgression = "RotationLevel";
 
 // The level that the record player plays: built under the background, completed by itself.
