@@ -487,7 +487,7 @@ void TransitionEffect::RateLater() {
 }
 
 void TransitionEffect::ExitClose() {
-    Node* box = exitPanal ? exitPanal->child(1) : nullptr;
+    Node* box = exitPanal ? exitPanal->child(0) : nullptr;
     if (!box) {
         activeFalseExit();
         return;

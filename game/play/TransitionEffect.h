@@ -65,7 +65,7 @@ class TransitionEffect : public engine::Behaviour {
     std::shared_ptr<engine::Sprite> icon;  // the share button's picture
     engine::Handle<engine::Node> CurPnl;
     engine::Handle<engine::Node> settingPanal;
-    engine::Handle<engine::Node> exitPanal;  // child 1 is the box that shrinks away
+    engine::Handle<engine::Node> exitPanal;  // child 0 is the box that shrinks away
     std::int32_t earnedStars = 3;            // gold stars of this completion; the others show grey
 
     // The feedback address of the rate prompt's later button.
