@@ -175,7 +175,7 @@ void showNext(const StatePtr& sp) {
     }
     stand_in::label(panel, "Text", stand_in::shortened(front.text, 600), {260, 60}, {560, 360}, 30,
                     palette::ink, false, TextAlign::UpperLeft);
-    Text* where = stand_in::label(panel, "Record", "Kept as shares/" + front.record, {0, -185},
+    Text* where = stand_in::label(panel, "Record", "Kept as shares/" + front.record, {0, -155},
                                   {1080, 50}, 24, palette::ink);
     where->color.a = 0.7f;
     stand_in::button(panel, "OK", "ui/button_wide_green", "OK", stand_in::kCardButtonPos,
