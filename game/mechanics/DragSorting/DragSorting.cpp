@@ -18,15 +18,20 @@ namespace game {
 
 namespace {
 
-// A bin of another kind under the screen point (where the item was let go and not taken).
-bool overABin(engine::Node& level, glm::vec2 screen) {
-    if (level.getComponent<DropSorting>() && level.activeInHierarchy()) {
+// The bin under the screen point, of the kind `kind` or (empty) of any kind.
+DropSorting* binAt(engine::Node& level, glm::vec2 screen, const std::string& kind = {}) {
+    auto* bin = level.getComponent<DropSorting>();
+    if (bin && level.activeInHierarchy() && (kind.empty() || level.name() == kind)) {
         glm::vec3 local = level.inverseTransformPoint(glm::vec3(screen, 0));
-        if (level.rect().contains(glm::vec2(local))) return true;
+        if (level.rect().contains(glm::vec2(local))) return bin;
     }
     for (auto& child : level.children())
-        if (overABin(*child, screen)) return true;
-    return false;
+        if (DropSorting* found = binAt(*child, screen, kind)) return found;
+    return nullptr;
+}
+
+engine::Node* levelOf(const engine::Handle<GameController>& gc) {
+    return gc ? gc->CurrentLevel.get() : nullptr;
 }
 
 }  // namespace
@@ -46,6 +51,7 @@ engine::Node* DragSorting::kindEntry() const {
 
 void DragSorting::onPointerDown(engine::PointerEventData& e) {
     mistakeReported_ = false;
+    takenFrom_.reset();
     if (!playing()) return;
     notePress(e);
     lift();
@@ -57,6 +63,9 @@ void DragSorting::onPointerDown(engine::PointerEventData& e) {
     auto& taken = gameController->Taken;
     auto it = std::find(taken.begin(), taken.end(), name());
     if (it != taken.end()) taken.erase(it);
+    if (engine::Node* level = levelOf(gameController))
+        if (DropSorting* bin = binAt(*level, glm::vec2(node()->position()), name()))
+            takenFrom_ = bin;
 }
 
 void DragSorting::onBeginDrag(engine::PointerEventData&) {
@@ -68,15 +77,19 @@ void DragSorting::onDrag(engine::PointerEventData& e) {
 }
 
 void DragSorting::onPointerUp(engine::PointerEventData&) {
-    if (playing()) letGo();
+    if (!playing()) return;
+    letGo();
+    // Only tapped: back into its bin, rather than lying there looking sorted and not counted.
+    if (DropSorting* bin = takenFrom_.get(); bin && !isdragging) bin->take(*node());
+    takenFrom_.reset();
 }
 
 void DragSorting::onEndDrag(engine::PointerEventData& e) {
     isdragging = false;
     if (!playing() || name() == kPlacedName) return;
-    GameController* gc = gameController.get();
-    engine::Node* level = gc ? gc->CurrentLevel.get() : nullptr;
-    if (level && overABin(*level, e.position)) refuseMove(*this, *node(), gc, mistakeReported_);
+    engine::Node* level = levelOf(gameController);
+    if (level && binAt(*level, e.position))
+        refuseMove(*this, *node(), gameController.get(), mistakeReported_);
 }
 
 void DragSorting::describe(engine::TypeBuilder<DragSorting>& t) {

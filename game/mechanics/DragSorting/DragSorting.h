@@ -6,7 +6,9 @@
 // let go. Dropped on the bin of its kind it glides in, is drawn behind its siblings, takes the
 // bin's angle and the name "Placed". A press on a placed item takes it back: it gets its kind's
 // name again from the level's kind list (child `SiblingIndex` of the group of `ChildReference`
-// at its parent's index) and one entry of that kind leaves the controller's `Taken`.
+// at its parent's index) and one entry of that kind leaves the controller's `Taken`; let go
+// without a drag (a tap), it goes straight back into the bin it lay in, so that an item that
+// looks sorted is always counted.
 //
 // `isdragging` is true from the beginning of a drag to its end (the cleaning tool reads it).
 // Let go over a bin of another kind, the item wiggles with the wrong sound, once a wrong move.
@@ -27,6 +29,7 @@ class Node;
 namespace game {
 
 class GameController;
+class DropSorting;
 
 class DragSorting : public CanvasDragItem {
   public:
@@ -48,6 +51,7 @@ class DragSorting : public CanvasDragItem {
 
   private:
     bool mistakeReported_ = false;
+    engine::Handle<DropSorting> takenFrom_;  // the bin this press took the item out of
 };
 
 }  // namespace game

@@ -17,20 +17,23 @@ void DropSorting::awake() {
 }
 
 void DropSorting::onDrop(engine::PointerEventData& e) {
-    engine::Node* item = e.pointerDrag.get();
-    if (!item || item->name() != name()) return;
-    auto* drag = item->getComponent<DragSorting>();
+    if (engine::Node* item = e.pointerDrag.get()) take(*item);
+}
+
+void DropSorting::take(engine::Node& item) {
+    if (item.name() != name()) return;
+    auto* drag = item.getComponent<DragSorting>();
     if (!drag) return;
     if (SoundsManager* s = SoundsManager::controller.get()) s->DropSound();
-    item->setRotation(node()->rotation());
-    item->setAsFirstSibling();
+    item.setRotation(node()->rotation());
+    item.setAsFirstSibling();
     if (auto* group = drag->canvasGroup.get()) group->alpha = 1;
-    engine::app().tweens().moveTo(*item, node()->position(), 0.5f).setEase(engine::Ease::Spring);
+    engine::app().tweens().moveTo(item, node()->position(), 0.5f).setEase(engine::Ease::Spring);
 
     GameController* gc = gameController.get();
     if (!gc) return;
-    gc->Taken.push_back(item->name());
-    item->setName(kPlacedName);
+    gc->Taken.push_back(item.name());
+    item.setName(kPlacedName);
     gc->setSetObjs(static_cast<std::int32_t>(gc->Taken.size()));
 }
 

@@ -4,7 +4,8 @@
 // glides to the bin's position (0.5 s, spring), takes the bin's angle, becomes the first child of
 // its parent (drawn behind the other items, inside the bin), plays the drop sound, puts its kind
 // once more into the controller's `Taken` and is renamed "Placed"; the count `SetObjs` becomes the
-// size of `Taken`. Anything else dropped on it is ignored (the item answers for itself).
+// size of `Taken`. Anything else dropped on it is ignored (the item answers for itself). A
+// sorted item only tapped (pressed and let go without a drag) goes back into its bin the same way.
 #pragma once
 
 #include "engine/core/component.h"
@@ -25,6 +26,8 @@ class DropSorting : public engine::Behaviour, public engine::DropHandler {
 
     void awake() override;
     void onDrop(engine::PointerEventData& e) override;
+    // Takes `item` in as a drop does, if it is a sorting item of this bin's kind.
+    void take(engine::Node& item);
     bool wantsUpdate() const override { return false; }
 
     static void describe(engine::TypeBuilder<DropSorting>& t);
