@@ -20,6 +20,7 @@ set(_neatly_bad_levels
   "bad_stains_clean|stain 'Items/Mud/print 2' starts clean \\(alpha 0\\), so it is never counted"
   "bad_rotate_offgrid|piece 'Items/Frames/tree' starts at 15 degrees, which 30-degree clicks never bring upright"
   "bad_buttons_stages|ButtonCleaning has 1 stage picture\\(s\\), a button needs at least two"
+  "bad_under_button|item 'Items/Table/cup' starts at \\(-840, 420\\) from the canvas's centre, outside the area items may be held in"
   "bad_syntax|bad_syntax.json: error: line 3, column [0-9]+: not JSON")
 foreach(entry ${_neatly_bad_levels})
   string(REPLACE "|" ";" parts "${entry}")

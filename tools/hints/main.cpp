@@ -33,6 +33,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "game/game_types.h"
+#include "game/mechanics/HeldItem.h"
 #include "game/mechanics/Mechanic.h"
 #include "game/rotation/RotationCheck.h"
 #include "game/state/ModelInfo.h"
@@ -107,6 +108,17 @@ void solve(engine::Node& level, Report& report) {
         for (auto& group : root->children())
             for (auto& n : group->children()) n->setLocalScale(glm::vec3(1));
     for (engine::Node* item : items) item->setLocalScale(glm::vec3(1));
+    // Every item starts where a held item may go (HeldItem.h): never under a button of the top
+    // bar, the hint button or the banner, where no press could take it.
+    const engine::Node* canvas = &level;
+    while (canvas->parent()) canvas = canvas->parent();
+    for (engine::Node* item : items) {
+        const glm::vec2 at(canvas->inverseTransformPoint(item->position()));
+        if (game::held::inFreeArea(at) != at)
+            check.error("item " + check.where(*item) + " starts at (" + std::to_string(int(at.x)) +
+                        ", " + std::to_string(int(at.y)) +
+                        ") from the canvas's centre, outside the area items may be held in");
+    }
     mechanic->check(level, check);
     for (auto& w : check.warnings) report.warning(w);
     for (auto& e : check.errors) report.error(e);
