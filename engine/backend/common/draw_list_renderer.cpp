@@ -141,6 +141,14 @@ RendererStats DrawListRenderer::stats() const {
 }
 
 void DrawListRenderer::draw(const DrawList& list) {
+    drawFrame(list, nullptr);
+}
+
+void DrawListRenderer::draw(const DrawList& list, const FrameChange& change) {
+    drawFrame(list, &change);
+}
+
+void DrawListRenderer::drawFrame(const DrawList& list, const FrameChange* change) {
     if (!renderer_) return;
     const double now = clock_ ? clock_() : steadySeconds();
     frameTime_ = now;
@@ -152,14 +160,22 @@ void DrawListRenderer::draw(const DrawList& list) {
     Mapping map{screen.y,
                 {screen.x > 0 ? outW / screen.x : 1.f, screen.y > 0 ? outH / screen.y : 1.f}};
 
+    damageOn_ = change && software_ && change->kind == FrameChange::Kind::Area &&
+                damageIn(*change, map, outW, outH);
+    if (change && change->kind == FrameChange::Kind::None) return;
+
     SDL_Color clear = toSdl(list.clearColor);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    clipOn_ = false;
+    SDL_RenderSetClipRect(renderer_, damageOn_ ? &damage_ : nullptr);
+    clipOn_ = damageOn_;
+    clip_ = damage_;
     // Under an opaque backdrop the clear would only be painted over.
     if (list.commands.empty() || !coversOutput(list.commands.front(), map, outW, outH, now)) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-        SDL_RenderClear(renderer_);
+        if (damageOn_)
+            SDL_RenderFillRect(renderer_, &damage_);  // a clear ignores the clip
+        else
+            SDL_RenderClear(renderer_);
     }
     opaqueTarget_ = clear.a == 255;
     // Untextured geometry blends by the draw blend mode.
@@ -201,8 +217,30 @@ bool DrawListRenderer::coversOutput(const DrawCommand& cmd, const Mapping& map, 
     return sprites_.get(*cmd.sprite, now, &opaque) && opaque;
 }
 
+// The changed area in whole output pixels, with a margin for filtered and antialiased edges;
+// false when drawing it alone would gain little over the whole frame.
+bool DrawListRenderer::damageIn(const FrameChange& change, const Mapping& map, int outW,
+                                int outH) {
+    constexpr int kMargin = 2;
+    const SDL_FPoint a = map({change.min.x, change.max.y}), b = map({change.max.x, change.min.y});
+    if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
+        return false;
+    const float x0 = std::max(0.f, std::floor(a.x) - kMargin);
+    const float y0 = std::max(0.f, std::floor(a.y) - kMargin);
+    const float x1 = std::min(float(outW), std::ceil(b.x) + kMargin);
+    const float y1 = std::min(float(outH), std::ceil(b.y) + kMargin);
+    if (x1 - x0 < 1 || y1 - y0 < 1) {
+        damage_ = {-1, -1, 1, 1};  // changed only beyond the frame: nothing to draw
+        return true;
+    }
+    if ((x1 - x0) * (y1 - y0) > 0.5f * float(outW) * float(outH)) return false;
+    damage_ = {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+    return true;
+}
+
 void DrawListRenderer::setClip(const DrawCommand& cmd, const Mapping& map) {
     SDL_Rect want{0, 0, 0, 0};
+    bool on = cmd.clipped;
     if (cmd.clipped) {
         // Whole output pixels: those whose centres lie inside.
         SDL_FPoint a = map({cmd.clipMin.x, cmd.clipMax.y}), b = map({cmd.clipMax.x, cmd.clipMin.y});
@@ -211,9 +249,18 @@ void DrawListRenderer::setClip(const DrawCommand& cmd, const Mapping& map) {
         want.w = std::max(0, static_cast<int>(std::lround(b.x)) - want.x);
         want.h = std::max(0, static_cast<int>(std::lround(b.y)) - want.y);
     }
-    if (cmd.clipped == clipOn_ && (!clipOn_ || SDL_RectEquals(&want, &clip_))) return;
+    if (damageOn_) {  // every command inside the changed area too
+        SDL_Rect both{0, 0, 0, 0};
+        if (!on)
+            both = damage_;
+        else if (!SDL_IntersectRect(&want, &damage_, &both))
+            both = {0, 0, 0, 0};
+        want = both;
+        on = true;
+    }
+    if (on == clipOn_ && (!clipOn_ || SDL_RectEquals(&want, &clip_))) return;
     flush();
-    clipOn_ = cmd.clipped;
+    clipOn_ = on;
     clip_ = want;
     // SDL takes an empty rectangle as no clip at all: a clip of nothing is one pixel off screen.
     SDL_Rect none{-1, -1, 1, 1};

@@ -45,6 +45,7 @@
 #include "engine/backend/common/text_cache.h"
 #include "engine/backend/common/turned_copy.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/frame_change.h"
 
 namespace engine {
 
@@ -67,6 +68,10 @@ class DrawListRenderer {
 
     // Clears with the list's clear colour and draws every command. Does not present.
     void draw(const DrawList& list);
+    // The same, where the target still holds the frame `change` was measured from: a software
+    // renderer then draws only inside the changed area (frame_change.h), which gives the same
+    // pixels; any other renderer, or a change too large to gain by it, draws the whole frame.
+    void draw(const DrawList& list, const FrameChange& change);
     // Releases every texture and draws on `renderer` from now on (null: none, draws nothing).
     void setRenderer(SDL_Renderer* renderer);
     SDL_Renderer* sdlRenderer() const { return renderer_; }
@@ -94,6 +99,8 @@ class DrawListRenderer {
     };
     void drawQuad(const DrawCommand& cmd, const Mapping& map, double now);
     bool coversOutput(const DrawCommand& cmd, const Mapping& map, int outW, int outH, double now);
+    void drawFrame(const DrawList& list, const FrameChange* change);
+    bool damageIn(const FrameChange& change, const Mapping& map, int outW, int outH);
     void setClip(const DrawCommand& cmd, const Mapping& map);
     void drawText(const DrawCommand& cmd, const Mapping& map, double now);
     void addQuad(SDL_Texture* texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4],
@@ -119,6 +126,8 @@ class DrawListRenderer {
     SDL_BlendMode nextBlend_ = SDL_BLENDMODE_BLEND;  // the mode drawQuad asks of addQuad
     bool clipOn_ = false;
     SDL_Rect clip_{0, 0, 0, 0};
+    bool damageOn_ = false;        // this frame is drawn inside `damage_` only
+    SDL_Rect damage_{0, 0, 0, 0};  // output pixels
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     struct FillTile {
