@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 
+#include "engine/assets/resources.h"
 #include "engine/backend/common/draw_list_renderer.h"
 #include "engine/core/node.h"
 #include "engine/input/input.h"
@@ -89,8 +92,11 @@ class PartialRedrawTest : public test::GameTest {
     template <class Step>
     int compare(int count, Step step) {
         // The reference is drawn whole every frame by a renderer of its own, through the same
-        // caches (a picture in the same colour as before comes from a tinted copy).
+        // caches (a picture in the same colour as before comes from a tinted copy). A sprite
+        // holds the id of one renderer's texture, so the reference draws copies of the sprites:
+        // two renderers sharing them would upload every picture anew each frame.
         KeptFrame kept(eng().screenSize()), whole(eng().screenSize());
+        std::map<const engine::Sprite*, std::unique_ptr<engine::Sprite>> copies;
         EXPECT_TRUE(kept.ok() && whole.ok());
         int partial = 0;
         for (int i = 0; i < count; ++i) {
@@ -99,12 +105,18 @@ class PartialRedrawTest : public test::GameTest {
             engine::DrawList list;
             engine::buildDrawList(eng(), list);
             if (kept.draw(list).kind == engine::FrameChange::Kind::Area) ++partial;
+            for (engine::DrawCommand& cmd : list.commands) {
+                if (!cmd.sprite) continue;
+                auto& copy = copies[cmd.sprite];
+                if (!copy) copy = std::make_unique<engine::Sprite>(*cmd.sprite);
+                cmd.sprite = copy.get();
+            }
             whole.draw(list, true);
             const KeptFrame::Difference d = kept.against(whole);
-            EXPECT_EQ(d.pixels, 0) << "frame " << i << ": " << d.pixels
-                                   << " pixels differ, the first at (" << d.first.x << ", "
-                                   << d.first.y << "), by up to " << d.worst << " at (" << d.at.x
-                                   << ", " << d.at.y << ")";
+            EXPECT_EQ(d.pixels, 0)
+                << "frame " << i << ": " << d.pixels << " pixels differ, the first at ("
+                << d.first.x << ", " << d.first.y << "), by up to " << d.worst << " at (" << d.at.x
+                << ", " << d.at.y << ")";
         }
         return partial;
     }
@@ -115,8 +127,10 @@ TEST_F(PartialRedrawTest, HomeDrawnInPartIsHomeDrawnWhole) {
         SCOPED_TRACE(testing::Message() << window.x << "x" << window.y);
         eng().setScreenSize(window);
         ASSERT_EQ(eng().loadSceneNow("Home"), "");
-        seconds(0.5);  // the lower bar still growing in, then the play button breathing
-        EXPECT_GT(compare(40, [](int) {}), 20);
+        // The lower bar still growing in (texts moving: whole frames), then the play button
+        // breathing alone, drawn in part.
+        seconds(0.5);
+        EXPECT_GT(compare(150, [](int) {}), 60);
     }
 }
 

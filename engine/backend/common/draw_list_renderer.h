@@ -41,6 +41,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/common/scaled_copy.h"
 #include "engine/backend/common/sprite_textures.h"
 #include "engine/backend/common/text_cache.h"
 #include "engine/backend/common/turned_copy.h"
@@ -55,6 +56,7 @@ struct RendererStats {
     int fonts = 0;
     int fillTiles = 0;     // software renderer: colour tiles for translucent rectangles
     int tintedCopies = 0;  // software renderer: tinted copies of pictures and glyph runs
+    int scaledCopies = 0;  // software renderer: pictures kept scaled to their drawn size
     long uploads = 0;      // sprite uploads so far
     long textRenders = 0;  // glyph runs rendered so far
 };
@@ -71,7 +73,8 @@ class DrawListRenderer {
     // The same, where the target still holds the frame `change` was measured from: a software
     // renderer then draws only inside the changed area (frame_change.h), which gives the same
     // pixels; any other renderer, or a change too large to gain by it, draws the whole frame.
-    void draw(const DrawList& list, const FrameChange& change);
+    // Returns whether it drew anything (the target then needs presenting).
+    bool draw(const DrawList& list, const FrameChange& change);
     // Releases every texture and draws on `renderer` from now on (null: none, draws nothing).
     void setRenderer(SDL_Renderer* renderer);
     SDL_Renderer* sdlRenderer() const { return renderer_; }
@@ -88,6 +91,7 @@ class DrawListRenderer {
     static constexpr double kFontLife = 10;
     static constexpr double kSpriteLife = 60;
     static constexpr double kFillTileLife = 3;
+    static constexpr double kScaledCopyLife = 3;
 
   private:
     struct Mapping {
@@ -99,7 +103,10 @@ class DrawListRenderer {
     };
     void drawQuad(const DrawCommand& cmd, const Mapping& map, double now);
     bool coversOutput(const DrawCommand& cmd, const Mapping& map, int outW, int outH, double now);
-    void drawFrame(const DrawList& list, const FrameChange* change);
+    bool drawFrame(const DrawList& list, const FrameChange* change);
+    bool drawCommands(const DrawList& list, const Mapping& map, double now, CopyAsk ask);
+    bool insideDamage(const DrawCommand& cmd, const Mapping& map) const;
+    long copiesMade() const;
     bool damageIn(const FrameChange& change, const Mapping& map, int outW, int outH);
     void setClip(const DrawCommand& cmd, const Mapping& map);
     void drawText(const DrawCommand& cmd, const Mapping& map, double now);
@@ -117,6 +124,7 @@ class DrawListRenderer {
     SpriteTextures sprites_;
     TextCache text_;
     TurnedCopies turned_;  // software renderer: turned and mirrored pictures (turned_copy.h)
+    ScaledCopies scaled_;  // software renderer: upright pictures drawn scaled (scaled_copy.h)
     PixelsView source_;    // the pixels of the quad being drawn, and its colour untinted
     SDL_Color sourceColor_{};
     std::function<double()> clock_;
@@ -126,6 +134,8 @@ class DrawListRenderer {
     SDL_BlendMode nextBlend_ = SDL_BLENDMODE_BLEND;  // the mode drawQuad asks of addQuad
     bool clipOn_ = false;
     SDL_Rect clip_{0, 0, 0, 0};
+    CopyAsk ask_ = CopyAsk::Ask;   // how this pass asks for tinted and scaled copies
+    bool settled_ = false;         // an unchanged frame drawn again would make no copies
     bool damageOn_ = false;        // this frame is drawn inside `damage_` only
     SDL_Rect damage_{0, 0, 0, 0};  // output pixels
     std::vector<SDL_Vertex> vertices_;

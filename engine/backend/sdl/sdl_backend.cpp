@@ -6,8 +6,8 @@
 #include "engine/backend/common/png_writer.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/render/frame_change.h"
 #include "engine/input/input.h"
+#include "engine/render/frame_change.h"
 
 namespace engine {
 
@@ -184,10 +184,8 @@ void SdlBackend::render(const DrawList& list) {
     // software renderer draws just that part over what the window still holds.
     const FrameChange change =
         needsDraw_ ? FrameChange{FrameChange::Kind::Whole} : frameChange(last_, list);
-    if (change.kind == FrameChange::Kind::None) return;
-    last_ = list;
-    renderer_->draw(last_, change);
-    SDL_RenderPresent(sdlRenderer_);
+    if (change.kind != FrameChange::Kind::None) last_ = list;
+    if (renderer_->draw(last_, change)) SDL_RenderPresent(sdlRenderer_);
     needsDraw_ = false;
 }
 
