@@ -30,8 +30,9 @@ SDL_Texture* ScaledCopies::get(SDL_Renderer* renderer, SDL_Texture* texture, con
         const auto it = table_.find(key);
         return it != table_.end() ? it->second.copy : nullptr;
     }
-    Entry& e = table_[key];
-    const bool again = e.lastFrame == frame_ - 1 || (e.copy && e.lastFrame == frame_);
+    const auto [it, first] = table_.try_emplace(key);
+    Entry& e = it->second;
+    const bool again = !first && e.lastFrame == frame_ - 1;
     e.lastFrame = frame_;
     e.lastUsed = now_;
     if (!e.copy && !e.failed && again) {
