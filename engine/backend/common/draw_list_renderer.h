@@ -25,6 +25,20 @@
 // times faster than its blended fill) when the frame's clear colour is opaque, as the two differ
 // only in the alpha they leave on a see-through frame.
 //
+// An upright picture drawn scaled at the same size as in the frame before comes from a copy
+// already scaled to that size (scaled_copy.h), drawn 1:1: the same pixels, cheaper, and exact
+// under a clip, which a scaled copy is not (SDL resamples the part a clip leaves).
+//
+// On the software renderer a frame can be drawn over the one before it, only inside what changed
+// (frame_change.h): the clear and every command are clipped to that rectangle in whole output
+// pixels, with a margin of 2 (the whole frame when it is over half the output). That gives the
+// frame drawn whole, pixel for pixel, as long as every picture reaching past the rectangle is
+// drawn as it was in the frame before; a copy (tinted or scaled) first made for such a picture
+// this frame changes that by a level or two, so the frame is then drawn again whole, the second
+// pass only looking up the copies (`CopyAsk::Look`), asking for none, so that the caches hold
+// what one whole frame would have left. An unchanged frame is likewise gone through once with
+// nothing to draw in, so that the copies a frame alike would make are made (and then drawn).
+//
 // On every renderer an opaque picture drawn in white is drawn without blending (a GPU batch
 // breaks where that changes), and a frame whose first command is such a picture covering the
 // whole output (a backdrop) is not cleared first. A command with a clip is drawn through SDL's
