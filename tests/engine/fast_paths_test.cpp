@@ -302,6 +302,38 @@ TEST(SoftwareFastPaths, AFadeMakesNoTintedCopiesAndCopiesGoWithTheirPicture) {
     EXPECT_EQ(backend.renderer().stats().tintedCopies, 0);
 }
 
+// A picture drawn scaled at one size frame after frame is drawn from a copy already at that size
+// (a 1:1 copy clips exactly, where SDL resamples a cut scaled copy differently), and looks as the
+// scaled copy SDL draws straight, frame by frame: a translucent picture, one fading (under a
+// modulation) across the frame's edge. One whose size changes every frame makes no copies.
+TEST(SoftwareFastPaths, ScaledPicturesComeFromCopiesThatLookAsSdlsScaledCopy) {
+    auto sprite = stripes(), twin = stripes();
+    HeadlessBackend backend({{200, 100}});
+    double now = 10;
+    backend.renderer().setClock([&] { return now; });
+    DrawList l = frame({200, 100}, {0.8f, 0.9f, 0.7f, 1});
+    l.commands.push_back(rect({10, 10}, {67, 53}, Color::white(), sprite.get()));
+    l.commands.push_back(rect({150, 60}, {230, 130}, Color::white(), sprite.get()));
+    l.commands.push_back(rect({80, 20}, {120, 60}, Color::white(), sprite.get()));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        now += 1.0 / 60;
+        l.commands[1].color.a = 0.9f - 0.1f * i;
+        l.commands[2].corners[2].x = l.commands[2].corners[3].x = 120.f + 3 * i;
+        const std::vector<std::uint8_t> pixels = drawn(backend, l);
+        EXPECT_EQ(backend.renderer().stats().scaledCopies, i == 0 ? 0 : 2);
+        // Drawn once by a renderer of its own, from a twin sprite (a sprite keeps one
+        // renderer's texture).
+        HeadlessBackend straight({{200, 100}});
+        DrawList same = l;
+        for (DrawCommand& c : same.commands) c.sprite = twin.get();
+        EXPECT_EQ(largestDifference(pixels, drawn(straight, same)), glm::ivec4(0));
+    }
+    now += engine::DrawListRenderer::kScaledCopyLife + 1;
+    drawn(backend, frame({200, 100}, {0, 0, 0, 1}));
+    EXPECT_EQ(backend.renderer().stats().scaledCopies, 0);
+}
+
 DrawCommand label(const std::string& s, float size) {
     DrawCommand c = rect({0, 0}, {400, 100}, Color::white());
     c.kind = DrawCommand::Kind::Text;

@@ -119,6 +119,7 @@ DrawListRenderer::~DrawListRenderer() {
 void DrawListRenderer::setRenderer(SDL_Renderer* renderer) {
     releaseFillTiles(1e300);
     turned_.release();
+    scaled_.release();
     software_ = isSoftware(renderer);
     vertices_.clear();
     indices_.clear();
@@ -137,11 +138,20 @@ RendererStats DrawListRenderer::stats() const {
     s.textRenders = text_.renders();
     s.fillTiles = static_cast<int>(fillTiles_.size());
     s.tintedCopies = sprites_.tintedCount() + text_.tintedCount();
+    s.scaledCopies = scaled_.count();
     return s;
 }
 
 void DrawListRenderer::draw(const DrawList& list) {
-    if (!renderer_) return;
+    drawFrame(list, nullptr);
+}
+
+bool DrawListRenderer::draw(const DrawList& list, const FrameChange& change) {
+    return drawFrame(list, &change);
+}
+
+bool DrawListRenderer::drawFrame(const DrawList& list, const FrameChange* change) {
+    if (!renderer_) return false;
     const double now = clock_ ? clock_() : steadySeconds();
     frameTime_ = now;
     int outW = 0, outH = 0;
@@ -152,37 +162,95 @@ void DrawListRenderer::draw(const DrawList& list) {
     Mapping map{screen.y,
                 {screen.x > 0 ? outW / screen.x : 1.f, screen.y > 0 ? outH / screen.y : 1.f}};
 
-    SDL_Color clear = toSdl(list.clearColor);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    clipOn_ = false;
-    // Under an opaque backdrop the clear would only be painted over.
-    if (list.commands.empty() || !coversOutput(list.commands.front(), map, outW, outH, now)) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-        SDL_RenderClear(renderer_);
-    }
-    opaqueTarget_ = clear.a == 255;
-    // Untextured geometry blends by the draw blend mode.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const bool same = change && change->kind == FrameChange::Kind::None;
+    // An unchanged frame is drawn once more with nothing to draw in, so that the copies a
+    // second frame alike would make are made, and a whole frame drawn when they are (below):
+    // what is shown is then what this frame drawn whole shows, however it was reached.
+    if (same && (settled_ || !software_)) return false;
+    damageOn_ = same || (change && software_ && change->kind == FrameChange::Kind::Area &&
+                         damageIn(*change, map, outW, outH));
+    if (same) damage_ = {-1, -1, 1, 1};
+    scaled_.beginFrame(now);
 
-    for (const DrawCommand& cmd : list.commands) {
-        if (channel(cmd.color.a) == 0 || !drawable(cmd.corners)) continue;
-        setClip(cmd, map);
-        if (cmd.kind == DrawCommand::Kind::Quad)
-            drawQuad(cmd, map, now);
-        else
-            drawText(cmd, map, now);
+    // A picture first drawn from a copy this frame (tinted or scaled) may differ by a level from
+    // how it was drawn before; where it reaches past the changed area, the old way would stay on
+    // beside the new one, so the frame is drawn again whole, from the copies now made.
+    bool drew = !same;
+    const bool madePast = drawCommands(list, map, now, CopyAsk::Ask);
+    settled_ = same && !madePast;
+    if (madePast && damageOn_) {
+        damageOn_ = false;
+        drawCommands(list, map, now, CopyAsk::Look);
+        drew = true;
     }
-    flush();
-    if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
-    clipOn_ = false;
 
     if (now - lastSweep_ >= 0.5) {
         lastSweep_ = now;
         text_.evictUnusedSince(now - kTextRunLife, now - kFontLife);
         sprites_.evictUnusedSince(now - kSpriteLife);
         releaseFillTiles(now - kFillTileLife);
+        scaled_.evictUnusedSince(now - kScaledCopyLife);
     }
+    return drew;
+}
+
+long DrawListRenderer::copiesMade() const {
+    return sprites_.tintsMade() + text_.tintsMade() + scaled_.made();
+}
+
+bool DrawListRenderer::drawCommands(const DrawList& list, const Mapping& map, double now,
+                                    CopyAsk ask) {
+    ask_ = ask;
+    const int outW = frame_.x, outH = frame_.y;
+    SDL_Color clear = toSdl(list.clearColor);
+    SDL_RenderSetClipRect(renderer_, damageOn_ ? &damage_ : nullptr);
+    clipOn_ = damageOn_;
+    clip_ = damage_;
+    // Under an opaque backdrop the clear would only be painted over.
+    if (list.commands.empty() || !coversOutput(list.commands.front(), map, outW, outH, now)) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        if (damageOn_)
+            SDL_RenderFillRect(renderer_, &damage_);  // a clear ignores the clip
+        else
+            SDL_RenderClear(renderer_);
+    }
+    opaqueTarget_ = clear.a == 255;
+    // Untextured geometry blends by the draw blend mode.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    bool madePast = false;  // a copy made for a command reaching past the changed area
+    for (const DrawCommand& cmd : list.commands) {
+        if (channel(cmd.color.a) == 0 || !drawable(cmd.corners)) continue;
+        setClip(cmd, map);
+        const long made = copiesMade();
+        if (cmd.kind == DrawCommand::Kind::Quad)
+            drawQuad(cmd, map, now);
+        else
+            drawText(cmd, map, now);
+        if (damageOn_ && copiesMade() != made && !insideDamage(cmd, map)) madePast = true;
+    }
+    flush();
+    if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
+    clipOn_ = false;
+    ask_ = CopyAsk::Ask;
+    return madePast;
+}
+
+// Whether a picture's quad lies inside the changed area (a text's glyphs may reach past its box).
+bool DrawListRenderer::insideDamage(const DrawCommand& cmd, const Mapping& map) const {
+    if (cmd.kind != DrawCommand::Kind::Quad) return false;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const glm::vec2& c : cmd.corners) {
+        const SDL_FPoint p = map(c);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return std::floor(x0) >= float(damage_.x) && std::floor(y0) >= float(damage_.y) &&
+           std::ceil(x1) <= float(damage_.x + damage_.w) &&
+           std::ceil(y1) <= float(damage_.y + damage_.h);
 }
 
 // Whether `cmd` is an opaque picture in white, unclipped, covering every output pixel upright.
@@ -201,8 +269,29 @@ bool DrawListRenderer::coversOutput(const DrawCommand& cmd, const Mapping& map, 
     return sprites_.get(*cmd.sprite, now, &opaque) && opaque;
 }
 
+// The changed area in whole output pixels, with a margin for filtered and antialiased edges;
+// false when drawing it alone would gain little over the whole frame.
+bool DrawListRenderer::damageIn(const FrameChange& change, const Mapping& map, int outW, int outH) {
+    constexpr int kMargin = 2;
+    const SDL_FPoint a = map({change.min.x, change.max.y}), b = map({change.max.x, change.min.y});
+    if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
+        return false;
+    const float x0 = std::max(0.f, std::floor(a.x) - kMargin);
+    const float y0 = std::max(0.f, std::floor(a.y) - kMargin);
+    const float x1 = std::min(float(outW), std::ceil(b.x) + kMargin);
+    const float y1 = std::min(float(outH), std::ceil(b.y) + kMargin);
+    if (x1 - x0 < 1 || y1 - y0 < 1) {
+        damage_ = {-1, -1, 1, 1};  // changed only beyond the frame: nothing to draw
+        return true;
+    }
+    if ((x1 - x0) * (y1 - y0) > 0.5f * float(outW) * float(outH)) return false;
+    damage_ = {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+    return true;
+}
+
 void DrawListRenderer::setClip(const DrawCommand& cmd, const Mapping& map) {
     SDL_Rect want{0, 0, 0, 0};
+    bool on = cmd.clipped;
     if (cmd.clipped) {
         // Whole output pixels: those whose centres lie inside.
         SDL_FPoint a = map({cmd.clipMin.x, cmd.clipMax.y}), b = map({cmd.clipMax.x, cmd.clipMin.y});
@@ -211,9 +300,18 @@ void DrawListRenderer::setClip(const DrawCommand& cmd, const Mapping& map) {
         want.w = std::max(0, static_cast<int>(std::lround(b.x)) - want.x);
         want.h = std::max(0, static_cast<int>(std::lround(b.y)) - want.y);
     }
-    if (cmd.clipped == clipOn_ && (!clipOn_ || SDL_RectEquals(&want, &clip_))) return;
+    if (damageOn_) {  // every command inside the changed area too
+        SDL_Rect both{0, 0, 0, 0};
+        if (!on)
+            both = damage_;
+        else if (!SDL_IntersectRect(&want, &damage_, &both))
+            both = {0, 0, 0, 0};
+        want = both;
+        on = true;
+    }
+    if (on == clipOn_ && (!clipOn_ || SDL_RectEquals(&want, &clip_))) return;
     flush();
-    clipOn_ = cmd.clipped;
+    clipOn_ = on;
     clip_ = want;
     // SDL takes an empty rectangle as no clip at all: a clip of nothing is one pixel off screen.
     SDL_Rect none{-1, -1, 1, 1};
@@ -235,7 +333,7 @@ void DrawListRenderer::drawQuad(const DrawCommand& cmd, const Mapping& map, doub
         // a GPU batch takes the texture's mode at its flush, so there it stays.
         if (software_) {
             if (!isWhite(color)) {
-                if (SDL_Texture* tinted = sprites_.tinted(*cmd.sprite, color)) {
+                if (SDL_Texture* tinted = sprites_.tinted(*cmd.sprite, color, ask_)) {
                     texture = tinted;
                     color = kWhite;
                     opaque = false;
@@ -296,7 +394,7 @@ void DrawListRenderer::drawText(const DrawCommand& cmd, const Mapping& map, doub
     source_ = pixelsOf(run->pixels);
     sourceColor_ = color;
     if (software_ && !isWhite(color)) {
-        if (SDL_Texture* tinted = text_.tinted(*run, color)) {
+        if (SDL_Texture* tinted = text_.tinted(*run, color, ask_)) {
             texture = tinted;
             color = kWhite;
         }
@@ -388,6 +486,18 @@ bool DrawListRenderer::copyUpright(SDL_Texture* texture, const SDL_FPoint pos[4]
     int flip = SDL_FLIP_NONE;
     if (uLeft > uRight) flip |= SDL_FLIP_HORIZONTAL;
     if (vTop > vBottom) flip |= SDL_FLIP_VERTICAL;
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    if (flip == SDL_FLIP_NONE && (w != src.w || h != src.h) &&
+        float(w) * float(h) <= float(frame_.x) * float(frame_.y)) {
+        // Drawn 1:1 from a copy already at this size where there is one (scaled_copy.h).
+        if (SDL_Texture* scaled = scaled_.get(renderer_, texture, src, w, h, ask_)) {
+            SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+            SDL_GetTextureBlendMode(texture, &blend);
+            SDL_SetTextureBlendMode(scaled, blend);
+            texture = scaled;
+            src = {0, 0, w, h};
+        }
+    }
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
     if (flip == SDL_FLIP_NONE)

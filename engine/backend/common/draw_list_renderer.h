@@ -25,6 +25,20 @@
 // times faster than its blended fill) when the frame's clear colour is opaque, as the two differ
 // only in the alpha they leave on a see-through frame.
 //
+// An upright picture drawn scaled at the same size as in the frame before comes from a copy
+// already scaled to that size (scaled_copy.h), drawn 1:1: the same pixels, cheaper, and exact
+// under a clip, which a scaled copy is not (SDL resamples the part a clip leaves).
+//
+// On the software renderer a frame can be drawn over the one before it, only inside what changed
+// (frame_change.h): the clear and every command are clipped to that rectangle in whole output
+// pixels, with a margin of 2 (the whole frame when it is over half the output). That gives the
+// frame drawn whole, pixel for pixel, as long as every picture reaching past the rectangle is
+// drawn as it was in the frame before; a copy (tinted or scaled) first made for such a picture
+// this frame changes that by a level or two, so the frame is then drawn again whole, the second
+// pass only looking up the copies (`CopyAsk::Look`), asking for none, so that the caches hold
+// what one whole frame would have left. An unchanged frame is likewise gone through once with
+// nothing to draw in, so that the copies a frame alike would make are made (and then drawn).
+//
 // On every renderer an opaque picture drawn in white is drawn without blending (a GPU batch
 // breaks where that changes), and a frame whose first command is such a picture covering the
 // whole output (a backdrop) is not cleared first. A command with a clip is drawn through SDL's
@@ -41,10 +55,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/common/scaled_copy.h"
 #include "engine/backend/common/sprite_textures.h"
 #include "engine/backend/common/text_cache.h"
 #include "engine/backend/common/turned_copy.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/frame_change.h"
 
 namespace engine {
 
@@ -54,6 +70,7 @@ struct RendererStats {
     int fonts = 0;
     int fillTiles = 0;     // software renderer: colour tiles for translucent rectangles
     int tintedCopies = 0;  // software renderer: tinted copies of pictures and glyph runs
+    int scaledCopies = 0;  // software renderer: pictures kept scaled to their drawn size
     long uploads = 0;      // sprite uploads so far
     long textRenders = 0;  // glyph runs rendered so far
 };
@@ -67,6 +84,11 @@ class DrawListRenderer {
 
     // Clears with the list's clear colour and draws every command. Does not present.
     void draw(const DrawList& list);
+    // The same, where the target still holds the frame `change` was measured from: a software
+    // renderer then draws only inside the changed area (frame_change.h), which gives the same
+    // pixels; any other renderer, or a change too large to gain by it, draws the whole frame.
+    // Returns whether it drew anything (the target then needs presenting).
+    bool draw(const DrawList& list, const FrameChange& change);
     // Releases every texture and draws on `renderer` from now on (null: none, draws nothing).
     void setRenderer(SDL_Renderer* renderer);
     SDL_Renderer* sdlRenderer() const { return renderer_; }
@@ -83,6 +105,7 @@ class DrawListRenderer {
     static constexpr double kFontLife = 10;
     static constexpr double kSpriteLife = 60;
     static constexpr double kFillTileLife = 3;
+    static constexpr double kScaledCopyLife = 3;
 
   private:
     struct Mapping {
@@ -94,6 +117,11 @@ class DrawListRenderer {
     };
     void drawQuad(const DrawCommand& cmd, const Mapping& map, double now);
     bool coversOutput(const DrawCommand& cmd, const Mapping& map, int outW, int outH, double now);
+    bool drawFrame(const DrawList& list, const FrameChange* change);
+    bool drawCommands(const DrawList& list, const Mapping& map, double now, CopyAsk ask);
+    bool insideDamage(const DrawCommand& cmd, const Mapping& map) const;
+    long copiesMade() const;
+    bool damageIn(const FrameChange& change, const Mapping& map, int outW, int outH);
     void setClip(const DrawCommand& cmd, const Mapping& map);
     void drawText(const DrawCommand& cmd, const Mapping& map, double now);
     void addQuad(SDL_Texture* texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4],
@@ -110,6 +138,7 @@ class DrawListRenderer {
     SpriteTextures sprites_;
     TextCache text_;
     TurnedCopies turned_;  // software renderer: turned and mirrored pictures (turned_copy.h)
+    ScaledCopies scaled_;  // software renderer: upright pictures drawn scaled (scaled_copy.h)
     PixelsView source_;    // the pixels of the quad being drawn, and its colour untinted
     SDL_Color sourceColor_{};
     std::function<double()> clock_;
@@ -119,6 +148,10 @@ class DrawListRenderer {
     SDL_BlendMode nextBlend_ = SDL_BLENDMODE_BLEND;  // the mode drawQuad asks of addQuad
     bool clipOn_ = false;
     SDL_Rect clip_{0, 0, 0, 0};
+    CopyAsk ask_ = CopyAsk::Ask;   // how this pass asks for tinted and scaled copies
+    bool settled_ = false;         // an unchanged frame drawn again would make no copies
+    bool damageOn_ = false;        // this frame is drawn inside `damage_` only
+    SDL_Rect damage_{0, 0, 0, 0};  // output pixels
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     struct FillTile {

@@ -64,13 +64,13 @@ SDL_Texture* SpriteTextures::get(const Sprite& sprite, double now, bool* opaque)
     return texture;
 }
 
-SDL_Texture* SpriteTextures::tinted(const Sprite& sprite, SDL_Color color) {
+SDL_Texture* SpriteTextures::tinted(const Sprite& sprite, SDL_Color color, CopyAsk ask) {
     auto it = table_.find(sprite.texture);
     if (it == table_.end() || it->second.owner != &sprite || it->second.size != sprite.pixelSize)
         return nullptr;
     const glm::ivec2 size = sprite.pixelSize;
     return it->second.tint.get(renderer_, color, sprite.rgba.data(), size.x, size.y, size.x * 4,
-                               SDL_PIXELFORMAT_RGBA32);
+                               SDL_PIXELFORMAT_RGBA32, ask, &tintsMade_);
 }
 
 int SpriteTextures::tintedCount() const {

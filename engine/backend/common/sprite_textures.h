@@ -31,7 +31,7 @@ class SpriteTextures {
     // `opaque`, when given, says whether every pixel of the picture has full alpha.
     SDL_Texture* get(const Sprite& sprite, double now, bool* opaque = nullptr);
     // After `get`: the sprite tinted by `color` (see tinted_copy.h), or null to modulate.
-    SDL_Texture* tinted(const Sprite& sprite, SDL_Color color);
+    SDL_Texture* tinted(const Sprite& sprite, SDL_Color color, CopyAsk ask = CopyAsk::Ask);
     // Releases textures not used since `before`.
     void evictUnusedSince(double before);
     void clear();  // releases every texture (before the renderer goes)
@@ -40,6 +40,7 @@ class SpriteTextures {
     int count() const { return static_cast<int>(table_.size()); }
     long uploads() const { return uploads_; }
     int tintedCount() const;
+    long tintsMade() const { return tintsMade_; }  // tinted copies made so far
 
   private:
     struct Entry {
@@ -56,6 +57,7 @@ class SpriteTextures {
     std::unordered_map<int, Entry> table_;
     std::set<std::string> warned_;
     long uploads_ = 0;
+    long tintsMade_ = 0;
 };
 
 }  // namespace engine

@@ -318,10 +318,10 @@ int TextCache::tintedCount() const {
     return n;
 }
 
-SDL_Texture* TextCache::tinted(const TextRun& run, SDL_Color color) {
+SDL_Texture* TextCache::tinted(const TextRun& run, SDL_Color color, CopyAsk ask) {
     if (!run.pixels) return nullptr;
     return run.tint.get(renderer_, color, run.pixels->pixels, run.pixels->w, run.pixels->h,
-                        run.pixels->pitch, run.pixels->format->format);
+                        run.pixels->pitch, run.pixels->format->format, ask, &tintsMade_);
 }
 
 }  // namespace engine

@@ -59,7 +59,7 @@ class TextCache {
     const TextRun* run(const std::string& text, int pixelSize, bool bold, int wrapWidth,
                        LineAlign align, double now);
     // The run tinted by `color` (software renderer, see tinted_copy.h), or null to modulate.
-    SDL_Texture* tinted(const TextRun& run, SDL_Color color);
+    SDL_Texture* tinted(const TextRun& run, SDL_Color color, CopyAsk ask = CopyAsk::Ask);
     void evictUnusedSince(double runsBefore, double fontsBefore);
     void clear();  // releases every texture (before the renderer goes); fonts stay
     void setRenderer(SDL_Renderer* renderer);
@@ -73,6 +73,7 @@ class TextCache {
     int fontCount() const { return static_cast<int>(fonts_.size()); }
     long renders() const { return renders_; }
     int tintedCount() const;
+    long tintsMade() const { return tintsMade_; }  // tinted copies made so far
     const std::optional<FontFiles>& fontFiles() const { return files_; }
 
   private:
@@ -110,6 +111,7 @@ class TextCache {
     std::unordered_map<Key, TextRun, KeyHash> runs_;
     int failuresLogged_ = 0;
     long renders_ = 0;
+    long tintsMade_ = 0;
 };
 
 }  // namespace engine

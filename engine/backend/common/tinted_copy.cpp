@@ -29,8 +29,9 @@ void TintedCopy::release() {
 }
 
 SDL_Texture* TintedCopy::get(SDL_Renderer* renderer, SDL_Color color, const void* pixels, int w,
-                             int h, int pitch, Uint32 format) {
+                             int h, int pitch, Uint32 format, CopyAsk ask, long* made) {
     const Uint32 key = pack(color);
+    if (ask == CopyAsk::Look) return texture_ && madeFor_ == key ? texture_ : nullptr;
     const bool again = key == lastAsked_;
     lastAsked_ = key;
     if (texture_ && madeFor_ == key) return texture_;
@@ -75,6 +76,7 @@ SDL_Texture* TintedCopy::get(SDL_Renderer* renderer, SDL_Color color, const void
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     madeFor_ = key;
+    if (made) ++*made;
     return texture_;
 }
 

@@ -13,6 +13,10 @@
 
 namespace engine {
 
+// How a cache of copies is asked: `Ask` counts as drawing with it (a copy is made for what is
+// asked for again); `Look` only hands out a copy already made, for a frame drawn a second time.
+enum class CopyAsk { Ask, Look };
+
 class TintedCopy {
   public:
     TintedCopy() = default;
@@ -24,9 +28,10 @@ class TintedCopy {
 
     // The copy of `pixels` (w x h, `pitch` bytes a row, RGBA32 or ARGB8888) tinted by `color`,
     // made when `color` is also the colour asked for the time before; null otherwise, and then
-    // the caller draws the plain texture with the colour as a modulation.
+    // the caller draws the plain texture with the colour as a modulation. Adds one to `*made`
+    // when it makes the copy.
     SDL_Texture* get(SDL_Renderer* renderer, SDL_Color color, const void* pixels, int w, int h,
-                     int pitch, Uint32 format);
+                     int pitch, Uint32 format, CopyAsk ask, long* made);
     void release();
     bool held() const { return texture_ != nullptr; }
 

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/render/frame_change.h"
 
 namespace engine {
 
@@ -176,36 +177,15 @@ void SdlBackend::handleEvent(const SDL_Event& event, Engine* engine, Input& inpu
     }
 }
 
-namespace {
-
-bool sameCommand(const DrawCommand& a, const DrawCommand& b) {
-    for (int i = 0; i < 4; ++i)
-        if (a.corners[i] != b.corners[i] || a.uv[i] != b.uv[i]) return false;
-    return a.kind == b.kind && a.sprite == b.sprite && a.color == b.color && a.source == b.source &&
-           a.fontSize == b.fontSize && a.align == b.align && a.bold == b.bold && a.wrap == b.wrap &&
-           a.text == b.text && a.clipped == b.clipped && a.clipMin == b.clipMin &&
-           a.clipMax == b.clipMax && a.overWindow == b.overWindow;
-}
-
-bool sameFrame(const DrawList& a, const DrawList& b) {
-    if (a.screen != b.screen || !(a.clearColor == b.clearColor) ||
-        a.commands.size() != b.commands.size())
-        return false;
-    for (std::size_t i = 0; i < a.commands.size(); ++i)
-        if (!sameCommand(a.commands[i], b.commands[i])) return false;
-    return true;
-}
-
-}  // namespace
-
 void SdlBackend::render(const DrawList& list) {
     if (!sdlRenderer_) return;
     // A screen where nothing moved is already on the display: drawing it again would only
-    // keep the processor busy on an idle menu.
-    if (!needsDraw_ && sameFrame(list, last_)) return;
-    last_ = list;
-    renderer_->draw(last_);
-    SDL_RenderPresent(sdlRenderer_);
+    // keep the processor busy on an idle menu. Where little moved (a breathing button), the
+    // software renderer draws just that part over what the window still holds.
+    const FrameChange change =
+        needsDraw_ ? FrameChange{FrameChange::Kind::Whole} : frameChange(last_, list);
+    if (change.kind != FrameChange::Kind::None) last_ = list;
+    if (renderer_->draw(last_, change)) SDL_RenderPresent(sdlRenderer_);
     needsDraw_ = false;
 }
 
