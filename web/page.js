@@ -10,7 +10,12 @@
   const canvas = document.getElementById("canvas");
   const saveDir = "/save";
 
+  // The first failure is what the player reads: what follows from it (an abort after a failed
+  // download, the download's own progress) does not write over it.
+  let stopped = false;
   function fail(text) {
+    if (stopped) return;
+    stopped = true;
     document.getElementById("bar").style.display = "none";
     message.textContent = text;
     cover.classList.remove("gone");
@@ -37,12 +42,32 @@
   }
 
   // Sound may only start after the player touches the page.
+  function audioContext() {
+    return window.Module && Module.SDL2 && Module.SDL2.audioContext;
+  }
   function startSound() {
-    const ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
-    if (ctx && ctx.state === "suspended") ctx.resume();
+    const ctx = audioContext();
+    // "interrupted": Safari's word for a context a call or another app took the sound from
+    if (ctx && (ctx.state === "suspended" || ctx.state === "interrupted") && !document.hidden)
+      ctx.resume();
   }
   for (const type of ["pointerdown", "touchend", "keydown"])
     window.addEventListener(type, startSound, {capture: true, passive: true});
+
+  // A hidden page (another tab, the phone's home screen, the screen off) is silent: the browser
+  // stops drawing it, but its sound would play on. The sound comes back with the page.
+  let heldSound = false;
+  document.addEventListener("visibilitychange", function () {
+    const ctx = audioContext();
+    if (!ctx) return;
+    if (document.hidden && ctx.state === "running") {
+      heldSound = true;
+      ctx.suspend();
+    } else if (!document.hidden && (heldSound || ctx.state === "interrupted")) {
+      heldSound = false;
+      ctx.resume();
+    }
+  });
 
   // The back gesture (or button) is the game's back key, as Escape is; the page stays.
   history.replaceState({neatly: "base"}, "");
@@ -58,10 +83,11 @@
 
   window.Module = {
     canvas: canvas,
-    arguments: ["--data-dir", saveDir, "--size", innerWidth + "x" + innerHeight],
+    arguments: ["--data-dir", saveDir, "--size", canvas.clientWidth + "x" + canvas.clientHeight],
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     setStatus: function (text) {
+      if (stopped) return;
       // "Downloading data... (loaded/total)" while the data package comes in.
       const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
       if (m) {
@@ -143,14 +169,29 @@
       if (text && navigator.clipboard) navigator.clipboard.writeText(text).catch(function () {});
       done(!!file || !!text);
     },
-    onAbort: function (what) { fail("Neatly stopped: " + what + ". Reloading the page starts it again."); },
+    onAbort: function (what) {
+      if (!neatlyPage.firstFrameMs) couldNotStart(what);
+      else fail("Neatly stopped: " + what + ". Reloading the page starts it again.");
+    },
   };
-  window.addEventListener("error", function (e) {
-    if (!neatlyPage.firstFrameMs) fail("Neatly could not start: " + e.message);
+
+  // Before the first frame: a download that broke off or was refused (the data package's
+  // request throws, the program's fetch rejects) is told as such; anything else by its reason.
+  const lostDownload =
+    /NetworkError|Failed to fetch|fetching of the wasm|wasm binary file|neatly\.(data|wasm)/;
+  const notLoaded = "The game could not be loaded. Check the connection and reload.";
+  function couldNotStart(what) {
+    if (neatlyPage.firstFrameMs) return;
+    console.error("Neatly could not start: " + what);
+    fail(lostDownload.test(what) ? notLoaded : "Neatly could not start: " + what);
+  }
+  window.addEventListener("error", function (e) { couldNotStart(String(e.message)); });
+  window.addEventListener("unhandledrejection", function (e) {
+    couldNotStart(String((e.reason && e.reason.message) || e.reason));
   });
 
   const script = document.createElement("script");
   script.src = "neatly.js";
-  script.onerror = function () { fail("The game could not be loaded. Check the connection and reload."); };
+  script.onerror = function () { fail(notLoaded); };
   document.body.appendChild(script);
 })();
