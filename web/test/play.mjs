@@ -248,6 +248,19 @@ try {
   check("the opened tab cannot reach the game's page", link[1] === true);
   if (tab) await tab.close();
 
+  // The "More Games" tile's store-app link opens where a browser can: the store's web page.
+  await page.context().route("https://play.google.com/**",
+                             (r) => r.fulfill({contentType: "text/html", body: "<p>the store's page</p>"}));
+  const store = page.context().waitForEvent("page", {timeout: 10000}).catch(() => null);
+  await page.waitForTimeout(800);
+  await tap(page, "Canvas/AdsTile");
+  const storeTab = await store;
+  if (storeTab) await storeTab.waitForLoadState().catch(() => {});
+  check("a store app's link opens the store's web page",
+        !!storeTab && /^https:\/\/play\.google\.com\/store\/apps\/details\?id=com\.neatlygames\./.test(storeTab.url()),
+        storeTab ? storeTab.url() : "no tab");
+  if (storeTab) await storeTab.close();
+
   // The canvas follows the window: a portrait window gets a portrait canvas of its pixels.
   await page.setViewportSize({width: 600, height: 900});
   await page.waitForTimeout(800);
