@@ -78,8 +78,52 @@
   });
 
   // saving: a copy to IndexedDB runs; again: a write came meanwhile, copy once more after it.
-  window.neatlyPage = {firstFrameMs: null, stored: 0,
+  // loadingBytes: what the loading bar counts, both downloads once their sizes are known.
+  window.neatlyPage = {firstFrameMs: null, stored: 0, loadingBytes: 0,
                        saving: false, again: false};
+
+  // The bar counts both downloads, the data package and the program, as they come in side by
+  // side; it never runs backwards when the second one's size becomes known.
+  const downloads = {};
+  let shown = 0;
+  function loaded(what, bytes, total) {
+    if (stopped || !total) return;
+    downloads[what] = [Math.min(bytes, total), total];
+    let sum = 0, all = 0;
+    for (const k in downloads) {
+      sum += downloads[k][0];
+      all += downloads[k][1];
+    }
+    neatlyPage.loadingBytes = all;
+    shown = Math.max(shown, Math.min(100, (100 * sum) / all));
+    fill.style.width = shown + "%";
+    message.textContent = "Loading… " + Math.round(all / 1048576 * 10) / 10 + " MB";
+  }
+
+  // The program compiles while it downloads, as Emscripten's own loader does, counted on the way.
+  // A browser without the streams this needs takes Emscripten's loader (the bar then counts the
+  // data package alone).
+  function instantiateCounted(imports, receive) {
+    fetch("neatly.wasm", {credentials: "same-origin"}).then(function (response) {
+      if (!response.ok) throw new Error("neatly.wasm: " + response.status + " " + response.statusText);
+      const total = Number(response.headers.get("Content-Length")) || 0;
+      let bytes = 0;
+      const counted = response.body.pipeThrough(new TransformStream({
+        transform: function (chunk, out) {
+          bytes += chunk.byteLength;
+          loaded("wasm", bytes, total);
+          out.enqueue(chunk);
+        },
+      }));
+      return WebAssembly.instantiateStreaming(
+        new Response(counted, {headers: {"Content-Type": "application/wasm"}}), imports);
+    }).then(function (result) {
+      receive(result.instance, result.module);
+    }, function (e) {
+      couldNotStart(String((e && e.message) || e));
+    });
+    return {};
+  }
 
   window.Module = {
     canvas: canvas,
@@ -90,12 +134,8 @@
       if (stopped) return;
       // "Downloading data... (loaded/total)" while the data package comes in.
       const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
-      if (m) {
-        fill.style.width = Math.min(100, (100 * Number(m[1])) / Number(m[2])) + "%";
-        message.textContent = "Loading… " + Math.round(Number(m[2]) / 1048576 * 10) / 10 + " MB";
-      } else if (text) {
-        message.textContent = text.replace("...", "…");
-      }
+      if (m) loaded("data", Number(m[1]), Number(m[2]));
+      else if (/^Running/.test(text || "")) message.textContent = "Starting…";
     },
     preRun: [function () {
       // The saved progress comes back from IndexedDB before main() opens the store.
@@ -169,6 +209,8 @@
       if (text && navigator.clipboard) navigator.clipboard.writeText(text).catch(function () {});
       done(!!file || !!text);
     },
+    instantiateWasm: typeof WebAssembly.instantiateStreaming === "function" &&
+                     typeof TransformStream === "function" ? instantiateCounted : undefined,
     onAbort: function (what) {
       if (!neatlyPage.firstFrameMs) couldNotStart(what);
       else fail("Neatly stopped: " + what + ". Reloading the page starts it again.");

@@ -34,7 +34,8 @@ function serve(root) {
     }
     try {
       const body = await readFile(file);
-      res.writeHead(200, {"Content-Type": types[path.extname(file)] ?? "application/octet-stream"});
+      res.writeHead(200, {"Content-Type": types[path.extname(file)] ?? "application/octet-stream",
+                          "Content-Length": body.length});
       res.end(body);
     } catch {
       res.writeHead(404).end();
@@ -154,6 +155,9 @@ try {
   const first = await openGame(page, url);
   console.log(`first frame: ${Math.round(first)} ms after the page was asked for`);
   check("first frame drawn", first > 0);
+  const counted = await page.evaluate(() => neatlyPage.loadingBytes);
+  const expected = (await stat(path.join(site, "neatly.wasm"))).size + (await stat(path.join(site, "neatly.data"))).size;
+  check("the loading bar counts the program and the data", counted === expected, `${counted} of ${expected} bytes`);
   check("a fresh browser has nothing stored", Object.keys(await prefs(page)).length === 0);
 
   // Home: the play button pops in, then opens the game scene with the first-run tutorial.
