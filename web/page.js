@@ -10,7 +10,12 @@
   const canvas = document.getElementById("canvas");
   const saveDir = "/save";
 
+  // The first failure is what the player reads: what follows from it (an abort after a failed
+  // download, the download's own progress) does not write over it.
+  let stopped = false;
   function fail(text) {
+    if (stopped) return;
+    stopped = true;
     document.getElementById("bar").style.display = "none";
     message.textContent = text;
     cover.classList.remove("gone");
@@ -37,12 +42,32 @@
   }
 
   // Sound may only start after the player touches the page.
+  function audioContext() {
+    return window.Module && Module.SDL2 && Module.SDL2.audioContext;
+  }
   function startSound() {
-    const ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
-    if (ctx && ctx.state === "suspended") ctx.resume();
+    const ctx = audioContext();
+    // "interrupted": Safari's word for a context a call or another app took the sound from
+    if (ctx && (ctx.state === "suspended" || ctx.state === "interrupted") && !document.hidden)
+      ctx.resume();
   }
   for (const type of ["pointerdown", "touchend", "keydown"])
     window.addEventListener(type, startSound, {capture: true, passive: true});
+
+  // A hidden page (another tab, the phone's home screen, the screen off) is silent: the browser
+  // stops drawing it, but its sound would play on. The sound comes back with the page.
+  let heldSound = false;
+  document.addEventListener("visibilitychange", function () {
+    const ctx = audioContext();
+    if (!ctx) return;
+    if (document.hidden && ctx.state === "running") {
+      heldSound = true;
+      ctx.suspend();
+    } else if (!document.hidden && (heldSound || ctx.state === "interrupted")) {
+      heldSound = false;
+      ctx.resume();
+    }
+  });
 
   // The back gesture (or button) is the game's back key, as Escape is; the page stays.
   history.replaceState({neatly: "base"}, "");
@@ -53,23 +78,64 @@
   });
 
   // saving: a copy to IndexedDB runs; again: a write came meanwhile, copy once more after it.
-  window.neatlyPage = {firstFrameMs: null, stored: 0,
+  // loadingBytes: what the loading bar counts, both downloads once their sizes are known.
+  window.neatlyPage = {firstFrameMs: null, stored: 0, loadingBytes: 0,
                        saving: false, again: false};
+
+  // The bar counts both downloads, the data package and the program, as they come in side by
+  // side; it never runs backwards when the second one's size becomes known.
+  const downloads = {};
+  let shown = 0;
+  function loaded(what, bytes, total) {
+    if (stopped || !total) return;
+    downloads[what] = [Math.min(bytes, total), total];
+    let sum = 0, all = 0;
+    for (const k in downloads) {
+      sum += downloads[k][0];
+      all += downloads[k][1];
+    }
+    neatlyPage.loadingBytes = all;
+    shown = Math.max(shown, Math.min(100, (100 * sum) / all));
+    fill.style.width = shown + "%";
+    message.textContent = "Loading… " + Math.round(all / 1048576 * 10) / 10 + " MB";
+  }
+
+  // The program compiles while it downloads, as Emscripten's own loader does, counted on the way.
+  // A browser without the streams this needs takes Emscripten's loader (the bar then counts the
+  // data package alone).
+  function instantiateCounted(imports, receive) {
+    fetch("neatly.wasm", {credentials: "same-origin"}).then(function (response) {
+      if (!response.ok) throw new Error("neatly.wasm: " + response.status + " " + response.statusText);
+      const total = Number(response.headers.get("Content-Length")) || 0;
+      let bytes = 0;
+      const counted = response.body.pipeThrough(new TransformStream({
+        transform: function (chunk, out) {
+          bytes += chunk.byteLength;
+          loaded("wasm", bytes, total);
+          out.enqueue(chunk);
+        },
+      }));
+      return WebAssembly.instantiateStreaming(
+        new Response(counted, {headers: {"Content-Type": "application/wasm"}}), imports);
+    }).then(function (result) {
+      receive(result.instance, result.module);
+    }, function (e) {
+      couldNotStart(String((e && e.message) || e));
+    });
+    return {};
+  }
 
   window.Module = {
     canvas: canvas,
-    arguments: ["--data-dir", saveDir, "--size", innerWidth + "x" + innerHeight],
+    arguments: ["--data-dir", saveDir, "--size", canvas.clientWidth + "x" + canvas.clientHeight],
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     setStatus: function (text) {
+      if (stopped) return;
       // "Downloading data... (loaded/total)" while the data package comes in.
       const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
-      if (m) {
-        fill.style.width = Math.min(100, (100 * Number(m[1])) / Number(m[2])) + "%";
-        message.textContent = "Loading… " + Math.round(Number(m[2]) / 1048576 * 10) / 10 + " MB";
-      } else if (text) {
-        message.textContent = text.replace("...", "…");
-      }
+      if (m) loaded("data", Number(m[1]), Number(m[2]));
+      else if (/^Running/.test(text || "")) message.textContent = "Starting…";
     },
     preRun: [function () {
       // The saved progress comes back from IndexedDB before main() opens the store.
@@ -143,14 +209,31 @@
       if (text && navigator.clipboard) navigator.clipboard.writeText(text).catch(function () {});
       done(!!file || !!text);
     },
-    onAbort: function (what) { fail("Neatly stopped: " + what + ". Reloading the page starts it again."); },
+    instantiateWasm: typeof WebAssembly.instantiateStreaming === "function" &&
+                     typeof TransformStream === "function" ? instantiateCounted : undefined,
+    onAbort: function (what) {
+      if (!neatlyPage.firstFrameMs) couldNotStart(what);
+      else fail("Neatly stopped: " + what + ". Reloading the page starts it again.");
+    },
   };
-  window.addEventListener("error", function (e) {
-    if (!neatlyPage.firstFrameMs) fail("Neatly could not start: " + e.message);
+
+  // Before the first frame: a download that broke off or was refused (the data package's
+  // request throws, the program's fetch rejects) is told as such; anything else by its reason.
+  const lostDownload =
+    /NetworkError|Failed to fetch|fetching of the wasm|wasm binary file|neatly\.(data|wasm)/;
+  const notLoaded = "The game could not be loaded. Check the connection and reload.";
+  function couldNotStart(what) {
+    if (neatlyPage.firstFrameMs) return;
+    console.error("Neatly could not start: " + what);
+    fail(lostDownload.test(what) ? notLoaded : "Neatly could not start: " + what);
+  }
+  window.addEventListener("error", function (e) { couldNotStart(String(e.message)); });
+  window.addEventListener("unhandledrejection", function (e) {
+    couldNotStart(String((e.reason && e.reason.message) || e.reason));
   });
 
   const script = document.createElement("script");
   script.src = "neatly.js";
-  script.onerror = function () { fail("The game could not be loaded. Check the connection and reload."); };
+  script.onerror = function () { fail(notLoaded); };
   document.body.appendChild(script);
 })();

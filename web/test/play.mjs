@@ -34,7 +34,8 @@ function serve(root) {
     }
     try {
       const body = await readFile(file);
-      res.writeHead(200, {"Content-Type": types[path.extname(file)] ?? "application/octet-stream"});
+      res.writeHead(200, {"Content-Type": types[path.extname(file)] ?? "application/octet-stream",
+                          "Content-Length": body.length});
       res.end(body);
     } catch {
       res.writeHead(404).end();
@@ -144,12 +145,19 @@ try {
   const context = await browser.newContext({viewport: {width: 1280, height: 720}, acceptDownloads: true});
   const page = await context.newPage();
   const errors = [];
+  const missing = [];  // what the page asked for and the server did not have (an icon, say)
   page.on("pageerror", (e) => errors.push(String(e)));
-  page.on("console", (m) => { if (process.env.NEATLY_WEB_VERBOSE) console.log("  page: " + m.text()); });
+  page.on("console", (m) => {
+    if (/Failed to load resource/.test(m.text())) missing.push(m.location().url);
+    if (process.env.NEATLY_WEB_VERBOSE) console.log("  page: " + m.text());
+  });
 
   const first = await openGame(page, url);
   console.log(`first frame: ${Math.round(first)} ms after the page was asked for`);
   check("first frame drawn", first > 0);
+  const counted = await page.evaluate(() => neatlyPage.loadingBytes);
+  const expected = (await stat(path.join(site, "neatly.wasm"))).size + (await stat(path.join(site, "neatly.data"))).size;
+  check("the loading bar counts the program and the data", counted === expected, `${counted} of ${expected} bytes`);
   check("a fresh browser has nothing stored", Object.keys(await prefs(page)).length === 0);
 
   // Home: the play button pops in, then opens the game scene with the first-run tutorial.
@@ -244,6 +252,19 @@ try {
   check("the opened tab cannot reach the game's page", link[1] === true);
   if (tab) await tab.close();
 
+  // The "More Games" tile's store-app link opens where a browser can: the store's web page.
+  await page.context().route("https://play.google.com/**",
+                             (r) => r.fulfill({contentType: "text/html", body: "<p>the store's page</p>"}));
+  const store = page.context().waitForEvent("page", {timeout: 10000}).catch(() => null);
+  await page.waitForTimeout(800);
+  await tap(page, "Canvas/AdsTile");
+  const storeTab = await store;
+  if (storeTab) await storeTab.waitForLoadState().catch(() => {});
+  check("a store app's link opens the store's web page",
+        !!storeTab && /^https:\/\/play\.google\.com\/store\/apps\/details\?id=com\.neatlygames\./.test(storeTab.url()),
+        storeTab ? storeTab.url() : "no tab");
+  if (storeTab) await storeTab.close();
+
   // The canvas follows the window: a portrait window gets a portrait canvas of its pixels.
   await page.setViewportSize({width: 600, height: 900});
   await page.waitForTimeout(800);
@@ -262,6 +283,7 @@ try {
         !!got && /\.png$/.test(got.suggestedFilename()) && !!shareFile && shareFile.size > 1000,
         got ? `${got.suggestedFilename()}, ${shareFile ? shareFile.size : "?"} bytes` : "no download");
   check("no script errors", errors.length === 0, errors.join("; "));
+  check("every file the page asks for is there", missing.length === 0, missing.join(" "));
 
   // A touch screen: a tap on the play button starts the game as a click does.
   const phone = await browser.newContext({viewport: {width: 844, height: 390}, hasTouch: true,
@@ -277,6 +299,33 @@ try {
   check("a touch is a pointer (a phone-sized page at twice the pixels)", !!tutorial);
   await touch.screenshot({path: path.join(outDir, "phone.png")});
 
+  // A hidden page (another tab, the home screen) is silent; its sound comes back with it. The
+  // browser test's page is never really hidden, so the page is told so as a browser tells it.
+  const hide = (hidden) => touch.evaluate((hidden) => {
+    for (const [key, value] of [["hidden", hidden], ["visibilityState", hidden ? "hidden" : "visible"]])
+      Object.defineProperty(document, key, {configurable: true, get: () => value});
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  const sound = () => touch.evaluate(() => Module.SDL2.audioContext.state);
+  const playing = await sound();
+  await hide(true);
+  await touch.waitForTimeout(300);
+  const hiddenSound = await sound();
+  await hide(false);
+  await touch.waitForTimeout(300);
+  check("the sound plays after a touch, stops while the page is hidden and comes back",
+        playing === "running" && hiddenSound === "suspended" && (await sound()) === "running",
+        `${playing}, hidden ${hiddenSound}`);
+
+  // The phone turned: the canvas takes the new shape at the display's pixels.
+  await touch.setViewportSize({width: 390, height: 844});
+  await touch.waitForTimeout(800);
+  const turned = await touch.evaluate(() => {
+    const r = canvas.getBoundingClientRect();
+    return [canvas.width, canvas.height, r.width, r.height];
+  });
+  check("a turned phone's canvas fills the window", turned.join() === "780,1688,390,844", turned.join(" "));
+
   // A browser without WebAssembly, or without WebGL, is told so in plain words.
   for (const [what, hide] of [["WebAssembly", "delete window.WebAssembly;"],
                               ["WebGL", "HTMLCanvasElement.prototype.getContext = function () { return null; };"]]) {
@@ -288,6 +337,19 @@ try {
     const loaded = await p.evaluate(() => !!document.querySelector('script[src="neatly.js"]'));
     check(`without ${what} the page says so and loads nothing`, text.includes(`needs ${what}`) && !loaded, text);
     await bare.close();
+  }
+
+  // A download that breaks off leaves no bar standing still: the page says so in plain words.
+  for (const file of ["neatly.data", "neatly.wasm"]) {
+    const cut = await browser.newContext();
+    await cut.route(`**/${file}`, (r) => r.abort());
+    const p = await cut.newPage();
+    await p.goto(url);
+    const said = await p.waitForFunction(() => /could not be loaded/.test(document.getElementById("message").textContent),
+                                         null, {timeout: 10000})
+      .then(() => true, () => false);
+    check(`a lost download of ${file} is told in plain words`, said, await p.textContent("#message"));
+    await cut.close();
   }
 
   const s = await sizes(site);

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -43,6 +45,17 @@ class WebAnalytics : public AnalyticsService {
         MAIN_THREAD_EM_ASM({ Module.neatlyAnalytics(UTF8ToString($0)); }, line.c_str());
     }
 };
+
+// A store app's link ("market://details?id=...") opens the store app on an Android phone only:
+// elsewhere a browser has nothing to hand it to, and the tap does nothing. Its web page is the
+// same page everywhere, and on a phone the browser offers the store app from there.
+std::string linkForBrowser(const std::string& url) {
+    constexpr std::string_view app = "market://details?id=";
+    constexpr std::string_view web = "https://play.google.com/store/apps/details?id=";
+    if (url.size() > app.size() && url.compare(0, app.size(), app) == 0)
+        return std::string(web) + url.substr(app.size());
+    return url;
+}
 
 std::map<int, ShareSheet::ResultCallback>& pendingShares() {
     static std::map<int, ShareSheet::ResultCallback> pending;
@@ -103,8 +116,9 @@ std::unique_ptr<Services> makeServices(std::filesystem::path dataDir) {
     s->shareSheet = std::make_unique<WebShareSheet>();
     // A new tab that cannot reach back into the game's page (SDL's own opener leaves that open).
     s->urlOpener = std::make_unique<DesktopUrlOpener>([](const std::string& url, std::string&) {
+        const std::string link = linkForBrowser(url);
         MAIN_THREAD_EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); },
-                           url.c_str());
+                           link.c_str());
         return true;
     });
     s->androidBridge = std::make_unique<DesktopAndroidBridge>();
