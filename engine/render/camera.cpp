@@ -40,10 +40,15 @@ Camera* Camera::main() {
     return findMainCamera(e->keepAliveScene());
 }
 
+float Camera::viewSize(float orthographicSize, float keepWidthAt, glm::vec2 screen) {
+    if (!(keepWidthAt > 0) || screen.x <= 0 || screen.y <= 0) return orthographicSize;
+    return orthographicSize * std::max(1.f, keepWidthAt * screen.y / screen.x);
+}
+
 glm::mat4 Camera::worldToScreenMatrix() const {
     Engine* e = Engine::current();
     glm::vec2 screen = e ? glm::vec2(e->screenSize()) : glm::vec2(1920, 1080);
-    float unitsToPixels = screen.y / (2.f * std::max(1e-4f, orthographicSize));
+    float unitsToPixels = screen.y / (2.f * std::max(1e-4f, viewSize(screen)));
     glm::vec3 c = node() ? node()->position() : glm::vec3(0);
     glm::mat4 m(1.f);
     m = glm::translate(m, glm::vec3(screen * 0.5f, 0));
@@ -64,6 +69,7 @@ glm::vec2 Camera::worldToScreen(glm::vec3 world) const {
 
 void Camera::describe(TypeBuilder<Camera>& t) {
     t.field("orthographicSize", &Camera::orthographicSize);
+    t.field("keepWidthAt", &Camera::keepWidthAt);
     t.field("isMain", &Camera::isMain);
     t.field("background", &Camera::background);
 }

@@ -2,7 +2,10 @@
 //
 // World-space nodes (those not under a screen-overlay canvas) are seen through the main camera:
 // its node's position is the centre of the view and `orthographicSize` is half the view's height
-// in world units. Sprites are drawn at `pixelsPerUnit` pixels of picture per world unit.
+// in world units. With `keepWidthAt` set (a width / height, e.g. 16:9), a window narrower than
+// that shows more height instead, so that the view keeps the width that shape gives: a world
+// laid out for 16:9 stays whole in a tall window, as a canvas keeps its reference area. Sprites
+// are drawn at `pixelsPerUnit` pixels of picture per world unit.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -20,6 +23,7 @@ class Sprite;
 class Camera : public Behaviour {
   public:
     float orthographicSize = 5.4f;
+    float keepWidthAt = 0;  // a window shape (width / height), or 0: the height alone decides
     bool isMain = true;
     Color background{0.12f, 0.12f, 0.16f, 1};
 
@@ -29,6 +33,11 @@ class Camera : public Behaviour {
     glm::vec2 worldToScreen(glm::vec3 world) const;
     glm::mat4 worldToScreenMatrix() const;
     glm::mat4 screenToWorldMatrix() const { return glm::inverse(worldToScreenMatrix()); }
+    // Half the height in world units the camera shows in a window of `screen` pixels.
+    float viewSize(glm::vec2 screen) const {
+        return viewSize(orthographicSize, keepWidthAt, screen);
+    }
+    static float viewSize(float orthographicSize, float keepWidthAt, glm::vec2 screen);
 
     static void describe(TypeBuilder<Camera>& t);
 };

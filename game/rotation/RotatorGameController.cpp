@@ -1,7 +1,5 @@
 #include "game/rotation/RotatorGameController.h"
 
-#include <algorithm>
-
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/core/engine.h"
@@ -34,20 +32,6 @@ constexpr int kRecordPlayerLevel = 2;
 
 }  // namespace
 
-float rotationCameraSize(float authored, glm::vec2 screen) {
-    constexpr float kWorldAspect = 16.f / 9.f;
-    if (screen.x <= 0 || screen.y <= 0) return authored;
-    return authored * std::max(1.f, kWorldAspect * screen.y / screen.x);
-}
-
-void RotatorGameController::fitCamera() {
-    auto* camera = node()->getComponent<engine::Camera>();
-    if (!camera) return;
-    if (authoredCameraSize_ <= 0) authoredCameraSize_ = camera->orthographicSize;
-    camera->orthographicSize =
-        rotationCameraSize(authoredCameraSize_, glm::vec2(engine::app().screenSize()));
-}
-
 RotatorGameController* RotatorGameController::find() {
     if (engine::Camera* cam = engine::Camera::main())
         if (auto* gc = cam->node()->getComponent<RotatorGameController>()) return gc;
@@ -61,8 +45,6 @@ RotatorGameController* RotatorGameController::find() {
 void RotatorGameController::start() {
     engine::Engine& eng = engine::app();
     eng.input().setMultiTouchEnabled(false);
-    // In a tall window the pieces and the frame would run past its sides, under the HUD.
-    fitCamera();
 
     if (Node* bg = Background.get()) {
         if (Colors.empty()) {
@@ -114,7 +96,6 @@ void RotatorGameController::start() {
 }
 
 void RotatorGameController::update() {
-    fitCamera();  // the window may have been resized
     if (engine::app().input().backPressedThisFrame()) Back();
 }
 

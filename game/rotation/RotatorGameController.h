@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
-
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -33,11 +31,6 @@ namespace game {
 class TransitionEffect;
 
 inline constexpr const char* kRotationScene = "Rotation";
-
-// The camera's orthographic size that keeps the scene's 16:9 world area (`authored` the size
-// for a 16:9 window) wholly in a window of `screen` pixels: the authored size, made larger for a
-// window narrower than 16:9 so the world fits its width as the overlay canvas does.
-float rotationCameraSize(float authored, glm::vec2 screen);
 
 class RotatorGameController : public engine::Behaviour {
   public:
@@ -91,8 +84,6 @@ class RotatorGameController : public engine::Behaviour {
 
   private:
     void progression(engine::ProgressionStatus status, int score);
-    void fitCamera();               // the world area kept in the window (rotationCameraSize)
-    float authoredCameraSize_ = 0;  // the camera's size as the scene gives it
     void designEvent(const std::string& fixedPart);
 };
 

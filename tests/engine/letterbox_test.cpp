@@ -1,12 +1,14 @@
 // The canvas's fit on a window of another shape or with an ad banner: the reference area is laid
 // out clear of the banner, nothing of it shows or takes presses in the bars beside it, and an
-// image stretched over the whole canvas (a background, a dim) fills the whole window.
+// image stretched over the whole canvas (a background, a dim) fills the whole window. A camera
+// keeping a width shows a world laid out for 16:9 whole in a narrower window.
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "engine/core/node.h"
 #include "engine/input/event_system.h"
+#include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/drawable.h"
 #include "engine/services/desktop/desktop_ad_service.h"
@@ -125,6 +127,27 @@ TEST_F(LetterboxTest, TheStandInsCoverTheWholeWindow) {
     frames(1);
     ASSERT_NE(ads().card(), nullptr);
     EXPECT_NE(hitAt({20, 20}), "Backdrop") << "the card's dim, over the game's bars";
+}
+
+TEST(CameraFit, KeepingAWidthShowsMoreHeightInNarrowerWindows) {
+    // 5.4 shows 10.8 units high, 19.2 wide at 16:9; a narrower window keeps the 19.2.
+    struct Case {
+        const char* name;
+        glm::vec2 screen;
+        float size;
+    };
+    const Case cases[] = {
+        {"16:9", {1920, 1080}, 5.4f},
+        {"16:9 small", {1280, 720}, 5.4f},
+        {"wider: the height decides", {2400, 1080}, 5.4f},
+        {"4:3", {800, 600}, 7.2f},
+        {"tall", {720, 1280}, 17.0667f},
+        {"no window yet", {0, 0}, 5.4f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(engine::Camera::viewSize(5.4f, 16.f / 9, c.screen), c.size, 1e-3) << c.name;
+    // Keeping no width: the height alone decides, whatever the window.
+    EXPECT_EQ(engine::Camera::viewSize(5.4f, 0, {720, 1280}), 5.4f);
 }
 
 }  // namespace

@@ -74,25 +74,6 @@ TEST(RotationRules, TheArmFollowsThePointerWithinItsSwing) {
             << c.pointer.x << "," << c.pointer.y;
 }
 
-TEST(RotationRules, TheCameraKeepsTheWorldAreaInAnyWindow) {
-    // 5.4 shows 10.8 units high, 19.2 wide at 16:9; a narrower window keeps the 19.2.
-    struct Case {
-        const char* name;
-        glm::vec2 screen;
-        float size;
-    };
-    const Case cases[] = {
-        {"16:9", {1920, 1080}, 5.4f},
-        {"16:9 small", {1280, 720}, 5.4f},
-        {"wider: the height decides", {2400, 1080}, 5.4f},
-        {"4:3", {800, 600}, 7.2f},
-        {"tall", {720, 1280}, 17.0667f},
-        {"no window yet", {0, 0}, 5.4f},
-    };
-    for (const Case& c : cases)
-        EXPECT_NEAR(game::rotationCameraSize(5.4f, c.screen), c.size, 1e-3) << c.name;
-}
-
 // --- the controller on the rotation scene ------------------------------------------------------
 
 class RotationSceneTest : public test::GameTest {
@@ -145,7 +126,7 @@ TEST_F(RotationSceneTest, ATallWindowShowsTheWholeFrame) {
     RotatorGameController* g = gc();
     auto* camera = engine::Camera::main();
     ASSERT_TRUE(camera);
-    EXPECT_NEAR(camera->orthographicSize, 5.4f * 16 / 9 * 1280 / 720, 1e-3);
+    EXPECT_NEAR(camera->viewSize(glm::vec2(eng().screenSize())), 5.4f * 16 / 9 * 1280 / 720, 1e-3);
     seconds(2.1);
     auto* frame = g->FrameRef->getComponent<engine::SpriteRenderer>();
     ASSERT_TRUE(frame);
@@ -158,7 +139,7 @@ TEST_F(RotationSceneTest, ATallWindowShowsTheWholeFrame) {
     }
     eng().setScreenSize({1920, 1080});
     frames(1);
-    EXPECT_NEAR(camera->orthographicSize, 5.4f, 1e-4);
+    EXPECT_NEAR(camera->viewSize(glm::vec2(eng().screenSize())), 5.4f, 1e-4);
 }
 
 TEST_F(RotationSceneTest, FourPiecesCompleteOnTheFourthAndOnlyOnce) {
