@@ -6,6 +6,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/engine_config.h"
 #include "engine/core/node.h"
+#include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/button.h"
@@ -54,6 +55,12 @@ engine::EngineConfig benchConfig(const std::string& tag) {
     config.dataDir = fs::temp_directory_path() / ("neatly-" + tag);
     config.assetRoots = {NEATLY_ASSET_DIR, NEATLY_GENERATED_DIR};
     return config;
+}
+
+void freshStart(const engine::EngineConfig& config) {
+    std::error_code ec;
+    fs::remove_all(config.dataDir, ec);
+    engine::registry().resetStatics();
 }
 
 void buildBusyScreen(engine::Engine& eng) {

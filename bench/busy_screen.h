@@ -19,6 +19,9 @@ constexpr int kGroups = 10;
 
 // Asset roots of the build (sources and generated sprites), a data folder under /tmp.
 engine::EngineConfig benchConfig(const std::string& tag = "bench");
+// As a new process would start: the config's data folder gone, the game's statics back at their
+// first values.
+void freshStart(const engine::EngineConfig& config);
 
 // Builds the screen in the engine's current scene. Sprites come from the engine's resources.
 void buildBusyScreen(engine::Engine& eng);

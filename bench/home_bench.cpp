@@ -49,9 +49,7 @@ void BM_HomeStartUpWindowed(benchmark::State& state) {
     double windowMs = 0, loadMs = 0, frameMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::error_code ec;
-        fs::remove_all(config.dataDir, ec);
-        engine::registry().resetStatics();
+        bench::freshStart(config);
         state.ResumeTiming();
         auto t0 = Clock::now();
         std::string error;

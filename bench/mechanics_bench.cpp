@@ -50,9 +50,7 @@ constexpr float kFrame = 1.f / 60;
 // A fresh engine on a fresh data folder, the level at `position` picked; no scene yet.
 std::unique_ptr<engine::Engine> freshEngine(int position) {
     engine::EngineConfig config = bench::benchConfig("bench-mechanics");
-    std::error_code ec;
-    fs::remove_all(config.dataDir, ec);
-    engine::registry().resetStatics();
+    bench::freshStart(config);
     auto eng = std::make_unique<engine::Engine>(config, nullptr);
     game::registerGameTypes();
     game::Prefs::setLittleTutorial(true);

@@ -1,7 +1,6 @@
 #include "bench/start_up.h"
 
 #include <chrono>
-#include <filesystem>
 
 #include "bench/busy_screen.h"
 #include "engine/backend/headless/headless_backend.h"
@@ -20,14 +19,11 @@ double ms(Clock::duration d) {
 }  // namespace
 
 void timeStartUp(benchmark::State& state, const StartUp& startUp) {
-    namespace fs = std::filesystem;
     double engineMs = 0, loadMs = 0, frameMs = 0, drawMs = 0;
     engine::EngineConfig config = benchConfig(startUp.tag);
     for (auto _ : state) {
         state.PauseTiming();
-        std::error_code ec;
-        fs::remove_all(config.dataDir, ec);
-        engine::registry().resetStatics();
+        freshStart(config);
         state.ResumeTiming();
 
         auto t0 = Clock::now();
