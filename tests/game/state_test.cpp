@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <set>
 
@@ -15,6 +16,7 @@
 #include "engine/core/registry.h"
 #include "engine/store/preference_store.h"
 #include "game/game_types.h"
+#include "game/state/Catalogue.h"
 #include "game/state/GlobalValues.h"
 #include "game/state/LevelProgress.h"
 #include "game/state/ModelInfo.h"
@@ -315,12 +317,76 @@ TEST_F(StateTest, WrapPositionStaysInRangeWhateverTheCount) {
                  {34, -34, 0}, {1, 5, 0},    {0, 5, 0},   {-3, 5, 0}};
     for (auto& c : cases) {
         GlobalValues::LeftPuzzleModels = c.count;
-        EXPECT_EQ(GlobalValues::wrapPosition(c.position), c.expected)
+        EXPECT_EQ(game::LevelProgress::wrap(c.position).value, c.expected)
             << c.position << " of " << c.count;
     }
 }
 
 // --- catalogue -----------------------------------------------------------------------------
+
+TEST(CatalogueFile, ReadsModelNumbersAndNamesThePlaceOfEachFault) {
+    struct Case {
+        const char* text;
+        std::vector<std::int32_t> models;  // when it reads
+        const char* error;                 // part of the message when it does not
+    };
+    const Case cases[] = {
+        {R"({"TotalModels": [0, 1, 2]})", {0, 1, 2}, nullptr},
+        {R"({"TotalModels": [5, 3]})", {5, 3}, nullptr},
+        {R"({"TotalModels": []})", {}, nullptr},
+        {"{\"TotalModels\": [0, 1,\n 2", {}, "cat.json:2:"},
+        {R"([0, 1])", {}, "cat.json: expected {\"TotalModels\": [model numbers]}, found"},
+        {R"({"Models": [0]})", {}, "unknown key \"Models\""},
+        {R"({})", {}, "found no \"TotalModels\""},
+        {R"({"TotalModels": 3})", {}, "\"TotalModels\": the number 3"},
+        {R"({"TotalModels": [0, "1"]})", {}, "\"TotalModels\" item 1: expected a model number"},
+        {R"({"TotalModels": [0, -1]})", {}, "item 1"},
+        {R"({"TotalModels": [1.5]})", {}, "item 0"},
+        {R"({"TotalModels": [4294967296]})", {}, "item 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::int32_t> out{99};
+        std::string error;
+        bool ok = game::Catalogue::parse(c.text, "cat.json", out, error);
+        EXPECT_EQ(ok, c.error == nullptr) << error;
+        if (c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_EQ(out, std::vector<std::int32_t>{99}) << "left as it was";
+        } else {
+            EXPECT_EQ(out, c.models);
+        }
+    }
+    // A tampered length is refused before anything is built from it.
+    std::string huge = R"({"TotalModels": [0)";
+    for (int i = 1; i <= game::Catalogue::kMaxPositions; ++i) huge += ", " + std::to_string(i);
+    std::vector<std::int32_t> out;
+    std::string error;
+    EXPECT_FALSE(game::Catalogue::parse(huge + "]}", "cat.json", out, error));
+    EXPECT_NE(error.find("at most 10000"), std::string::npos) << error;
+}
+
+TEST_F(StateTest, TheGameReadsItsCatalogueFileAndABrokenOneFallsBackToTheTemplatesFound) {
+    EXPECT_EQ(GlobalValues::LeftPuzzleModels, game::Catalogue::authoredLevels());
+    EXPECT_EQ(game::Catalogue::models(), ModelsTrackingList::defaultModels());
+    auto file = eng().resources().locate(game::Catalogue::kFile);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(game::Catalogue::read(file), game::Catalogue::models());
+
+    // The templates "Diveri Zevo/0", "/1", ... found up to the first gap.
+    std::vector<std::int32_t> found;
+    while (game::templateExists(game::levelTemplatePath(int(found.size()))))
+        found.push_back(int(found.size()));
+    ASSERT_FALSE(found.empty());
+    std::filesystem::path broken = dataDir_ / "Catalogue.json";
+    std::ofstream(broken) << R"({"TotalModels": [0, 1,)";
+    for (const std::optional<std::filesystem::path>& f :
+         {std::optional<std::filesystem::path>{}, std::optional{broken}}) {
+        engine::log::Capture log;
+        EXPECT_EQ(game::Catalogue::read(f), found);
+        EXPECT_TRUE(log.contains("Resources/Catalogue.json")) << "names the file";
+    }
+}
 
 TEST_F(StateTest, DefaultCatalogueMapsEveryPositionToItsOwnModelNumber) {
     engine::Node* n = root("Main Camera");
