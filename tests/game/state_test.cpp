@@ -883,4 +883,55 @@ TEST_F(StateTest, TheNextUncompletedLevelKeepsTheSkipSearchRule) {
     EXPECT_EQ(LP::modelAt(P{7}), game::ModelNumber{7});
 }
 
+TEST_F(StateTest, MovingOnAfterACompletionOrASkip) {
+    namespace LP = game::LevelProgress;
+    using P = game::CataloguePosition;
+    struct Case {
+        const char* name;
+        bool skip;
+        bool picked;            // a level picked from the grid
+        int pick, current;      // CurLevelSelected, "RuduviZivur" before
+        std::vector<int> done;  // completed positions
+        int pickAfter, currentAfter;
+    };
+    const int last = LP::count() - 1;
+    const Case cases[] = {
+        {"in order: the next", false, false, 0, 4, {4}, 0, 5},
+        {"in order: the next even when completed", false, false, 0, 4, {4, 5}, 0, 5},
+        {"in order: past the last comes the first", false, false, 0, last, {}, 0, 0},
+        {"picked: the pick moves on, the current level follows it when later",
+         false,
+         true,
+         6,
+         3,
+         {6},
+         7,
+         7},
+        {"picked: not when that level is completed", false, true, 6, 3, {6, 7}, 7, 3},
+        {"picked: not when it lies before the current level", false, true, 1, 3, {1}, 2, 3},
+        {"picked: the last pick wraps to the first", false, true, last, 3, {}, 0, 3},
+        {"skip in order: the first still to play from the next", true, false, 0, 4, {5, 6}, 0, 7},
+        {"skip in order: wraps round", true, false, 0, last, {0}, 0, 1},
+        {"skip picked after the current level", true, true, 6, 3, {7}, 7, 8},
+        {"skip picked before the current level", true, true, 1, 3, {}, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int p = 0; p <= last; ++p) store().setInt("LevelCompleted" + std::to_string(p), 0);
+        for (int p : c.done) store().setInt("LevelCompleted" + std::to_string(p), 1);
+        GlobalValues::isLevelSelected = c.picked;
+        GlobalValues::CurLevelSelected = c.pick;
+        LP::setCurrent(P{c.current});
+        c.skip ? LP::afterSkip() : LP::afterCompletion();
+        EXPECT_EQ(GlobalValues::CurLevelSelected, c.pickAfter);
+        EXPECT_EQ(LP::current(), P{c.currentAfter});
+    }
+    // Every level completed: a skip leaves the current level where it is.
+    for (int p = 0; p <= last; ++p) store().setInt("LevelCompleted" + std::to_string(p), 1);
+    GlobalValues::isLevelSelected = false;
+    LP::setCurrent(P{9});
+    LP::afterSkip();
+    EXPECT_EQ(LP::current(), P{9});
+}
+
 }  // namespace
