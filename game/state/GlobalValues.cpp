@@ -16,7 +16,7 @@ constexpr bool kIsRunObjectsCreated = false;
 constexpr bool kIsLevelSelected = false;
 constexpr int kCurLevelSelected = 0;
 constexpr bool kShowRatePnl = true;
-constexpr int kLeftPuzzleModels = 34;
+constexpr int kLeftPuzzleModels = 60;
 
 engine::PreferenceStore& store() {
     return engine::app().prefs();

@@ -18,8 +18,8 @@ const std::vector<std::int32_t>& ModelsTrackingList::defaultModels() {
     // read them under positions, so only this mapping keeps the two on the same level.
     // Reordering play means reordering the level files, not this list.
     static const std::vector<std::int32_t> models = [] {
-        std::vector<std::int32_t> m(34);
-        for (int p = 0; p < 34; ++p) m[p] = p;
+        std::vector<std::int32_t> m(60);
+        for (int p = 0; p < 60; ++p) m[p] = p;
         return m;
     }();
     return models;
