@@ -44,7 +44,9 @@ fs::path freshTempDir() {
 }  // namespace
 
 bool finishOptions(LaunchOptions& opts, std::string& error) {
-    if (!opts.script.empty() || opts.autoplay || !opts.screenshot.empty()) opts.headless = true;
+    if (!opts.script.empty() || opts.autoplay || !opts.screenshot.empty() ||
+        !opts.generateKind.empty())
+        opts.headless = true;
     if (!opts.sizeText.empty()) {
         int w = 0, h = 0;
         if (std::sscanf(opts.sizeText.c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16 ||

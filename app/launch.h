@@ -28,6 +28,11 @@ struct LaunchOptions {
     bool fullscreen = false;
     std::string ads = "fill";
     bool autoplay = false;
+    int generatedCount = 0;  // --autoplay --generated N
+    std::string generateKind;  // --generate KIND
+    int generateDifficulty = 1;
+    std::string generateShape = "landscape";
+    std::string generateOut;
     bool quiet = false;
     bool keepDataDir = false;  // keep the fresh folder a run without --data-dir made
     std::string madeDataDir;   // that folder, when one was made
