@@ -1,5 +1,7 @@
 #include "game/play/GameController.h"
 
+#include <optional>
+
 #include "engine/animation/animation.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_loader.h"
@@ -14,9 +16,11 @@
 #include "engine/tween/tween_service.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/mechanics/LevelChecks.h"
 #include "game/play/Celebration.h"
 #include "game/play/TransitionEffect.h"
 #include "game/services/Toast.h"
+#include "game/state/GeneratedLevels.h"
 #include "game/state/GlobalValues.h"
 #include "game/state/LevelProgress.h"
 #include "game/state/ModelInfo.h"
@@ -48,13 +52,7 @@ void noteMissingCatalogue() {
 }  // namespace
 
 GameController* GameController::find() {
-    if (engine::Camera* cam = engine::Camera::main())
-        if (auto* gc = cam->node()->getComponent<GameController>()) return gc;
-    GameController* found = nullptr;
-    engine::app().scene().forEachNode([&](Node& n) {
-        if (!found) found = n.getComponent<GameController>();
-    });
-    return found;
+    return dynamic_cast<GameController*>(LevelPlay::find());
 }
 
 std::string GameController::levelLabel(int position) {
@@ -101,6 +99,21 @@ void GameController::start() {
 // --- the level --------------------------------------------------------------------------------
 
 bool GameController::createLevel(int position) {
+    // A generated level handed in to be played (or proven) in place of the catalogue's.
+    if (std::optional<std::string> made = generated::takeTemplateToPlay()) {
+        auto templ = engine::app().resources().templ(*made);
+        engine::LoadReport built;
+        Node* level = templ ? engine::instantiate(*templ, Background.get(), &built) : nullptr;
+        if (!level) {
+            engine::log::error("Generated level " + *made + " could not be built: " +
+                               built.text());
+            return false;
+        }
+        Cur_level = generated::kGeneratedModel;
+        if (Node* label = LevelLabel ? LevelLabel->node() : nullptr) label->setActive(false);
+        CurrentLevel = level;
+        return true;
+    }
     noteMissingCatalogue();
     const int count = LevelProgress::count();
     for (int k = 0; k < count; ++k) {
@@ -206,7 +219,7 @@ void GameController::Lvl_initialization() {
 
 void GameController::itemsAnimation() {
     if (!modelInfo || !modelInfo->isscaling) return;
-    Node* groups = modelInfo->isSecondObj ? LevelReference.get() : ChildReference.get();
+    Node* groups = CurrentLevel ? popInRoot(*CurrentLevel) : nullptr;
     if (!groups) return;
     auto& tweens = engine::app().tweens();
     for (auto& group : groups->children())

@@ -21,6 +21,10 @@ class Mechanic;
 
 namespace generated {
 
+// The model number a generated level plays under: no authored level has it, so nothing of a
+// generated level is stored under an authored level's keys.
+inline constexpr int kGeneratedModel = 1000000;
+
 // Proves the text of a level file; false with `why` set when the level cannot be offered.
 using Prover = std::function<bool(const std::string& levelText, std::string& why)>;
 void setProver(Prover prover);

@@ -15,7 +15,7 @@ class SortingLevels : public MarkedMechanic<DragSorting, DropSorting> {
     int counted(engine::Node& level) const override;
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
-    std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const override;
+    std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const override;
     bool generates() const override { return true; }
     std::string generate(const LevelAsk& ask, std::string& why) const override {
         return generateSortingLevel(ask, why);
@@ -81,7 +81,7 @@ void SortingLevels::arrangeSolved(engine::Node& level) const {
         }
 }
 
-std::vector<SolveMove> SortingLevels::moves(engine::Node& level, GameController&) const {
+std::vector<SolveMove> SortingLevels::moves(engine::Node& level, LevelPlay&) const {
     std::vector<SolveMove> out;
     for (engine::Node* item : items(level)) {
         if (item->name() == kPlacedName) continue;
