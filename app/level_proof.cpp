@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -9,12 +10,16 @@
 #include "app/install_paths.h"
 #include "app/launch.h"
 #include "engine/assets/resources.h"
+#include "engine/assets/scene_loader.h"
 #include "engine/core/engine.h"
 #include "engine/core/engine_config.h"
 #include "engine/core/log.h"
+#include "engine/core/node.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/services/services.h"
+#include "engine/ui/canvas.h"
+#include "game/mechanics/LevelChecks.h"
 #include "game/mechanics/LevelMaker.h"
 #include "game/mechanics/Mechanic.h"
 #include "game/play/GameController.h"
@@ -26,8 +31,31 @@ namespace fs = std::filesystem;
 namespace app {
 
 namespace {
+
 constexpr const char* kProofPath = "Generated/proof";
+
+// The level checker's answer on the template at `path`, built as the game scene builds it (on
+// the background of a full-screen canvas): empty when it has no error.
+std::string checked(engine::Engine& eng, const std::string& path) {
+    eng.setScene(std::make_unique<engine::Scene>("Check"));
+    engine::Node* canvas = eng.scene().createRoot("Canvas");
+    canvas->addComponent<engine::Canvas>();
+    engine::Node* background = canvas->addChild("Background");
+    background->setAnchors({0, 0}, {1, 1});
+    background->setSizeDelta({0, 0});
+    engine::LoadReport load;
+    auto templ = eng.resources().templ(path);
+    engine::Node* level = templ ? engine::instantiate(*templ, background, &load) : nullptr;
+    if (!level || !load.ok()) return "the level cannot be built: " + load.text();
+    level->setPosition(background->position());
+    game::LevelCheck check{*level, {}, {}};
+    game::checkLevel(*level, check);
+    std::string out;
+    for (const std::string& e : check.errors) out += (out.empty() ? "" : "; ") + e;
+    return out;
 }
+
+}  // namespace
 
 LevelProver::LevelProver(std::vector<fs::path> assetRoots, fs::path dataDir) {
     std::error_code ec;
@@ -56,12 +84,12 @@ bool LevelProver::prove(const std::string& levelText, std::string& why) {
         why = "the level file is not a JSON object";
         return false;
     }
-    glm::ivec2 screen = root.value("rect", nlohmann::json::object())
-                            .value("size", std::vector<int>{1920, 1080})
-                            .size() == 2
-                            ? glm::ivec2(root["rect"]["size"][0].get<int>(),
-                                         root["rect"]["size"][1].get<int>())
-                            : glm::ivec2(1920, 1080);
+    glm::ivec2 screen =
+        root.value("rect", nlohmann::json::object())
+                    .value("size", std::vector<int>{1920, 1080})
+                    .size() == 2
+            ? glm::ivec2(root["rect"]["size"][0].get<int>(), root["rect"]["size"][1].get<int>())
+            : glm::ivec2(1920, 1080);
 
     // Whatever the proof does to the game's statics is undone; its store is its own.
     auto restore = engine::registry().saveStatics();
@@ -71,14 +99,17 @@ bool LevelProver::prove(const std::string& levelText, std::string& why) {
     game::Prefs::setIsRated(true);
     game::Prefs::setLittleTutorial(true);
     eng_->resources().addTemplate(kProofPath, std::move(root));
-    game::generated::playTemplate(kProofPath);
-    game::GlobalValues::isLevelSelected = true;
-    std::string error = eng_->loadSceneNow("DiveriZevo");
     bot::Outcome outcome;
-    if (!error.empty())
-        outcome.why = "the game scene did not load: " + error;
-    else
-        outcome = bot::playLevel(*eng_);
+    outcome.why = checked(*eng_, kProofPath);
+    if (outcome.why.empty()) {
+        game::generated::playTemplate(kProofPath);
+        game::GlobalValues::isLevelSelected = true;
+        std::string error = eng_->loadSceneNow("DiveriZevo");
+        if (!error.empty())
+            outcome.why = "the game scene did not load: " + error;
+        else
+            outcome = bot::playLevel(*eng_);
+    }
     game::generated::takeTemplateToPlay();
     // The next proof starts from an empty scene, with nothing of this one left running.
     eng_->setScene(std::make_unique<engine::Scene>("Proven"));
@@ -170,12 +201,31 @@ int generateCommand(const LaunchOptions& opts) {
     return 0;
 }
 
+int proveCommand(const LaunchOptions& opts) {
+    std::ifstream in(opts.proveFile, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "neatly: cannot read %s\n", opts.proveFile.c_str());
+        return 2;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    installProver(opts);
+    std::string why;
+    bool ok = game::generated::prove(text, why);
+    game::generated::setProver({});
+    if (ok)
+        std::printf("%s: proven (checked and won)\n", opts.proveFile.c_str());
+    else
+        std::printf("%s: not proven: %s\n", opts.proveFile.c_str(), why.c_str());
+    return ok ? 0 : 1;
+}
+
 int autoplayGenerated(const LaunchOptions& opts) {
     engine::log::setMinimumEchoLevel(engine::LogLevel::Error);
     installProver(opts);
     int passed = 0, failed = 0;
     for (const game::Mechanic* m : game::mechanics()) {
         if (!m->generates()) continue;
+        if (!opts.generatedKind.empty() && game::kindKey(*m) != opts.generatedKind) continue;
         int kindPassed = 0, kindFailed = 0;
         for (int i = 0; i < opts.generatedCount; ++i) {
             game::LevelAsk ask;

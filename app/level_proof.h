@@ -37,7 +37,10 @@ void installProver(const LaunchOptions& opts);
 
 // `neatly --generate KIND --seed N [--difficulty D] [--shape portrait] --out FILE`.
 int generateCommand(const LaunchOptions& opts);
-// `neatly --autoplay --generated N`: proves seeds 0..N-1 of every kind that generates.
+// `neatly --prove FILE`: checks and plays one level file as a generated level is proven.
+int proveCommand(const LaunchOptions& opts);
+// `neatly --autoplay --generated N [--kind KIND]`: proves seeds 0..N-1 of every kind that
+// generates.
 int autoplayGenerated(const LaunchOptions& opts);
 
 }  // namespace app

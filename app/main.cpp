@@ -98,6 +98,10 @@ int runHeadless(const app::LaunchOptions& opts) {
         auto eng = factory();  // the types registered, the first scene's catalogue read
         return app::generateCommand(opts);
     }
+    if (!opts.proveFile.empty()) {
+        auto eng = factory();
+        return app::proveCommand(opts);
+    }
     if (opts.autoplay && opts.generatedCount > 0) {
         auto eng = factory();
         return app::autoplayGenerated(opts);
@@ -154,6 +158,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 10));
     cli.add_option("--shape", opts.generateShape, "With --generate: landscape or portrait");
     cli.add_option("--out", opts.generateOut, "With --generate: the level file to write");
+    cli.add_option("--kind", opts.generatedKind, "With --autoplay --generated: that kind only");
+    cli.add_option(
+        "--prove", opts.proveFile,
+        "Check and play a level file as generated levels are proven; implies --headless");
     cli.add_flag("--quiet", opts.quiet, "Scripted runs: keep log lines off standard error");
     bool version = false;
     cli.add_flag("--version", version, "Print the version and where the game's data is read from");

@@ -76,7 +76,12 @@ std::pair<Box, Box> splitArea(LevelShape shape, int placeShare) {
     return {places, items};
 }
 
-std::optional<std::vector<glm::ivec2>> scatter(SeedRandom& rng, const Box& area,
+Box levelBounds(LevelShape shape, int margin) {
+    return {{0, 0}, levelSize(shape) - 2 * margin};
+}
+
+std::optional<std::vector<glm::ivec2>> scatter(SeedRandom& rng, const Box& centres,
+                                               const Box& bounds,
                                                const std::vector<glm::ivec2>& sizes,
                                                std::vector<Box> taken, int gap) {
     // The largest boxes find their spots first.
@@ -85,26 +90,25 @@ std::optional<std::vector<glm::ivec2>> scatter(SeedRandom& rng, const Box& area,
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return sizes[a].x * sizes[a].y > sizes[b].x * sizes[b].y;
     });
-    std::vector<glm::ivec2> centres(sizes.size());
+    std::vector<glm::ivec2> out(sizes.size());
     for (std::size_t i : order) {
+        glm::ivec2 half = sizes[i] / 2;
+        glm::ivec2 low = glm::max(centres.low(), bounds.low() + half);
+        glm::ivec2 high = glm::min(centres.high(), bounds.high() - half);
+        if (low.x > high.x || low.y > high.y) return std::nullopt;
         bool found = false;
-        if (sizes[i].x > area.size.x || sizes[i].y > area.size.y) return std::nullopt;
-        for (int attempt = 0; attempt < 400 && !found; ++attempt) {
-            // Whole boxes inside the area.
-            glm::ivec2 half = sizes[i] / 2;
-            glm::ivec2 c(rng.between(area.low().x + half.x, area.high().x - half.x),
-                         rng.between(area.low().y + half.y, area.high().y - half.y));
-            Box b{c, sizes[i]};
+        for (int attempt = 0; attempt < 300 && !found; ++attempt) {
+            Box b{{rng.between(low.x, high.x), rng.between(low.y, high.y)}, sizes[i]};
             found = std::none_of(taken.begin(), taken.end(),
                                  [&](const Box& t) { return b.overlaps(t, gap); });
             if (found) {
                 taken.push_back(b);
-                centres[i] = c;
+                out[i] = b.centre;
             }
         }
         if (!found) return std::nullopt;
     }
-    return centres;
+    return out;
 }
 
 std::optional<std::vector<glm::ivec2>> rows(const Box& area, glm::ivec2 cell, int count, int perRow,
@@ -112,7 +116,8 @@ std::optional<std::vector<glm::ivec2>> rows(const Box& area, glm::ivec2 cell, in
     if (count <= 0 || perRow <= 0) return std::vector<glm::ivec2>{};
     int rowCount = (count + perRow - 1) / perRow;
     int inRow = (count + rowCount - 1) / rowCount;  // balanced rows
-    int width = inRow * cell.x + (inRow - 1) * gap, height = rowCount * cell.y + (rowCount - 1) * gap;
+    int width = inRow * cell.x + (inRow - 1) * gap,
+        height = rowCount * cell.y + (rowCount - 1) * gap;
     if (width > area.size.x || height > area.size.y) return std::nullopt;
     std::vector<glm::ivec2> out;
     for (int r = 0; r < rowCount; ++r) {
@@ -159,7 +164,11 @@ LevelJson component(std::string type, LevelJson settings) {
 
 LevelJson levelRoot(std::string name, LevelShape shape, std::string levelType,
                     LevelJson modelInfoSettings, LevelJson children) {
-    LevelJson info = {{"type", "ModelInfo"}, {"Bg_Color", {1, 1, 1, 1}}, {"leveltype", levelType}};
+    // No hint picture is drawn for a generated level.
+    LevelJson info = {{"type", "ModelInfo"},
+                      {"Bg_Color", {1, 1, 1, 1}},
+                      {"leveltype", levelType},
+                      {"isHint", false}};
     for (auto& [k, v] : modelInfoSettings.items()) info[k] = v;
     glm::ivec2 size = levelSize(shape);
     LevelJson root = LevelJson::object();

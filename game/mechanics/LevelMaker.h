@@ -42,12 +42,13 @@ class SeedRandom {
   public:
     explicit SeedRandom(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next();
-    int below(int n);               // 0 .. n-1 (0 when n <= 0)
+    int below(int n);                // 0 .. n-1 (0 when n <= 0)
     int between(int low, int high);  // low .. high, both included
     bool chance(int percent);
     template <class T>
     void shuffle(std::vector<T>& v) {
-        for (std::size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[std::size_t(below(int(i)))]);
+        for (std::size_t i = v.size(); i > 1; --i)
+            std::swap(v[i - 1], v[std::size_t(below(int(i)))]);
     }
     template <class T>
     const T& pick(const std::vector<T>& v) {
@@ -77,11 +78,15 @@ Box playArea(LevelShape shape);
 // set) and one for the loose items.
 std::pair<Box, Box> splitArea(LevelShape shape, int placeShare);
 
-// Centres for boxes of `sizes` inside `area`, none overlapping another or any of `taken`
-// (with `gap` between), found by trying random spots; nullopt when they do not fit.
-std::optional<std::vector<glm::ivec2>> scatter(SeedRandom& rng, const Box& area,
+// Centres for boxes of `sizes`: each centre inside `centres`, each whole box inside `bounds`,
+// none overlapping another or any of `taken` (with `gap` between), found by trying random spots
+// (the largest boxes first); nullopt when they do not fit.
+std::optional<std::vector<glm::ivec2>> scatter(SeedRandom& rng, const Box& centres,
+                                               const Box& bounds,
                                                const std::vector<glm::ivec2>& sizes,
                                                std::vector<Box> taken, int gap = 24);
+// The whole level's rectangle less a margin: where any part of a generated level may lie.
+Box levelBounds(LevelShape shape, int margin = 20);
 // Centres of `count` equal cells of size `cell` laid out in rows inside `area`, centred, at
 // most `perRow` a row (fewer rows first); nullopt when they do not fit.
 std::optional<std::vector<glm::ivec2>> rows(const Box& area, glm::ivec2 cell, int count, int perRow,

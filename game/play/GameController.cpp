@@ -105,8 +105,7 @@ bool GameController::createLevel(int position) {
         engine::LoadReport built;
         Node* level = templ ? engine::instantiate(*templ, Background.get(), &built) : nullptr;
         if (!level) {
-            engine::log::error("Generated level " + *made + " could not be built: " +
-                               built.text());
+            engine::log::error("Generated level " + *made + " could not be built: " + built.text());
             return false;
         }
         Cur_level = generated::kGeneratedModel;

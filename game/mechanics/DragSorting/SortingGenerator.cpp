@@ -24,14 +24,15 @@ std::string generateSortingLevel(const LevelAsk& ask, std::string& why) {
     const int d = ask.difficulty;
     int kinds = std::clamp(2 + (d - 1) / 3, 2, 4);  // 2 bins at 1-3, 3 at 4-6, 4 at 7-10
     int perKind = d >= 6 ? 3 : 2;
-    if (ask.shape == LevelShape::Landscape && kinds * perKind > 10) perKind = 2;
+    // A landscape table holds about nine items beside four bins.
+    if (ask.shape == LevelShape::Landscape && kinds * perKind > 9) perKind = 2;
 
     // Look-alikes from difficulty 5: every kind from one family that has enough of them.
     std::vector<const ArtPiece*> pool;
     if (d >= 5) {
         std::vector<ArtFamily> families;
-        for (ArtFamily f : {ArtFamily::Toys, ArtFamily::Clothes, ArtFamily::Desk, ArtFamily::Kitchen,
-                            ArtFamily::Garden})
+        for (ArtFamily f : {ArtFamily::Toys, ArtFamily::Clothes, ArtFamily::Desk,
+                            ArtFamily::Kitchen, ArtFamily::Garden})
             if (int(piecesOf(f).size()) >= kinds) families.push_back(f);
         pool = piecesOf(rng.pick(families));
     } else {
@@ -43,18 +44,18 @@ std::string generateSortingLevel(const LevelAsk& ask, std::string& why) {
     const std::string look = kBinLooks[rng.below(3)];
 
     Box area = playArea(ask.shape);
-    // Bins along the top (two rows upright), items in what is left below.
+    // Bins along the top, side by side (two a row upright), items scattered in what is left.
     int perRow = ask.shape == LevelShape::Portrait ? 2 : 4;
     int binRows = (kinds + perRow - 1) / perRow;
-    int binsHeight = binRows * kBinSize.y + (binRows - 1) * 40;
+    int binsHeight = binRows * kBinSize.y + (binRows - 1) * 30;
     Box binBand{{area.centre.x, area.high().y - binsHeight / 2}, {area.size.x, binsHeight}};
-    Box itemBand{{area.centre.x, area.low().y + (area.size.y - binsHeight - 40) / 2},
-                 {area.size.x, area.size.y - binsHeight - 40}};
-    auto bins = rows(binBand, kBinSize, kinds, perRow, 60);
+    auto bins = rows(binBand, kBinSize, kinds, perRow, kinds >= 4 ? 0 : 40);
     if (!bins) {
         why = "the bins do not fit";
         return {};
     }
+    std::vector<Box> taken;
+    for (glm::ivec2 c : *bins) taken.push_back({c, kBinSize});
 
     std::vector<const ArtPiece*> items;
     for (const ArtPiece* p : pool)
@@ -62,7 +63,9 @@ std::string generateSortingLevel(const LevelAsk& ask, std::string& why) {
     rng.shuffle(items);
     std::vector<glm::ivec2> sizes;
     for (const ArtPiece* p : items) sizes.push_back(p->size);
-    auto spots = scatter(rng, itemBand, sizes, {}, 30);
+    std::optional<std::vector<glm::ivec2>> spots;
+    for (int attempt = 0; attempt < 8 && !spots; ++attempt)
+        spots = scatter(rng, area, levelBounds(ask.shape), sizes, taken, 24);
     if (!spots) {
         why = std::to_string(items.size()) + " items do not fit below the bins";
         return {};
@@ -75,7 +78,8 @@ std::string generateSortingLevel(const LevelAsk& ask, std::string& why) {
         LevelJson parts = LevelJson::array({imageOf(std::string(items[i]->sprite)),
                                             component("CanvasGroup"), component("DragSorting")});
         table.push_back(levelNode(std::string(items[i]->name), {(*spots)[i], items[i]->size},
-                                  std::move(parts), LevelJson::array(), rng.between(-16, 16), true));
+                                  std::move(parts), LevelJson::array(), rng.between(-16, 16),
+                                  true));
     }
     for (int b = 0; b < kinds; ++b) {
         const ArtPiece& kind = *pool[std::size_t(b)];
@@ -85,14 +89,14 @@ std::string generateSortingLevel(const LevelAsk& ask, std::string& why) {
                                   LevelJson::array(), 0, true));
         LevelJson picture = levelNode("picture", {{0, 0}, tagPicture(kind.size)},
                                       LevelJson::array({imageOf(std::string(kind.sprite), false)}));
-        LevelJson tag = levelNode("tag", {{0, -84}, {104, 104}},
-                                  LevelJson::array({imageOf("bins/tag", false)}),
-                                  LevelJson::array({picture}));
-        table.push_back(levelNode(
-            std::string(kind.name), bin,
-            LevelJson::array({imageOf("bins/" + look + "_front"),
-                              component("DropSorting", {{"isTrancsperancy", true}})}),
-            LevelJson::array({tag}), 0, true));
+        LevelJson tag =
+            levelNode("tag", {{0, -84}, {104, 104}}, LevelJson::array({imageOf("bins/tag", false)}),
+                      LevelJson::array({picture}));
+        table.push_back(
+            levelNode(std::string(kind.name), bin,
+                      LevelJson::array({imageOf("bins/" + look + "_front"),
+                                        component("DropSorting", {{"isTrancsperancy", true}})}),
+                      LevelJson::array({tag}), 0, true));
     }
     LevelJson children = LevelJson::array(
         {groupNode("Kinds", LevelJson::array({groupNode("Backs", LevelJson::array()),
