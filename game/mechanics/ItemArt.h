@@ -18,6 +18,7 @@ struct ArtPiece {
     std::string_view place;   // its outline, "places/cup", or empty
     glm::ivec2 size;
     ArtFamily family;
+    bool holes = false;  // see-through gaps (a handle's loop): touches fall through them
 };
 
 // Every piece, in a fixed order (generators pick by index, so the order is part of what a seed

@@ -111,6 +111,93 @@ std::optional<std::vector<glm::ivec2>> scatter(SeedRandom& rng, const Box& centr
     return out;
 }
 
+namespace {
+// `slack` split into `parts` random whole shares.
+std::vector<int> shares(SeedRandom& rng, int slack, int parts) {
+    std::vector<int> cuts;
+    for (int i = 0; i + 1 < parts; ++i) cuts.push_back(rng.between(0, std::max(0, slack)));
+    std::sort(cuts.begin(), cuts.end());
+    std::vector<int> out;
+    int last = 0;
+    for (int c : cuts) out.push_back(c - last), last = c;
+    out.push_back(std::max(0, slack) - last);
+    return out;
+}
+}  // namespace
+
+std::optional<std::vector<glm::ivec2>> pack(SeedRandom& rng, const Box& area,
+                                            const std::vector<glm::ivec2>& sizes, int gap) {
+    std::vector<std::size_t> order(sizes.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    rng.shuffle(order);
+    // Rows filled left to right; a second try takes the tallest first.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1)
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t a, std::size_t b) { return sizes[a].y > sizes[b].y; });
+        std::vector<std::vector<std::size_t>> rowsOf(1);
+        std::vector<int> widths(1, 0), heights(1, 0);
+        bool fits = true;
+        for (std::size_t i : order) {
+            glm::ivec2 s = sizes[i];
+            if (s.x > area.size.x) fits = false;
+            int need = widths.back() + (rowsOf.back().empty() ? 0 : gap) + s.x;
+            if (!rowsOf.back().empty() && need > area.size.x) {
+                rowsOf.emplace_back();
+                widths.push_back(0);
+                heights.push_back(0);
+                need = s.x;
+            }
+            rowsOf.back().push_back(i);
+            widths.back() = need;
+            heights.back() = std::max(heights.back(), s.y);
+        }
+        int total = (int(rowsOf.size()) - 1) * gap;
+        for (int h : heights) total += h;
+        if (!fits || total > area.size.y) continue;
+        std::vector<glm::ivec2> out(sizes.size());
+        std::vector<int> vertical = shares(rng, area.size.y - total, int(rowsOf.size()) + 1);
+        int top = area.high().y - vertical[0];
+        for (std::size_t r = 0; r < rowsOf.size(); ++r) {
+            std::vector<int> across =
+                shares(rng, area.size.x - widths[r], int(rowsOf[r].size()) + 1);
+            int left = area.low().x + across[0];
+            for (std::size_t k = 0; k < rowsOf[r].size(); ++k) {
+                glm::ivec2 s = sizes[rowsOf[r][k]];
+                int drop = rng.between(0, heights[r] - s.y);
+                out[rowsOf[r][k]] = {left + s.x / 2, top - drop - s.y / 2};
+                left += s.x + gap + across[k + 1];
+            }
+            top -= heights[r] + gap + vertical[r + 1];
+        }
+        return out;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<glm::ivec2>> looseSpots(SeedRandom& rng, LevelShape shape,
+                                                  const Box& region,
+                                                  const std::vector<glm::ivec2>& sizes, int gap) {
+    Box area = playArea(shape);
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        auto spots = pack(rng, region, sizes, gap);
+        if (!spots) return spots;  // never fits, whatever the order
+        for (glm::ivec2& c : *spots) c = glm::clamp(c, area.low(), area.high());
+        bool apart = true;
+        for (std::size_t i = 0; i < spots->size() && apart; ++i)
+            for (std::size_t j = i + 1; j < spots->size() && apart; ++j)
+                apart = !Box{(*spots)[i], sizes[i]}.overlaps({(*spots)[j], sizes[j]});
+        if (apart) return spots;
+    }
+    return std::nullopt;
+}
+
+Box grown(const Box& area, int by, const Box& bounds) {
+    glm::ivec2 low = glm::max(area.low() - by, bounds.low());
+    glm::ivec2 high = glm::min(area.high() + by, bounds.high());
+    return {(low + high) / 2, high - low};
+}
+
 std::optional<std::vector<glm::ivec2>> rows(const Box& area, glm::ivec2 cell, int count, int perRow,
                                             int gap) {
     if (count <= 0 || perRow <= 0) return std::vector<glm::ivec2>{};

@@ -85,6 +85,20 @@ std::optional<std::vector<glm::ivec2>> scatter(SeedRandom& rng, const Box& centr
                                                const Box& bounds,
                                                const std::vector<glm::ivec2>& sizes,
                                                std::vector<Box> taken, int gap = 24);
+// Centres for boxes of `sizes` packed in rows inside `area` in a random order, with at least
+// `gap` between them and the room left over shared out at random, so that many boxes fit
+// where random spots would not; nullopt when they do not fit.
+std::optional<std::vector<glm::ivec2>> pack(SeedRandom& rng, const Box& area,
+                                            const std::vector<glm::ivec2>& sizes, int gap = 24);
+// Where loose items start: packed inside `region` (whole items), each centre then kept where a
+// held item's centre may be (the shape's play area), none overlapping; a few arrangements are
+// tried. Nullopt when none holds.
+std::optional<std::vector<glm::ivec2>> looseSpots(SeedRandom& rng, LevelShape shape,
+                                                  const Box& region,
+                                                  const std::vector<glm::ivec2>& sizes,
+                                                  int gap = 20);
+// `area` grown by `by` on every side, kept inside `bounds`.
+Box grown(const Box& area, int by, const Box& bounds);
 // The whole level's rectangle less a margin: where any part of a generated level may lie.
 Box levelBounds(LevelShape shape, int margin = 20);
 // Centres of `count` equal cells of size `cell` laid out in rows inside `area`, centred, at

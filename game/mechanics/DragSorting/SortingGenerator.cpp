@@ -48,24 +48,27 @@ std::string generateSortingLevel(const LevelAsk& ask, std::string& why) {
     int perRow = ask.shape == LevelShape::Portrait ? 2 : 4;
     int binRows = (kinds + perRow - 1) / perRow;
     int binsHeight = binRows * kBinSize.y + (binRows - 1) * 30;
-    Box binBand{{area.centre.x, area.high().y - binsHeight / 2}, {area.size.x, binsHeight}};
+    // Landscape, the bins rise into the band between the top corners' buttons, leaving two rows
+    // of room below them.
+    int binsTop = ask.shape == LevelShape::Portrait ? area.high().y : area.high().y + 80;
+    Box binBand{{area.centre.x, binsTop - binsHeight / 2}, {area.size.x, binsHeight}};
     auto bins = rows(binBand, kBinSize, kinds, perRow, kinds >= 4 ? 0 : 40);
     if (!bins) {
         why = "the bins do not fit";
         return {};
     }
-    std::vector<Box> taken;
-    for (glm::ivec2 c : *bins) taken.push_back({c, kBinSize});
-
     std::vector<const ArtPiece*> items;
     for (const ArtPiece* p : pool)
         for (int k = 0; k < perKind; ++k) items.push_back(p);
     rng.shuffle(items);
     std::vector<glm::ivec2> sizes;
     for (const ArtPiece* p : items) sizes.push_back(p->size);
-    std::optional<std::vector<glm::ivec2>> spots;
-    for (int attempt = 0; attempt < 8 && !spots; ++attempt)
-        spots = scatter(rng, area, levelBounds(ask.shape), sizes, taken, 24);
+    // Below the bins; whole items may reach a little past the area their centres keep to.
+    Box reach = grown(area, 90, levelBounds(ask.shape));
+    int top = binBand.low().y - 30;
+    Box below{{reach.centre.x, (reach.low().y + top) / 2}, {reach.size.x, top - reach.low().y}};
+    for (glm::ivec2& s : sizes) s += 16;  // tilted, they cover a little more
+    auto spots = looseSpots(rng, ask.shape, below, sizes);
     if (!spots) {
         why = std::to_string(items.size()) + " items do not fit below the bins";
         return {};
