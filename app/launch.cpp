@@ -44,7 +44,9 @@ fs::path freshTempDir() {
 }  // namespace
 
 bool finishOptions(LaunchOptions& opts, std::string& error) {
-    if (!opts.script.empty() || opts.autoplay || !opts.screenshot.empty()) opts.headless = true;
+    if (!opts.script.empty() || opts.autoplay || !opts.screenshot.empty() ||
+        !opts.generateKind.empty() || !opts.proveFile.empty())
+        opts.headless = true;
     if (!opts.sizeText.empty()) {
         int w = 0, h = 0;
         if (std::sscanf(opts.sizeText.c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16 ||
@@ -83,7 +85,9 @@ void removeMadeDataDir(const LaunchOptions& opts) {
     if (opts.madeDataDir.empty() || opts.keepDataDir) return;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(opts.madeDataDir, ec)) {
-        if (!e.path().filename().string().starts_with("prefs.db")) {
+        // The store, and the proof engine's own store under proof/.
+        const std::string name = e.path().filename().string();
+        if (!name.starts_with("prefs.db") && name != "proof") {
             std::fprintf(stderr, "neatly: kept %s (this run wrote files there)\n",
                          opts.madeDataDir.c_str());
             return;

@@ -28,6 +28,13 @@ struct LaunchOptions {
     bool fullscreen = false;
     std::string ads = "fill";
     bool autoplay = false;
+    int generatedCount = 0;    // --autoplay --generated N
+    std::string generateKind;  // --generate KIND
+    int generateDifficulty = 1;
+    std::string generateShape = "landscape";
+    std::string generateOut;
+    std::string generatedKind;  // --autoplay --generated N --kind KIND: that kind only
+    std::string proveFile;      // --prove FILE
     bool quiet = false;
     bool keepDataDir = false;  // keep the fresh folder a run without --data-dir made
     std::string madeDataDir;   // that folder, when one was made

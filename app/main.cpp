@@ -13,6 +13,7 @@
 
 #include "app/install_paths.h"
 #include "app/launch.h"
+#include "app/level_proof.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/sdl/frame_pacer.h"
 #include "engine/backend/sdl/sdl_backend.h"
@@ -93,6 +94,18 @@ int runHeadless(const app::LaunchOptions& opts) {
         }
         return driver.run(in, std::cout);
     }
+    if (!opts.generateKind.empty()) {
+        auto eng = factory();  // the types registered, the first scene's catalogue read
+        return app::generateCommand(opts);
+    }
+    if (!opts.proveFile.empty()) {
+        auto eng = factory();
+        return app::proveCommand(opts);
+    }
+    if (opts.autoplay && opts.generatedCount > 0) {
+        auto eng = factory();
+        return app::autoplayGenerated(opts);
+    }
     auto eng = factory();
     if (!opts.autoplay) {
         int frames = static_cast<int>(opts.wait * 60.0 + 0.5);
@@ -136,6 +149,19 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"fill", "none"}));
     cli.add_flag("--autoplay", opts.autoplay,
                  "Headless: play every authored level with real pointer events and report");
+    cli.add_option("--generated", opts.generatedCount,
+                   "With --autoplay: prove seeds 0..N-1 of every kind of generated level")
+        ->check(CLI::Range(1, 1000000));
+    cli.add_option("--generate", opts.generateKind,
+                   "Write a new proven level of KIND (sorting, placing, ...) to --out FILE");
+    cli.add_option("--difficulty", opts.generateDifficulty, "With --generate: 1 (easy) to 10")
+        ->check(CLI::Range(1, 10));
+    cli.add_option("--shape", opts.generateShape, "With --generate: landscape or portrait");
+    cli.add_option("--out", opts.generateOut, "With --generate: the level file to write");
+    cli.add_option("--kind", opts.generatedKind, "With --autoplay --generated: that kind only");
+    cli.add_option(
+        "--prove", opts.proveFile,
+        "Check and play a level file as generated levels are proven; implies --headless");
     cli.add_flag("--quiet", opts.quiet, "Scripted runs: keep log lines off standard error");
     bool version = false;
     cli.add_flag("--version", version, "Print the version and where the game's data is read from");

@@ -248,9 +248,22 @@ std::shared_ptr<Template> Resources::templ(std::string_view path) {
     return t;
 }
 
+void Resources::addTemplate(const std::string& path, nlohmann::json root) {
+    auto t = std::make_shared<Template>();
+    t->path = path;
+    t->file = "(made in memory) " + path;
+    t->root = std::move(root);
+    templates_[path] = std::move(t);
+}
+
 Resources::Loaded Resources::load(std::string_view path) {
     Loaded out;
     std::string p(path);
+    if (auto it = templates_.find(p); it != templates_.end() && it->second &&
+                                      it->second->file.string().rfind("(made in memory)", 0) == 0) {
+        out.templ = it->second;
+        return out;
+    }
     if (locate("Resources/" + p + ".json")) {
         out.templ = templ(path);
     } else if (auto file = locate("Resources/" + p + ".png")) {

@@ -73,6 +73,9 @@ class Resources {
         explicit operator bool() const { return templ || sprite; }
     };
     Loaded load(std::string_view path);
+    // A template made in memory (a generated level), found by `templ(path)` and `load(path)` as
+    // if it were a file; replaces one added before under the same path.
+    void addTemplate(const std::string& path, nlohmann::json root);
 
     // A file under the asset roots ("scenes/Home.json"); nullopt when absent or refused.
     std::optional<std::filesystem::path> locate(std::string_view relative) const;

@@ -151,6 +151,19 @@ class Engine {
     Engine* previous_ = nullptr;
 };
 
+// Makes `engine` the current engine for the scope's lifetime, then the one before it again: a
+// second engine (a headless proof of a level) runs its frames without disturbing the first.
+class CurrentEngine {
+  public:
+    explicit CurrentEngine(Engine& engine);
+    ~CurrentEngine();
+    CurrentEngine(const CurrentEngine&) = delete;
+    CurrentEngine& operator=(const CurrentEngine&) = delete;
+
+  private:
+    Engine* previous_;
+};
+
 // Short accessors for game code.
 inline Engine& app() {
     return *Engine::current();

@@ -103,6 +103,15 @@ void TypeRegistry::resetStatics() {
     for (auto& [n, s] : statics_) s.reset();
 }
 
+std::function<void()> TypeRegistry::saveStatics() const {
+    std::vector<std::function<void()>> restores;
+    for (auto& [n, s] : statics_)
+        if (s.save) restores.push_back(s.save());
+    return [restores = std::move(restores)] {
+        for (auto& r : restores) r();
+    };
+}
+
 void copyFields(Component& dst, const Component& src, const RemapTable& remap) {
     const TypeInfo* t = src.typeInfo();
     if (!t) return;

@@ -116,6 +116,7 @@ struct StaticInfo {
     std::function<Json(const WriteContext&)> get;
     std::function<void(const Json&, ReadContext&)> set;
     std::function<void()> reset;
+    std::function<std::function<void()>()> save;  // keeps the value; the result puts it back
 };
 
 template <class T>
@@ -147,6 +148,8 @@ class TypeRegistry {
     const StaticInfo* findStatic(std::string_view name) const;
     std::vector<std::string> staticNames() const;
     void resetStatics();  // every static value back to its registration value
+    // Every static value as it is now; calling the result puts them all back.
+    std::function<void()> saveStatics() const;
 
   private:
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
@@ -327,6 +330,10 @@ void TypeRegistry::addStatic(std::string name, T* variable) {
     s.get = [variable](const WriteContext& w) { return Codec<T>::write(*variable, w); };
     s.set = [variable](const Json& j, ReadContext& r) { Codec<T>::read(j, *variable, r); };
     s.reset = [variable, initial] { *variable = initial; };
+    s.save = [variable] {
+        T kept = *variable;
+        return std::function<void()>([variable, kept] { *variable = kept; });
+    };
     statics_[std::move(name)] = std::move(s);
 }
 

@@ -75,6 +75,14 @@ Engine::Engine(EngineConfig config, std::unique_ptr<Backend> backend,
     keepAlive_->makeLive();
 }
 
+CurrentEngine::CurrentEngine(Engine& engine) : previous_(g_current) {
+    g_current = &engine;
+}
+
+CurrentEngine::~CurrentEngine() {
+    g_current = previous_;
+}
+
 Engine::Engine(EngineConfig config, std::unique_ptr<Backend> backend)
     : Engine(std::move(config), std::move(backend), nullptr) {}
 Engine::Engine(EngineConfig config, std::nullptr_t, std::unique_ptr<Services> services)

@@ -1,6 +1,7 @@
 #include "game/mechanics/Mechanic.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/core/node.h"
 
@@ -27,6 +28,23 @@ void registerMechanic(const Mechanic& mechanic) {
 
 const std::vector<const Mechanic*>& mechanics() {
     return registered();
+}
+
+std::string Mechanic::generate(const LevelAsk&, std::string& why) const {
+    why = std::string(name()) + " levels are not generated";
+    return {};
+}
+
+std::string kindKey(const Mechanic& mechanic) {
+    std::string key = mechanic.name();
+    for (char& c : key) c = c == ' ' ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+const Mechanic* mechanicWithKey(std::string_view key) {
+    for (const Mechanic* m : registered())
+        if (kindKey(*m) == key) return m;
+    return nullptr;
 }
 
 const Mechanic* mechanicOf(const engine::Node& level) {

@@ -27,6 +27,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -38,6 +39,7 @@ class Node;
 namespace game {
 
 class LevelPlay;
+struct LevelAsk;
 
 // Problems found in one level, each "'Items/Table/cup' has no place: ..." style.
 struct LevelCheck {
@@ -84,7 +86,17 @@ class Mechanic {
     virtual void arrangeSolved(engine::Node& level) const = 0;
     // The moves worth trying next, best first; empty when nothing is left to do.
     virtual std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const = 0;
+    // A new level of this kind for `ask` (LevelMaker.h), as the text of a level file; empty with
+    // `why` set when this kind makes none or the ask cannot be met (the caller tries the next
+    // seed). The same ask gives the same bytes on every build.
+    virtual std::string generate(const LevelAsk& ask, std::string& why) const;
+    virtual bool generates() const { return false; }
 };
+
+// The name of a kind on the command line and in stored keys: the mechanic's name in lower
+// case, spaces as dashes ("side-zones").
+std::string kindKey(const Mechanic& mechanic);
+const Mechanic* mechanicWithKey(std::string_view key);
 
 // A mechanic whose levels are told by a `Mark` behaviour anywhere in them and whose items are
 // the nodes that carry `Item`.

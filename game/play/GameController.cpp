@@ -1,5 +1,7 @@
 #include "game/play/GameController.h"
 
+#include <optional>
+
 #include "engine/animation/animation.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_loader.h"
@@ -18,6 +20,7 @@
 #include "game/play/Celebration.h"
 #include "game/play/TransitionEffect.h"
 #include "game/services/Toast.h"
+#include "game/state/GeneratedLevels.h"
 #include "game/state/GlobalValues.h"
 #include "game/state/LevelProgress.h"
 #include "game/state/ModelInfo.h"
@@ -96,6 +99,20 @@ void GameController::start() {
 // --- the level --------------------------------------------------------------------------------
 
 bool GameController::createLevel(int position) {
+    // A generated level handed in to be played (or proven) in place of the catalogue's.
+    if (std::optional<std::string> made = generated::takeTemplateToPlay()) {
+        auto templ = engine::app().resources().templ(*made);
+        engine::LoadReport built;
+        Node* level = templ ? engine::instantiate(*templ, Background.get(), &built) : nullptr;
+        if (!level) {
+            engine::log::error("Generated level " + *made + " could not be built: " + built.text());
+            return false;
+        }
+        Cur_level = generated::kGeneratedModel;
+        if (Node* label = LevelLabel ? LevelLabel->node() : nullptr) label->setActive(false);
+        CurrentLevel = level;
+        return true;
+    }
     noteMissingCatalogue();
     const int count = LevelProgress::count();
     for (int k = 0; k < count; ++k) {

@@ -3,6 +3,7 @@
 #include "engine/core/node.h"
 #include "game/mechanics/DragSorting/DragSorting.h"
 #include "game/mechanics/DragSorting/DropSorting.h"
+#include "game/mechanics/DragSorting/SortingGenerator.h"
 
 namespace game {
 
@@ -15,6 +16,10 @@ class SortingLevels : public MarkedMechanic<DragSorting, DropSorting> {
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
     std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const override;
+    bool generates() const override { return true; }
+    std::string generate(const LevelAsk& ask, std::string& why) const override {
+        return generateSortingLevel(ask, why);
+    }
 };
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "game/mechanics/LevelPlay.h"
 #include "game/mechanics/Placing/DragManager.h"
 #include "game/mechanics/Placing/Dropitem.h"
+#include "game/mechanics/Placing/PlacingGenerator.h"
 #include "game/state/ModelInfo.h"
 
 namespace game {
@@ -22,6 +23,10 @@ class PlaceLevels : public Mechanic {
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
     std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const override;
+    bool generates() const override { return true; }
+    std::string generate(const LevelAsk& ask, std::string& why) const override {
+        return sequence_ ? generateSequenceLevel(ask, why) : generatePlacingLevel(ask, why);
+    }
 
   private:
     bool sequence_;
