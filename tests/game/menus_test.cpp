@@ -10,6 +10,7 @@
 #include "game/game_types.h"
 #include "game/menus/Home.h"
 #include "game/menus/LevelSelection.h"
+#include "game/state/LevelProgress.h"
 #include "support/game_fixture.h"
 
 using game::CellLook;
@@ -124,13 +125,14 @@ TEST_F(HomeGridTest, TheWheelGlidesTheGridAndOnlyOverIt) {
 }
 
 TEST_F(HomeGridTest, CellsFadeOutAtTheViewsEdgesAndTakeNoPressThere) {
+    const int last = game::LevelProgress::count() - 1;
     openGrid();
     auto group = [&](int i) { return content->child(i)->getComponent<engine::CanvasGroup>(); };
     // At the left end: the first columns fully seen, those past the right edge gone.
     EXPECT_FLOAT_EQ(group(0)->alpha, 1.f);
     EXPECT_TRUE(group(0)->blocksRaycasts);
-    EXPECT_FLOAT_EQ(group(33)->alpha, 0.f);
-    EXPECT_FALSE(group(33)->blocksRaycasts);
+    EXPECT_FLOAT_EQ(group(last)->alpha, 0.f);
+    EXPECT_FALSE(group(last)->blocksRaycasts);
     // Every cell drawn at all lies inside the panel's frame.
     const float frame = 1620.f / 2;  // half the panel's well, from its middle
     for (int i = 0; i < content->childCount(); ++i) {
@@ -141,7 +143,7 @@ TEST_F(HomeGridTest, CellsFadeOutAtTheViewsEdgesAndTakeNoPressThere) {
     scroll->setHorizontalNormalizedPosition(1);
     frames(1);
     EXPECT_FLOAT_EQ(group(0)->alpha, 0.f);
-    EXPECT_FLOAT_EQ(group(33)->alpha, 1.f);
+    EXPECT_FLOAT_EQ(group(last)->alpha, 1.f);
 }
 
 TEST_F(HomeGridTest, APanelOpenedAgainWhileItClosesStaysOpen) {

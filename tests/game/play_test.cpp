@@ -24,6 +24,7 @@
 #include "game/services/Toast.h"
 #include "game/services/appAds.h"
 #include "game/state/GlobalValues.h"
+#include "game/state/LevelProgress.h"
 #include "game/state/ModelsTrackingList.h"
 #include "game/state/SoundsManager.h"
 #include "support/game_fixture.h"
@@ -104,6 +105,7 @@ TEST_F(PlayTest, OnlyACountEqualToTheTotalCompletes) {
 }
 
 TEST_F(PlayTest, CompletionAdvancesTheCurrentLevelAsEachModeSays) {
+    const int n = game::LevelProgress::count();
     struct Case {
         const char* what;
         bool picked;
@@ -116,22 +118,22 @@ TEST_F(PlayTest, CompletionAdvancesTheCurrentLevelAsEachModeSays) {
     const Case cases[] = {
         {"normal play moves on by one", false, 0, 3, {}, 4, 0},
         {"normal play moves on even past a finished level", false, 0, 3, {3, 4}, 4, 0},
-        {"normal play wraps after the last position", false, 0, 33, {}, 0, 0},
+        {"normal play wraps after the last position", false, 0, n - 1, {}, 0, 0},
         {"picked: the next position, when ahead and not done", true, 9, 5, {}, 10, 10},
         {"picked: a done next position leaves it", true, 9, 5, {10}, 5, 10},
         {"picked: a position behind leaves it", true, 3, 5, {}, 5, 4},
         {"picked: completing the current one moves it", true, 5, 5, {}, 6, 6},
-        {"picked: the last wraps to 0 and never moves it", true, 33, 5, {}, 5, 0},
+        {"picked: the last wraps to 0 and never moves it", true, n - 1, 5, {}, 5, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (int p = 0; p < 34; ++p) eng().prefs().setInt("LevelCompleted" + std::to_string(p), 0);
+        for (int p = 0; p < n; ++p) eng().prefs().setInt("LevelCompleted" + std::to_string(p), 0);
         for (int p : c.done) eng().prefs().setInt("LevelCompleted" + std::to_string(p), 1);
         eng().prefs().setInt("RuduviZivur", c.stored);
         GlobalValues::isLevelSelected = c.picked;
         GlobalValues::CurLevelSelected = c.position;
         // Every position plays the test level, so the flags above stay apart from its own.
-        startGame(std::vector<std::int32_t>(34, kTestModel));
+        startGame(std::vector<std::int32_t>(n, kTestModel));
         ASSERT_TRUE(gc()->CurrentLevel);
         completeLevel();
         EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), c.expectStored);
@@ -188,46 +190,48 @@ TEST_F(PlayTest, CompletionSendsItsEventsAndOpensThePanelWithStarsInTurn) {
 // --- skip, leaving and interstitials ----------------------------------------------------------
 
 TEST_F(PlayTest, TheSkipSearchFindsTheNextUncompletedPosition) {
+    const int last = game::LevelProgress::count() - 1;
     startGame();
     TransitionEffect* t = te();
     auto flags = [&](int from, int to, int value) {
         for (int p = from; p <= to; ++p)
             eng().prefs().setInt("LevelCompleted" + std::to_string(p), value);
     };
-    flags(0, 33, 0);
-    flags(5, 33, 1);
+    flags(0, last, 0);
+    flags(5, last, 1);
     eng().prefs().setInt("RuduviZivur", 9);
     t->setLvl(5);
     EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 0) << "the first gap from the start";
     flags(0, 1, 1);
     t->setLvl(5);
     EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 2);
-    flags(0, 33, 1);
+    flags(0, last, 1);
     t->setLvl(5);
     EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 2) << "nothing left: kept";
-    flags(0, 33, 0);
+    flags(0, last, 0);
     t->setLvl(7);
     EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 7);
     // One past the last position is the first: never a number outside the catalogue.
     flags(0, 0, 1);
-    t->setLvl(34);
+    t->setLvl(last + 1);
     EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 1);
 }
 
 TEST_F(PlayTest, ARewardedSkipMovesOnWithoutMarkingTheLevel) {
+    const int n = game::LevelProgress::count();
     struct Case {
         bool picked;
         int position, stored;
         int expectStored, expectPicked;
     };
-    for (Case c : {Case{false, 0, 33, 0, 0}, Case{false, 0, 4, 5, 0}, Case{true, 5, 5, 5, 6},
+    for (Case c : {Case{false, 0, n - 1, 0, 0}, Case{false, 0, 4, 5, 0}, Case{true, 5, 5, 5, 6},
                    Case{true, 8, 5, 9, 9}}) {
         SCOPED_TRACE(std::to_string(c.picked) + " " + std::to_string(c.position));
-        for (int p = 0; p < 34; ++p) eng().prefs().setInt("LevelCompleted" + std::to_string(p), 0);
+        for (int p = 0; p < n; ++p) eng().prefs().setInt("LevelCompleted" + std::to_string(p), 0);
         eng().prefs().setInt("RuduviZivur", c.stored);
         GlobalValues::isLevelSelected = c.picked;
         GlobalValues::CurLevelSelected = c.position;
-        startGame(std::vector<std::int32_t>(34, kTestModel));
+        startGame(std::vector<std::int32_t>(n, kTestModel));
         int loads = eng().prefs().getInt("GameStartLevel");
         te()->Reward(false);
         EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), c.stored) << "no reward, no change";
@@ -291,10 +295,11 @@ TEST_F(PlayTest, InterstitialsFollowTheStoredCountsOnEveryWayOut) {
 }
 
 TEST_F(PlayTest, TheNextLevelShortcutNeverStoresAPositionPastTheCatalogue) {
+    const int last = game::LevelProgress::count() - 1;
     startGame();
-    eng().prefs().setInt("RuduviZivur", 32);
+    eng().prefs().setInt("RuduviZivur", last - 1);
     te()->loadnextTest();
-    EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 33);
+    EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), last);
     te()->loadnextTest();
     EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 0);
 }

@@ -185,17 +185,19 @@ TEST_F(StateTest, SwitchesFlipBackAndAStrayStoredValueCanStillBeSwitchedOff) {
 }
 
 TEST_F(StateTest, TamperedIndexKeysReadBackInRangeWithAWarning) {
+    const int n = game::LevelProgress::count();
+    ASSERT_GT(n, 1);
     struct Case {
         const char* key;
         int stored;
         int expected;
         bool warns;
     } cases[] = {
-        {"RuduviZivur", 33, 33, false},
-        {"RuduviZivur", 34, 0, true},  // the next-level shortcut
-        {"RuduviZivur", 57, 23, true},
-        {"RuduviZivur", -1, 33, true},
-        {"RuduviZivur", INT_MIN, ((INT_MIN % 34) + 34) % 34, true},
+        {"RuduviZivur", n - 1, n - 1, false},
+        {"RuduviZivur", n, 0, true},  // the next-level shortcut
+        {"RuduviZivur", n + 23, 23 % n, true},
+        {"RuduviZivur", -1, n - 1, true},
+        {"RuduviZivur", INT_MIN, ((INT_MIN % n) + n) % n, true},
         {"RotationLevel", 5, 5, false},
         {"RotationLevel", 6, 0, true},
         {"RotationLevel", -7, 5, true},
@@ -251,12 +253,14 @@ TEST_F(StateTest, GameStartLevelCountsUpAndSaturates) {
 // --- game-wide values ----------------------------------------------------------------------
 
 TEST_F(StateTest, StaticsStartAtTheirInitialValuesAndResetFromTheDriver) {
+    const int n = game::Catalogue::authoredLevels();
+    ASSERT_NE(n, 20) << "the value written below must differ from the initial one";
     EXPECT_FALSE(GlobalValues::isRunObjectsCreated);
     EXPECT_TRUE(GlobalValues::appUrls.empty());
     EXPECT_FALSE(GlobalValues::isLevelSelected);
     EXPECT_EQ(GlobalValues::CurLevelSelected, 0);
     EXPECT_TRUE(GlobalValues::ShowRatePnl);
-    EXPECT_EQ(GlobalValues::LeftPuzzleModels, 34);
+    EXPECT_EQ(GlobalValues::LeftPuzzleModels, n);
 
     ModelsTrackingList* list = catalogueWith(Json::array({{{"TotalModels", Json::array({0})}}}));
     ASSERT_TRUE(ModelsTrackingList::instance);
@@ -295,7 +299,7 @@ TEST_F(StateTest, StaticsStartAtTheirInitialValuesAndResetFromTheDriver) {
     EXPECT_FALSE(GlobalValues::isLevelSelected);
     EXPECT_EQ(GlobalValues::CurLevelSelected, 0);
     EXPECT_TRUE(GlobalValues::ShowRatePnl);
-    EXPECT_EQ(GlobalValues::LeftPuzzleModels, 34);
+    EXPECT_EQ(GlobalValues::LeftPuzzleModels, n);
     EXPECT_FALSE(ModelsTrackingList::instance);
     EXPECT_TRUE(inst->get(engine::WriteContext{}).is_null());
     EXPECT_NE(r.findStatic("SoundsManager.controller"), nullptr);
@@ -393,27 +397,26 @@ TEST_F(StateTest, DefaultCatalogueMapsEveryPositionToItsOwnModelNumber) {
     auto* list = n->addComponent<ModelsTrackingList>();
     EXPECT_EQ(ModelsTrackingList::instance.get(), list) << "set when its object is created";
     ASSERT_EQ(list->TotalCategories.size(), 1u);
-    ASSERT_EQ(list->catalogue().size(), 34u);
-    for (int p = 0; p < 34; ++p) EXPECT_EQ(list->modelNumber(p), p);
+    const int count = game::Catalogue::authoredLevels();
+    ASSERT_EQ(list->catalogue().size(), static_cast<std::size_t>(count));
+    for (int p = 0; p < count; ++p) EXPECT_EQ(list->modelNumber(p), p);
     // Model numbers name completion flags, which the next-level searches read by position.
     Prefs::setLevelCompleted(list->modelNumber(9));
     EXPECT_EQ(Prefs::LevelCompleted(9), 1);
 }
 
 TEST_F(StateTest, PositionsOutsideTheCatalogueWrapIntoItWithAWarning) {
-    ModelsTrackingList* list =
-        catalogueWith(Json::array({{{"TotalModels", [] {
-                                         Json a = Json::array();
-                                         for (int p = 0; p < 40; ++p)
-                                             a.push_back(100 + p);  // longer than the playable 34
-                                         return a;
-                                     }()}}}));
+    const int n = game::LevelProgress::count();
+    const int lastModel = 100 + n - 1;
+    Json models = Json::array();
+    for (int p = 0; p < n + 6; ++p) models.push_back(100 + p);  // longer than the playable n
+    ModelsTrackingList* list = catalogueWith(Json::array({{{"TotalModels", models}}}));
     ASSERT_NE(list, nullptr);
     struct Case {
         int position, model;
         bool warns;
-    } cases[] = {{0, 100, false}, {33, 133, false}, {34, 100, true},
-                 {35, 101, true}, {-1, 133, true},  {1000, 100 + 1000 % 34, true}};
+    } cases[] = {{0, 100, false},    {n - 1, lastModel, false}, {n, 100, true},
+                 {n + 1, 101, true}, {-1, lastModel, true},     {1000, 100 + 1000 % n, true}};
     for (auto& c : cases) {
         engine::log::Capture log;
         EXPECT_EQ(list->modelNumber(c.position), c.model) << c.position;
@@ -424,31 +427,33 @@ TEST_F(StateTest, PositionsOutsideTheCatalogueWrapIntoItWithAWarning) {
     store().setInt("RuduviZivur", 1 << 30);
     int model = list->modelNumber(Prefs::RuduviZivur());
     EXPECT_GE(model, 100);
-    EXPECT_LE(model, 133) << "entries past position 33 are never read";
+    EXPECT_LE(model, lastModel) << "entries past the last position are never read";
 }
 
 TEST_F(StateTest, AShortCatalogueIsReportedAndItsMissingPositionsHaveNoLevel) {
+    const int n = game::LevelProgress::count();
     engine::log::Capture log;
     ModelsTrackingList* list =
         catalogueWith(Json::array({{{"TotalModels", Json::array({4, 5, 4})}}, Json::object()}));
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(log.contains("category 0 lists 3 model numbers, 34 are needed"));
+    EXPECT_TRUE(
+        log.contains("category 0 lists 3 model numbers, " + std::to_string(n) + " are needed"));
     EXPECT_TRUE(log.contains("model 4 appears twice"));
     EXPECT_EQ(list->modelNumber(2), 4);
     EXPECT_EQ(list->modelNumber(3), ModelsTrackingList::kNoModel);
-    EXPECT_EQ(list->modelNumber(33), ModelsTrackingList::kNoModel);
+    EXPECT_EQ(list->modelNumber(n - 1), ModelsTrackingList::kNoModel);
     EXPECT_FALSE(list->isAuthored(3));
     EXPECT_NE(list->levelProblem(3).find("position 3 has no level"), std::string::npos);
 
     list->TotalCategories.clear();
     EXPECT_TRUE(list->catalogue().empty());
     EXPECT_EQ(list->modelNumber(0), ModelsTrackingList::kNoModel);
-    EXPECT_EQ(list->unauthoredPositions().size(), 34u);
+    EXPECT_EQ(list->unauthoredPositions().size(), static_cast<std::size_t>(n));
 }
 
 TEST_F(StateTest, UnauthoredLevelsAreReportedByPositionModelAndFile) {
     Json models = Json::array({9001, 9000});
-    for (int p = 2; p < 34; ++p) models.push_back(9001);
+    for (int p = 2; p < game::LevelProgress::count(); ++p) models.push_back(9001);
     ModelsTrackingList* list = catalogueWith(Json::array({{{"TotalModels", models}}}));
     ASSERT_NE(list, nullptr);
 
@@ -865,21 +870,22 @@ TEST_F(StateTest, BestStarsAreKeptPerModelNumberAndReadBackInRange) {
 TEST_F(StateTest, TheNextUncompletedLevelKeepsTheSkipSearchRule) {
     namespace LP = game::LevelProgress;
     using P = game::CataloguePosition;
+    const int n = LP::count();
     EXPECT_EQ(LP::nextUncompleted(P{5}), P{5});
-    EXPECT_EQ(LP::nextUncompleted(P{34}), P{0}) << "one past the last is the first";
+    EXPECT_EQ(LP::nextUncompleted(P{n}), P{0}) << "one past the last is the first";
     store().setInt("LevelCompleted5", 1);
     store().setInt("LevelCompleted6", 2);  // a stray value counts as done only after the start
     EXPECT_EQ(LP::nextUncompleted(P{5}), P{7});
     EXPECT_EQ(LP::nextUncompleted(P{6}), P{6});
-    for (int p = 0; p < 34; ++p) store().setInt("LevelCompleted" + std::to_string(p), 1);
+    for (int p = 0; p < n; ++p) store().setInt("LevelCompleted" + std::to_string(p), 1);
     store().setInt("LevelCompleted2", 0);
-    EXPECT_EQ(LP::nextUncompleted(P{30}), P{2}) << "the search wraps to the earlier levels";
+    EXPECT_EQ(LP::nextUncompleted(P{n - 4}), P{2}) << "the search wraps to the earlier levels";
     store().setInt("LevelCompleted2", 1);
-    EXPECT_EQ(LP::nextUncompleted(P{30}), std::nullopt);
+    EXPECT_EQ(LP::nextUncompleted(P{n - 4}), std::nullopt);
 
     LP::setCurrent(P{-1});
-    EXPECT_EQ(LP::current(), P{33});
-    EXPECT_EQ(store().getInt("RuduviZivur", -1), 33);
+    EXPECT_EQ(LP::current(), P{n - 1});
+    EXPECT_EQ(store().getInt("RuduviZivur", -1), n - 1);
     EXPECT_EQ(LP::modelAt(P{7}), game::ModelNumber{7});
 }
 
