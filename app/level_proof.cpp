@@ -36,10 +36,24 @@ constexpr const char* kProofPath = "Generated/proof";
 
 // The level checker's answer on the template at `path`, built as the game scene builds it (on
 // the background of a full-screen canvas): empty when it has no error.
+// Canvases laid out for the screen's shape: a level for a phone held upright is played on an
+// upright canvas.
+void shapeCanvases(engine::Engine& eng) {
+    glm::ivec2 screen = eng.screenSize();
+    if (screen.y <= screen.x) return;
+    eng.forEachNode([](engine::Node& n) {
+        if (auto* c = n.getComponent<engine::Canvas>()) {
+            c->referenceResolution = {1080, 1920};
+            c->refresh();
+        }
+    });
+}
+
 std::string checked(engine::Engine& eng, const std::string& path) {
     eng.setScene(std::make_unique<engine::Scene>("Check"));
     engine::Node* canvas = eng.scene().createRoot("Canvas");
     canvas->addComponent<engine::Canvas>();
+    shapeCanvases(eng);
     engine::Node* background = canvas->addChild("Background");
     background->setAnchors({0, 0}, {1, 1});
     background->setSizeDelta({0, 0});
@@ -105,10 +119,12 @@ bool LevelProver::prove(const std::string& levelText, std::string& why) {
         game::generated::playTemplate(kProofPath);
         game::GlobalValues::isLevelSelected = true;
         std::string error = eng_->loadSceneNow("DiveriZevo");
-        if (!error.empty())
+        if (!error.empty()) {
             outcome.why = "the game scene did not load: " + error;
-        else
+        } else {
+            shapeCanvases(*eng_);
             outcome = bot::playLevel(*eng_);
+        }
     }
     game::generated::takeTemplateToPlay();
     // The next proof starts from an empty scene, with nothing of this one left running.
@@ -231,7 +247,8 @@ int autoplayGenerated(const LaunchOptions& opts) {
             game::LevelAsk ask;
             ask.seed = std::uint64_t(i);
             ask.difficulty = game::kMinDifficulty + i % game::kMaxDifficulty;
-            ask.shape = game::LevelShape::Landscape;
+            // Every other seed is laid out for a phone held upright.
+            ask.shape = i % 2 ? game::LevelShape::Portrait : game::LevelShape::Landscape;
             std::string why;
             // Each seed is proven on its own: a seed whose level does not hold counts as failed
             // here, though the game would move on to the next seed.

@@ -28,10 +28,16 @@ glm::vec2 inFreeArea(glm::vec2 centre) {
             hold(centre.y, kFreeAreaLow.y, kFreeAreaHigh.y)};
 }
 
+glm::vec2 inFreeArea(glm::vec2 centre, glm::vec2 canvasSize) {
+    if (canvasSize.y <= canvasSize.x) return inFreeArea(centre);
+    return {hold(centre.x, kUprightFreeAreaLow.x, kUprightFreeAreaHigh.x),
+            hold(centre.y, kUprightFreeAreaLow.y, kUprightFreeAreaHigh.y)};
+}
+
 void keepInFreeArea(engine::Node& item, const engine::Node& canvas) {
     glm::vec3 world = item.position();
     glm::vec2 local(canvas.inverseTransformPoint(world));
-    glm::vec2 kept = inFreeArea(local);
+    glm::vec2 kept = inFreeArea(local, canvas.size());
     if (kept == local) return;
     glm::vec3 to = canvas.transformPoint(glm::vec3(kept, 0));
     to.z = world.z;
@@ -79,7 +85,8 @@ bool dragInCanvas(engine::Node& item, engine::Node& canvas, glm::vec2 screen,
                   std::int32_t bottomOffset) {
     glm::vec2 p;
     if (!engine::screenPointToLocalPoint(canvas, screen, camera, p)) return false;
-    glm::vec2 at = inFreeArea(inCanvas(p, pointerOffset, canvas.size(), object, bottomOffset));
+    glm::vec2 at =
+        inFreeArea(inCanvas(p, pointerOffset, canvas.size(), object, bottomOffset), canvas.size());
     // The canvas point, placed through the world, so a level whose parents do not line up
     // with the canvas (still sliding in, say) moves the item under the finger all the same.
     glm::vec3 world = canvas.transformPoint(glm::vec3(at, 0));

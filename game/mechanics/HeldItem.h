@@ -35,8 +35,15 @@ glm::vec2 inCanvas(glm::vec2 p, glm::vec2 pointerOffset, glm::vec2 canvas, glm::
 inline constexpr glm::vec2 kFreeAreaLow{-680, -415};
 inline constexpr glm::vec2 kFreeAreaHigh{680, 330};
 
-// A held item's centre `centre` (canvas units from the canvas's centre) kept inside the free area.
+// On a canvas taller than wide (a phone held upright) the top bar and the banner take the ends
+// of the taller canvas.
+inline constexpr glm::vec2 kUprightFreeAreaLow{-440, -760};
+inline constexpr glm::vec2 kUprightFreeAreaHigh{440, 640};
+
+// A held item's centre `centre` (canvas units from the canvas's centre) kept inside the free area
+// of a landscape canvas, or of a canvas of size `canvasSize`.
 glm::vec2 inFreeArea(glm::vec2 centre);
+glm::vec2 inFreeArea(glm::vec2 centre, glm::vec2 canvasSize);
 // Moves the item so that its centre lies inside the free area of the canvas node `canvas`.
 void keepInFreeArea(engine::Node& item, const engine::Node& canvas);
 

@@ -37,7 +37,7 @@ void checkStart(engine::Node& item, LevelCheck& out) {
     const engine::Node* canvas = &out.level;
     while (canvas->parent()) canvas = canvas->parent();
     const glm::vec2 at(canvas->inverseTransformPoint(item.position()));
-    if (held::inFreeArea(at) != at)
+    if (held::inFreeArea(at, canvas->size()) != at)
         out.error("item " + out.where(item) + " starts at (" + std::to_string(int(at.x)) + ", " +
                   std::to_string(int(at.y)) +
                   ") from the canvas's centre, outside the area items may be held in");

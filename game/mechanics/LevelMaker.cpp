@@ -55,7 +55,8 @@ Box playArea(LevelShape shape) {
     // Whole boxes lie inside the area where held items' centres are kept, so every item starts
     // where it can be taken. Upright, the top bar and the banner take the ends of a taller canvas.
     glm::ivec2 low(held::kFreeAreaLow), high(held::kFreeAreaHigh);
-    if (shape == LevelShape::Portrait) low = {-440, -760}, high = {440, 640};
+    if (shape == LevelShape::Portrait)
+        low = glm::ivec2(held::kUprightFreeAreaLow), high = glm::ivec2(held::kUprightFreeAreaHigh);
     return {(low + high) / 2, high - low};
 }
 

@@ -40,10 +40,11 @@ std::string generateContainerLevel(const LevelAsk& ask, std::string& why) {
     Box area = playArea(ask.shape);
     int perRow = upright ? 2 : 4;
     int jarRows = (jars + perRow - 1) / perRow;
-    int rowsHeight = jarRows * (vessel.size.y + 60) - 60;
+    const int jarGap = jars >= 4 ? 80 : upright ? 120 : 150;
+    int rowsHeight = jarRows * (vessel.size.y + jarGap) - jarGap;
     // The jars' lids (and their labels) stay clear of the top bar.
     Box band{{area.centre.x, area.high().y - 60 - rowsHeight / 2}, {area.size.x, rowsHeight}};
-    auto spots = rows(band, vessel.size, jars, perRow, jars >= 4 ? 80 : upright ? 120 : 150);
+    auto spots = rows(band, vessel.size, jars, perRow, jarGap);
     if (!spots) {
         why = "the jars do not fit";
         return {};

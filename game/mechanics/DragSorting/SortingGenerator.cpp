@@ -24,8 +24,10 @@ std::string generateSortingLevel(const LevelAsk& ask, std::string& why) {
     const int d = ask.difficulty;
     int kinds = std::clamp(2 + (d - 1) / 3, 2, 4);  // 2 bins at 1-3, 3 at 4-6, 4 at 7-10
     int perKind = d >= 6 ? 3 : 2;
-    // A landscape table holds about nine items beside four bins.
-    if (ask.shape == LevelShape::Landscape && kinds * perKind > 9) perKind = 2;
+    // A table holds about nine items beside the bins.
+    if (kinds * perKind > 9) perKind = 2;
+    // Upright, three bins take two rows and leave room for two items a bin.
+    if (ask.shape == LevelShape::Portrait && kinds >= 3) perKind = 2;
 
     // Look-alikes from difficulty 5: every kind from one family that has enough of them.
     std::vector<const ArtPiece*> pool;
@@ -47,12 +49,13 @@ std::string generateSortingLevel(const LevelAsk& ask, std::string& why) {
     // Bins along the top, side by side (two a row upright), items scattered in what is left.
     int perRow = ask.shape == LevelShape::Portrait ? 2 : 4;
     int binRows = (kinds + perRow - 1) / perRow;
-    int binsHeight = binRows * kBinSize.y + (binRows - 1) * 30;
+    const int binGap = kinds >= 4 ? 0 : 40;
+    int binsHeight = binRows * kBinSize.y + (binRows - 1) * binGap;
     // Landscape, the bins rise into the band between the top corners' buttons, leaving two rows
     // of room below them.
     int binsTop = ask.shape == LevelShape::Portrait ? area.high().y : area.high().y + 80;
     Box binBand{{area.centre.x, binsTop - binsHeight / 2}, {area.size.x, binsHeight}};
-    auto bins = rows(binBand, kBinSize, kinds, perRow, kinds >= 4 ? 0 : 40);
+    auto bins = rows(binBand, kBinSize, kinds, perRow, binGap);
     if (!bins) {
         why = "the bins do not fit";
         return {};

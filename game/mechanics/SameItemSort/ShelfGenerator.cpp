@@ -24,10 +24,7 @@ LevelJson sweetNode(const ArtPiece& sweet, glm::ivec2 at, bool onShelf, int tilt
 }  // namespace
 
 std::string generateShelfLevel(const LevelAsk& ask, std::string& why) {
-    if (ask.shape == LevelShape::Portrait) {
-        why = "shelf levels are laid out on a landscape table only";
-        return {};
-    }
+    const bool upright = ask.shape == LevelShape::Portrait;
     SeedRandom rng(ask.seed);
     const int d = ask.difficulty;
     std::vector<const ArtPiece*> kinds = piecesOf(ArtFamily::Sweets);
@@ -63,16 +60,24 @@ std::string generateShelfLevel(const LevelAsk& ask, std::string& why) {
         }
     }
 
-    // Two shelves a row; the counter below them.
-    int rowCount = (shelves + 1) / 2;
+    // Two shelves a row (one upright, the counter narrower); the counter below them.
     std::vector<glm::ivec2> at;
-    for (int s = 0; s < shelves; ++s) {
-        int row = s / 2, inRow = std::min(2, shelves - row * 2);
-        int x = inRow == 1 ? 0 : (s % 2 ? 300 : -300);
-        int y = rowCount == 1 ? 130 : (row == 0 ? 230 : -10);
-        at.emplace_back(x, y);
+    int counterY = 0;
+    glm::ivec2 counterSize(1300, 200);
+    if (upright) {
+        for (int s = 0; s < shelves; ++s) at.emplace_back(0, 560 - s * 250);
+        counterY = 560 - shelves * 250 - 40;
+        counterSize.x = 860;
+    } else {
+        int rowCount = (shelves + 1) / 2;
+        for (int s = 0; s < shelves; ++s) {
+            int row = s / 2, inRow = std::min(2, shelves - row * 2);
+            int x = inRow == 1 ? 0 : (s % 2 ? 300 : -300);
+            int y = rowCount == 1 ? 130 : (row == 0 ? 230 : -10);
+            at.emplace_back(x, y);
+        }
+        counterY = rowCount == 1 ? -230 : -300;
     }
-    int counterY = rowCount == 1 ? -230 : -300;
 
     LevelJson wall = LevelJson::array();
     for (int s = 0; s < shelves; ++s) {
@@ -93,14 +98,15 @@ std::string generateShelfLevel(const LevelAsk& ask, std::string& why) {
     }
     // The waiting sweets spread along the counter.
     LevelJson waitingSweets = LevelJson::array();
-    std::vector<int> xs = {-460, -150, 150, 460};
+    std::vector<int> xs =
+        upright ? std::vector<int>{-300, -100, 100, 300} : std::vector<int>{-460, -150, 150, 460};
     rng.shuffle(xs);
     for (std::size_t i = 0; i < counter.size(); ++i)
         waitingSweets.push_back(
             sweetNode(*counter[i], {xs[i] + rng.between(-40, 40), 0}, false, rng.between(-16, 16)));
     LevelJson children = LevelJson::array(
         {groupNode("Shelves", LevelJson::array({groupNode("Wall", std::move(wall))})),
-         levelNode("Item Container", {{0, counterY}, {1300, 200}},
+         levelNode("Item Container", {{0, counterY}, counterSize},
                    LevelJson::array({imageOf("shelves/tray", false)}), std::move(waitingSweets))});
     return writeLevel(levelRoot("Shelves " + std::to_string(ask.seed), ask.shape, "Placing",
                                 {{"isReference", false}}, std::move(children)));

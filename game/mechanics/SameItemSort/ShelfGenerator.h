@@ -1,7 +1,7 @@
 // New shelf levels: a shelf a kind of sweet, three cubbies each, the sweets mixed over them and
 // one or two waiting on the green counter (a cubby free for each). Harder levels have more
-// shelves and more sweets to move. Shelves are laid out on a landscape table only: the counter
-// is wider than a phone held upright.
+// shelves and more sweets to move. Upright, the shelves stand one above another over a
+// narrower counter.
 #pragma once
 
 #include <string>

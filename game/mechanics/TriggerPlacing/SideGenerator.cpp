@@ -10,7 +10,8 @@ std::string generateSideLevel(const LevelAsk& ask, std::string& why) {
     SeedRandom rng(ask.seed);
     const int d = ask.difficulty;
     const bool upright = ask.shape == LevelShape::Portrait;
-    int count = std::clamp(2 + d / 2, 3, 6);
+    // Upright, the table stands on end and holds fewer things.
+    int count = std::clamp(2 + d / 2, 3, upright ? 4 : 6);
     std::vector<const ArtPiece*> pool;
     for (const ArtPiece& p : itemArt())
         if (p.family != ArtFamily::Sweets) pool.push_back(&p);
@@ -21,7 +22,7 @@ std::string generateSideLevel(const LevelAsk& ask, std::string& why) {
     const glm::ivec2 tableSize(900, 620);
     const int tableTurn = upright ? 90 : 0;
     const glm::ivec2 tableBox = upright ? glm::ivec2(620, 900) : tableSize;
-    const int zoneX = upright ? 420 : 640;
+    const int zoneX = upright ? 440 : 640;
     const int y = upright ? -40 : -20;
     LevelJson children = LevelJson::array();
     for (const char* side : {"Left", "Right"}) {
@@ -37,7 +38,7 @@ std::string generateSideLevel(const LevelAsk& ask, std::string& why) {
                                  LevelJson::array(), tableTurn));
 
     // Things lie wholly on the table, clear of its edge.
-    Box top{{0, y}, tableBox - 60};
+    Box top{{0, y}, tableBox - (upright ? 90 : 60)};
     std::vector<glm::ivec2> sizes;
     for (const ArtPiece* p : pool) sizes.push_back(p->size + 16);
     auto spots = looseSpots(rng, ask.shape, top, sizes, d >= 7 ? 8 : 20);
