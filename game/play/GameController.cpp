@@ -14,6 +14,7 @@
 #include "engine/tween/tween_service.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/mechanics/LevelChecks.h"
 #include "game/play/Celebration.h"
 #include "game/play/TransitionEffect.h"
 #include "game/services/Toast.h"
@@ -48,13 +49,7 @@ void noteMissingCatalogue() {
 }  // namespace
 
 GameController* GameController::find() {
-    if (engine::Camera* cam = engine::Camera::main())
-        if (auto* gc = cam->node()->getComponent<GameController>()) return gc;
-    GameController* found = nullptr;
-    engine::app().scene().forEachNode([&](Node& n) {
-        if (!found) found = n.getComponent<GameController>();
-    });
-    return found;
+    return dynamic_cast<GameController*>(LevelPlay::find());
 }
 
 std::string GameController::levelLabel(int position) {
@@ -206,7 +201,7 @@ void GameController::Lvl_initialization() {
 
 void GameController::itemsAnimation() {
     if (!modelInfo || !modelInfo->isscaling) return;
-    Node* groups = modelInfo->isSecondObj ? LevelReference.get() : ChildReference.get();
+    Node* groups = CurrentLevel ? popInRoot(*CurrentLevel) : nullptr;
     if (!groups) return;
     auto& tweens = engine::app().tweens();
     for (auto& group : groups->children())

@@ -9,20 +9,20 @@
 #include "engine/ui/image.h"
 #include "game/mechanics/ButtonCleaning/ButtonCleaning.h"
 #include "game/mechanics/DragSorting/DragSorting.h"
-#include "game/play/GameController.h"
+#include "game/mechanics/LevelPlay.h"
 #include "game/state/SoundsManager.h"
 
 namespace game {
 
 void ButtonScript::awake() {
     img = node()->getComponent<engine::Image>();
-    gameController = GameController::find();
+    gameController = LevelPlay::find();
 }
 
 ButtonCleaning* ButtonScript::stages() {
     // The level object carries it; the controller names that object only once it is built.
     if (!buttonCleaning) {
-        GameController* gc = gameController.get();
+        LevelPlay* gc = gameController.get();
         engine::Node* level = gc ? gc->CurrentLevel.get() : nullptr;
         buttonCleaning = level ? level->getComponent<ButtonCleaning>() : nullptr;
         if (!buttonCleaning) buttonCleaning = node()->getComponentInParent<ButtonCleaning>();
@@ -60,7 +60,7 @@ void ButtonScript::onPointerEnter(engine::PointerEventData& e) {
         isCompleted = true;
         if (SoundsManager* s = SoundsManager::controller.get()) s->DropSound();
         if (!tweens.isTweening(*node())) tweens.punchScale(*node(), glm::vec3(0.12f), 0.4f);
-        if (GameController* gc = gameController.get()) gc->setSetObjs(gc->getSetObjs() + 1);
+        if (LevelPlay* gc = gameController.get()) gc->setSetObjs(gc->getSetObjs() + 1);
     }
 }
 

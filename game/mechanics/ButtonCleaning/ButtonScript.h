@@ -23,13 +23,13 @@ class Node;
 namespace game {
 
 class ButtonCleaning;
-class GameController;
+class LevelPlay;
 
 class ButtonScript : public engine::Behaviour, public engine::PointerEnterHandler {
   public:
     std::int32_t index = 1;  // the stage shown at the next entry
     engine::Handle<engine::Image> img;
-    engine::Handle<GameController> gameController;
+    engine::Handle<LevelPlay> gameController;
     engine::Handle<ButtonCleaning> buttonCleaning;
     bool isCompleted = false;
     bool isDragging = false;  // whether the tool was dragged at the last entry

@@ -15,14 +15,14 @@
 
 namespace game {
 
-class GameController;
+class LevelPlay;
 
 inline constexpr const char* kPlacedName = "Placed";
 
 class DropSorting : public engine::Behaviour, public engine::DropHandler {
   public:
     bool isTrancsperancy = false;  // setting: drops land only where the alpha is at least 0.5
-    engine::Handle<GameController> gameController;
+    engine::Handle<LevelPlay> gameController;
 
     void awake() override;
     void onDrop(engine::PointerEventData& e) override;

@@ -21,7 +21,7 @@ class CanvasGroup;
 
 namespace game {
 
-class GameController;
+class LevelPlay;
 
 inline constexpr const char* kRightZone = "Right";
 inline constexpr const char* kLeftZone = "Left";
@@ -34,7 +34,7 @@ class Testingtrigger : public engine::Behaviour,
                        public engine::EndDragHandler {
   public:
     engine::Handle<engine::CanvasGroup> canvasGroup;
-    engine::Handle<GameController> gameController;
+    engine::Handle<LevelPlay> gameController;
     std::int32_t SiblingIndex = 0;  // its place in the drawing order at the last press
     bool isTriggered = false;       // has touched a zone and been counted
 
