@@ -285,15 +285,7 @@ void GameController::Completed() {
     LevelProgress::markCompleted(ModelNumber{Cur_level});
     LevelProgress::recordStars(ModelNumber{Cur_level}, earned);
 
-    if (!GlobalValues::isLevelSelected) {
-        SetLevelPref(LevelProgress::current().value + 1);
-    } else {
-        CataloguePosition n = LevelProgress::wrap(std::int64_t(GlobalValues::CurLevelSelected) + 1);
-        GlobalValues::CurLevelSelected = n.value;
-        if (LevelProgress::current() < n &&
-            LevelProgress::completionFlag(LevelProgress::underPositionNumber(n)) == 0)
-            SetLevelPref(n.value);
-    }
+    LevelProgress::afterCompletion();
 }
 
 void GameController::showCompletion() {

@@ -36,8 +36,7 @@ ButtonCleaning* ButtonScript::stages() {
 int ButtonScript::entriesLeft() {
     if (isCompleted) return 0;
     ButtonCleaning* b = stages();
-    int n = b ? int(b->changingSprites.size()) : 0;
-    return std::max(0, n - index) + 1;
+    return buttons::entriesLeft(index, b ? int(b->changingSprites.size()) : 0, isCompleted);
 }
 
 void ButtonScript::onPointerEnter(engine::PointerEventData& e) {
@@ -53,10 +52,11 @@ void ButtonScript::onPointerEnter(engine::PointerEventData& e) {
     tweens.shakeRotation(*held, glm::vec3(q.x, q.y, q.z + 10.f), 0.25f);
     ButtonCleaning* b = stages();
     int n = b ? int(b->changingSprites.size()) : 0;
-    if (index < n) {
+    const buttons::Entry what = buttons::entry(index, n, isCompleted);
+    if (what == buttons::Entry::NextStage) {
         if (engine::Image* image = img.get()) image->sprite = b->changingSprites[index];
         ++index;
-    } else if (!isCompleted) {
+    } else if (what == buttons::Entry::Counted) {
         isCompleted = true;
         if (SoundsManager* s = SoundsManager::controller.get()) s->DropSound();
         if (!tweens.isTweening(*node())) tweens.punchScale(*node(), glm::vec3(0.12f), 0.4f);

@@ -8,6 +8,7 @@
 // stage 2 at its first entry, so every entry shows.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -24,6 +25,26 @@ namespace game {
 
 class ButtonCleaning;
 class LevelPlay;
+
+namespace buttons {
+
+// What one entry of the dragged tool does to a button about to show stage `index` of its
+// `stages` pictures.
+enum class Entry {
+    NextStage,  // the next, cleaner picture shows
+    Counted,    // it shows the cleanest already: counted, once
+    Nothing,    // counted before
+};
+inline Entry entry(int index, int stages, bool completed) {
+    if (index < stages) return Entry::NextStage;
+    return completed ? Entry::Nothing : Entry::Counted;
+}
+// Entries of the dragged tool still needed to count it.
+inline int entriesLeft(int index, int stages, bool completed) {
+    return completed ? 0 : std::max(0, stages - index) + 1;
+}
+
+}  // namespace buttons
 
 class ButtonScript : public engine::Behaviour, public engine::PointerEnterHandler {
   public:

@@ -21,7 +21,7 @@ void DropSorting::onDrop(engine::PointerEventData& e) {
 }
 
 void DropSorting::take(engine::Node& item) {
-    if (item.name() != name()) return;
+    if (!sorting::binTakes(name(), item.name())) return;
     auto* drag = item.getComponent<DragSorting>();
     if (!drag) return;
     if (SoundsManager* s = SoundsManager::controller.get()) s->DropSound();

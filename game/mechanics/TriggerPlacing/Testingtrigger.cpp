@@ -44,8 +44,7 @@ void Testingtrigger::onEndDrag(engine::PointerEventData&) {
 }
 
 void Testingtrigger::onTriggerEnter2D(engine::Collider2D& other) {
-    const std::string& zone = other.node()->name();
-    if (isTriggered || (zone != kRightZone && zone != kLeftZone)) return;
+    if (!sides::counts(other.node()->name(), isTriggered)) return;
     isTriggered = true;
     if (SoundsManager* s = SoundsManager::controller.get()) s->DropSound();
     if (LevelPlay* gc = gameController.get()) {

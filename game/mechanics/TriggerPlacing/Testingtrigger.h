@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -25,6 +26,16 @@ class LevelPlay;
 
 inline constexpr const char* kRightZone = "Right";
 inline constexpr const char* kLeftZone = "Left";
+
+namespace sides {
+
+// Whether the item's touch of the trigger named `zone` counts it: a zone named exactly "Right"
+// or "Left", at the item's first such touch (`counted`: it has been counted before).
+inline bool counts(std::string_view zone, bool counted) {
+    return !counted && (zone == kRightZone || zone == kLeftZone);
+}
+
+}  // namespace sides
 
 class Testingtrigger : public engine::Behaviour,
                        public engine::PointerDownHandler,
