@@ -36,7 +36,7 @@ struct Gesture {
     int pointer = 0;  // the pointer id: 0 is the mouse or the first finger
 
     Gesture& then(const Gesture& next);  // appends `next`'s events
-    Gesture& rest(int frames);           // more frames after the last event
+    Gesture& rest(int frames);           // more frames after the last event (none: no-op)
     int frames() const;                  // the frames playing it takes
 };
 
