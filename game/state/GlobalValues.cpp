@@ -8,6 +8,7 @@
 #include "engine/store/preference_store.h"
 #include "game/game_types.h"
 #include "game/state/Catalogue.h"
+#include "game/state/LevelProgress.h"
 
 namespace game {
 
@@ -117,7 +118,7 @@ void setFloat(std::string_view key, float value) {
 }
 
 int RuduviZivur() {
-    return readIndex(PrefKey::RuduviZivur, GlobalValues::LeftPuzzleModels);
+    return readIndex(PrefKey::RuduviZivur, LevelProgress::count());
 }
 void setRuduviZivur(int position) {
     setInt(PrefKey::RuduviZivur, position);

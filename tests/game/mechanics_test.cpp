@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 
 #include <nlohmann/json.hpp>
 
@@ -762,6 +765,33 @@ TEST_F(MechanicsTest, EveryLevelOfTheCatalogueIsPlayedByExactlyOneMechanic) {
         for (const game::Mechanic* m : game::mechanics()) playing += m->plays(*built);
         EXPECT_EQ(playing, 1) << "model " << model;
     }
+}
+
+// --- the seam ------------------------------------------------------------------------------------
+
+// A mechanic reaches the level only through LevelPlay: nothing in game/mechanics/ includes the
+// controller's folder (game/play/) or any other but the game's state.
+TEST(MechanicSeam, MechanicsIncludeOnlyTheirOwnFolderTheSeamAndTheGameState) {
+    namespace fs = std::filesystem;
+    const std::regex include(R"re(^\s*#\s*include\s+"(game/[^"]+)")re");
+    const fs::path root = fs::path(NEATLY_TEST_DIR).parent_path() / "game" / "mechanics";
+    ASSERT_TRUE(fs::is_directory(root));
+    int files = 0;
+    for (auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            std::smatch m;
+            if (!std::regex_search(line, m, include)) continue;
+            const std::string to = m[1].str();
+            EXPECT_TRUE(to.rfind("game/mechanics/", 0) == 0 || to.rfind("game/state/", 0) == 0 ||
+                        to == "game/game_types.h")
+                << entry.path().lexically_relative(root) << " includes " << to;
+        }
+    }
+    EXPECT_GT(files, 40);
 }
 
 // --- sorting, buttons, side zones ----------------------------------------------------------------
