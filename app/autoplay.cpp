@@ -10,7 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/input/event_system.h"
-#include "engine/input/input.h"
+#include "engine/input/gestures.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/canvas_group.h"
 #include "game/mechanics/LevelChecks.h"
@@ -28,12 +28,6 @@ namespace app {
 namespace bot {
 
 namespace {
-
-constexpr float kFrame = 1.f / 60.f;
-
-void frames(engine::Engine& eng, int n) {
-    for (int i = 0; i < n; ++i) eng.frame(kFrame);
-}
 
 // Whether an event of handler type H on `hit` reaches `target` (or is taken by a node between).
 template <class H>
@@ -73,6 +67,14 @@ std::optional<glm::vec2> pointOn(engine::Node& target,
 
 }  // namespace
 
+void idle(engine::Engine& eng, int frames) {
+    for (int i = 0; i < frames; ++i) eng.frame(engine::kFixedFrame);
+}
+
+int framesIn(double seconds) {
+    return int(seconds * 60 + 0.5);
+}
+
 std::optional<glm::vec2> pressPoint(engine::Node& target) {
     return pointOn(target, reachesBy<engine::PointerDownHandler>);
 }
@@ -90,59 +92,31 @@ glm::vec2 dropPoint(engine::Node& item, engine::Node& target) {
 }
 
 void drag(engine::Engine& eng, glm::vec2 from, glm::vec2 to, int moves, double settle) {
-    using Kind = engine::PointerInput::Kind;
-    engine::Input& input = eng.input();
-    input.queuePointer(Kind::Down, 0, from);
-    frames(eng, 1);
-    for (int i = 1; i <= moves; ++i) {
-        float t = float(i) / float(moves);
-        // Eased like a hand: quick at first, careful at the end.
-        float eased = 1 - (1 - t) * (1 - t);
-        input.queuePointer(Kind::Move, 0, from + (to - from) * eased);
-        frames(eng, 1);
-    }
-    input.queuePointer(Kind::Up, 0, to);
-    frames(eng, 1);
-    frames(eng, int(settle * 60 + 0.5));
+    using engine::gestures::Pace;
+    play(eng, engine::gestures::drag(from, to, moves, 1, Pace::EaseOut));
+    idle(eng, framesIn(settle));
 }
 
 void click(engine::Engine& eng, glm::vec2 at, int times) {
-    using Kind = engine::PointerInput::Kind;
-    for (int i = 0; i < times; ++i) {
-        eng.input().queuePointer(Kind::Down, 0, at);
-        frames(eng, 1);
-        eng.input().queuePointer(Kind::Up, 0, at);
-        frames(eng, 3);
-    }
-    frames(eng, 6);
+    engine::Gesture clicks;
+    for (int i = 0; i < times; ++i) clicks.then(engine::gestures::tap(at, 1, 3));
+    play(eng, clicks);
+    idle(eng, 6);
 }
 
 void wipe(engine::Engine& eng, glm::vec2 from, glm::vec2 to, const std::vector<glm::vec2>& path) {
-    using Kind = engine::PointerInput::Kind;
-    engine::Input& input = eng.input();
-    input.queuePointer(Kind::Down, 0, from);
-    frames(eng, 1);
     // Small steps, as a hand wipes: no move jumps over a stain's edge unseen.
-    glm::vec2 at = from;
-    auto goTo = [&](glm::vec2 p) {
-        int steps = std::max(1, int(glm::length(p - at) / 12.f + 0.999f));
-        for (int i = 1; i <= steps; ++i) {
-            input.queuePointer(Kind::Move, 0, at + (p - at) * (float(i) / float(steps)));
-            frames(eng, 1);
-        }
-        at = p;
-    };
-    goTo(to);
-    for (glm::vec2 offset : path) goTo(to + offset);
-    input.queuePointer(Kind::Up, 0, at);
-    frames(eng, 12);
+    std::vector<glm::vec2> points{from, to};
+    for (glm::vec2 offset : path) points.push_back(to + offset);
+    play(eng, engine::gestures::wipe(points, 12.f));
+    idle(eng, 11);
 }
 
 bool runUntil(engine::Engine& eng, double seconds, const std::function<bool()>& done) {
     int limit = int(seconds * 60 + 0.5);
     for (int i = 0; i < limit; ++i) {
         if (done()) return true;
-        eng.frame(kFrame);
+        eng.frame(engine::kFixedFrame);
     }
     return done();
 }

@@ -37,12 +37,18 @@ std::optional<glm::vec2> pressPoint(engine::Node& target);
 // centre whose drop reaches `target`, or its centre when none does (a hidden place).
 glm::vec2 dropPoint(engine::Node& item, engine::Node& target);
 
-// Press at `from`, move to `to` in `moves` steps over as many frames, release; then let
+// Runs `frames` frames of the fixed clock with no new input; the whole frames in `seconds`.
+void idle(engine::Engine& eng, int frames);
+int framesIn(double seconds);
+
+// The bot's gestures (engine/input/gestures.h), played at once:
+// press at `from`, move to `to` in `moves` eased steps over as many frames, release; then let
 // `settle` seconds pass.
 void drag(engine::Engine& eng, glm::vec2 from, glm::vec2 to, int moves = 12, double settle = 0.7);
 
-// Clicks at `at` `times` times. Presses at `from`, moves to `to` and on through `to` + each of
-// `path` in steps of a few pixels, releases: a wipe.
+// Clicks at `at` `times` times, 4 frames a click, then lets 6 frames pass. Presses at `from`,
+// moves to `to` and on through `to` + each of `path` in steps of at most 12 pixels, releases,
+// lets 12 frames pass: a wipe.
 void click(engine::Engine& eng, glm::vec2 at, int times);
 void wipe(engine::Engine& eng, glm::vec2 from, glm::vec2 to, const std::vector<glm::vec2>& path);
 

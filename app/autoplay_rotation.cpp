@@ -6,7 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
-#include "engine/input/input.h"
+#include "engine/input/gestures.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
@@ -21,13 +21,7 @@ namespace app::bot {
 
 namespace {
 
-using Kind = engine::PointerInput::Kind;
-constexpr float kFrame = 1.f / 60.f;
 constexpr float kPi = 3.14159265f;
-
-void frames(engine::Engine& eng, int n) {
-    for (int i = 0; i < n; ++i) eng.frame(kFrame);
-}
 
 glm::vec2 screenOf(const engine::Node& n) {
     return engine::worldToScreenPoint(engine::Camera::main(), n.position());
@@ -37,10 +31,7 @@ glm::vec2 screenOf(const engine::Node& n) {
 bool tapUi(engine::Engine& eng, engine::Node* target) {
     std::optional<glm::vec2> at = target ? pressPoint(*target) : std::nullopt;
     if (!at) return false;
-    eng.input().queuePointer(Kind::Down, 0, *at);
-    frames(eng, 1);
-    eng.input().queuePointer(Kind::Up, 0, *at);
-    frames(eng, 1);
+    play(eng, engine::gestures::tap(*at));
     return true;
 }
 
@@ -52,23 +43,11 @@ engine::Collider2D* worldHit(glm::vec2 screen) {
 }
 
 // Press at the angle `from` (degrees) on a circle of `radius` pixels round `centre`, move round
-// to `to` a few degrees a frame, let go, settle.
+// to `to` 4 degrees a frame, let go, settle.
 void arcDrag(engine::Engine& eng, glm::vec2 centre, float radius, float from, float to,
              double settle = 0.2) {
-    auto at = [&](float deg) {
-        float r = deg * kPi / 180.f;
-        return centre + radius * glm::vec2(std::cos(r), std::sin(r));
-    };
-    int steps = std::max(2, int(std::ceil(std::abs(to - from) / 4.f)));
-    eng.input().queuePointer(Kind::Down, 0, at(from));
-    frames(eng, 1);
-    for (int i = 1; i <= steps; ++i) {
-        eng.input().queuePointer(Kind::Move, 0, at(from + (to - from) * float(i) / float(steps)));
-        frames(eng, 1);
-    }
-    eng.input().queuePointer(Kind::Up, 0, at(to));
-    frames(eng, 1);
-    frames(eng, int(settle * 60 + 0.5));
+    play(eng, engine::gestures::arc(centre, radius, from, to, 4.f));
+    idle(eng, framesIn(settle));
 }
 
 // A piece is turned about its centre, close in, where no neighbour's corner reaches.
@@ -122,10 +101,7 @@ bool playRecordPlayer(engine::Engine& eng, game::RecordPlayerLevel& player, std:
         why = "the record player's switch cannot be pressed";
         return false;
     }
-    eng.input().queuePointer(Kind::Down, 0, s);
-    frames(eng, 1);
-    eng.input().queuePointer(Kind::Up, 0, s);
-    frames(eng, 2);
+    play(eng, engine::gestures::tap(s, 1, 2));
     if (!player.isOn) {
         why = "the record player did not switch on";
         return false;
@@ -250,7 +226,7 @@ void playRotationSeries(engine::Engine& eng, const Report& report) {
             eng.loadSceneNow(game::kRotationScene);
             continue;
         }
-        frames(eng, 2);
+        idle(eng, 2);
         std::string want = last ? "Home" : game::kRotationScene;
         if (eng.scene().name() != want) {
             report(what + " celebration", Outcome{Result::Failed, 0, "it did not lead to " + want});

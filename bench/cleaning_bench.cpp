@@ -19,7 +19,7 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/input/event_system.h"
-#include "engine/input/input.h"
+#include "engine/input/gestures.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "game/game_types.h"
@@ -30,7 +30,6 @@
 namespace {
 
 constexpr float kFrame = 1.f / 60;
-using Kind = engine::PointerInput::Kind;
 
 struct Level {
     explicit Level(const char* path) {
@@ -48,11 +47,15 @@ struct Level {
             for (auto& item : group->children()) item->setLocalScale(glm::vec3(1));
         eng->frame(kFrame);
     }
-    void pointer(Kind kind, glm::vec2 at) {
-        eng->input().queuePointer(kind, 0, at);
+    // A gesture's events through the event system alone, the rest of the frame left out.
+    void play(const engine::Gesture& g) { engine::play(g, eng->input(), dispatch); }
+    void playEvent(const engine::Gesture& g, std::size_t i) {
+        engine::playEvent(g, i, eng->input(), dispatch);
+    }
+    engine::FrameStep dispatch = [this] {
         eng->input().beginFrame();
         eng->events().process(*eng, eng->input());
-    }
+    };
     std::unique_ptr<engine::Engine> eng;
     engine::Node* level = nullptr;
 };
@@ -71,9 +74,10 @@ void WipeMove(benchmark::State& state) {
             sweep.push_back(c + glm::vec2(130.f, float(i) * 3.f));
         }
     }
+    const engine::Gesture wipe = engine::gestures::moves(sweep);
+    // The cloth pressed and moved far enough that its drag has begun.
     glm::vec2 home(cloths.front()->position());
-    l.pointer(Kind::Down, home);
-    l.pointer(Kind::Move, home + glm::vec2(-40, 0));  // the drag has begun
+    l.play(engine::gestures::press(home).then(engine::gestures::move(home + glm::vec2(-40, 0))));
     std::size_t i = 0;
     double wiped = 0;  // alpha taken off, in wipes: shows the moves do fade stains
     auto refresh = [&] {
@@ -87,12 +91,12 @@ void WipeMove(benchmark::State& state) {
     refresh();
     wiped = 0;
     for (auto _ : state) {
-        l.pointer(Kind::Move, sweep[i]);
+        l.playEvent(wipe, i);
         if (++i == sweep.size()) i = 0, refresh();
     }
     refresh();
     state.counters["wipes_per_move"] = wiped / double(state.iterations());
-    l.pointer(Kind::Up, sweep[i]);
+    l.play(engine::gestures::release(sweep[i]));
     state.SetItemsProcessed(state.iterations());
 }
 

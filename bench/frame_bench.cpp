@@ -15,11 +15,14 @@
 // own (namespace `measured`), so that bench/callgrind.sh can count its instructions alone.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "bench/busy_screen.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/core/engine_config.h"
 #include "engine/core/scene.h"
 #include "engine/input/event_system.h"
+#include "engine/input/gestures.h"
 #include "engine/input/input.h"
 #include "engine/render/drawable.h"
 #include "engine/tween/tween_service.h"
@@ -50,13 +53,13 @@ constexpr int kSweep = 100;
     return hits;
 }
 
-[[gnu::noinline]] void pointerMoves(engine::Engine& eng) {
-    for (int i = 0; i < kSweep; ++i) {
-        eng.input().queuePointer(engine::PointerInput::Kind::Move, 0, bench::walkPoint(i));
+// The sweep's moves through the event system alone, the rest of the frame left out.
+[[gnu::noinline]] void pointerMoves(engine::Engine& eng, const engine::Gesture& sweep) {
+    play(sweep, eng.input(), [&eng] {
         eng.input().beginFrame();
         engine::fitCanvasesToScreen(eng);
         eng.events().process(eng, eng.input());
-    }
+    });
 }
 
 [[gnu::noinline]] void frameAndDraw(engine::Engine& eng) {
@@ -142,7 +145,10 @@ BENCHMARK(BM_Raycast)->Unit(benchmark::kMicrosecond);
 
 void BM_PointerMove(benchmark::State& state) {
     Screen s(false);
-    for (auto _ : state) measured::pointerMoves(*s.eng);
+    std::vector<glm::vec2> walk;
+    for (int i = 0; i < measured::kSweep; ++i) walk.push_back(bench::walkPoint(i));
+    const engine::Gesture sweep = engine::gestures::moves(walk);
+    for (auto _ : state) measured::pointerMoves(*s.eng, sweep);
     state.SetItemsProcessed(state.iterations() * measured::kSweep);
 }
 BENCHMARK(BM_PointerMove)->Unit(benchmark::kMicrosecond);

@@ -27,7 +27,7 @@
 #include "engine/core/node.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
-#include "engine/input/input.h"
+#include "engine/input/gestures.h"
 #include "engine/render/drawable.h"
 #include "engine/services/screen_capture.h"
 #include "engine/services/services.h"
@@ -106,15 +106,13 @@ struct ScrollingHome {
         eng->frame(kFrame);
         eng->findNode("Main Camera")->getComponent<game::Home>()->OpenLevelPnl();
         for (int i = 0; i < 150; ++i) eng->frame(kFrame);
-        eng->input().queuePointer(engine::PointerInput::Kind::Down, 0, {1200, 540});
-        eng->frame(kFrame);
+        play(*eng, engine::gestures::press({1200, 540}));
     }
     // The finger sweeps 600 pixels left and back, 20 pixels a frame.
     void step() {
         x += dx;
         if (x < 600 || x > 1200) dx = -dx;
-        eng->input().queuePointer(engine::PointerInput::Kind::Move, 0, {x, 540});
-        eng->frame(kFrame);
+        play(*eng, engine::gestures::move({x, 540}));
     }
     std::unique_ptr<engine::Engine> eng;
     engine::HeadlessBackend* backend = nullptr;

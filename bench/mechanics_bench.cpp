@@ -26,7 +26,7 @@
 #include "engine/core/node.h"
 #include "engine/core/registry.h"
 #include "engine/input/event_system.h"
-#include "engine/input/input.h"
+#include "engine/input/gestures.h"
 #include "engine/physics/physics2d.h"
 #include "engine/tween/tween_service.h"
 #include "game/game_types.h"
@@ -44,7 +44,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using Kind = engine::PointerInput::Kind;
 constexpr float kFrame = 1.f / 60;
 
 // A fresh engine on a fresh data folder, the level at `position` picked; no scene yet.
@@ -94,15 +93,13 @@ void BM_HeldFrame(benchmark::State& state) {
     if (!l.mechanic) return state.SkipWithError("the level did not load");
     engine::Node* item = l.mechanic->items(*l.level).front();
     glm::vec2 at(item->position());
-    l.eng->input().queuePointer(Kind::Down, 0, at);
-    l.eng->frame(kFrame);
-    int i = 0;
-    for (auto _ : state) {
-        // Back and forth over the table, away from anything that would take the item.
-        glm::vec2 p = at + glm::vec2(float(i++ % 20) * 3, 0);
-        l.eng->input().queuePointer(Kind::Move, 0, p);
-        l.eng->frame(kFrame);
-    }
+    // Back and forth over the table, away from anything that would take the item.
+    std::vector<glm::vec2> points;
+    for (int k = 0; k < 20; ++k) points.push_back(at + glm::vec2(float(k) * 3, 0));
+    const engine::Gesture sweep = engine::gestures::moves(points);
+    play(*l.eng, engine::gestures::press(at));
+    std::size_t i = 0;
+    for (auto _ : state) playEvent(*l.eng, sweep, i++ % sweep.events.size());
 }
 BENCHMARK(BM_HeldFrame)->Arg(0)->Arg(22)->Arg(23)->Arg(25)->Arg(26)->Unit(benchmark::kMicrosecond);
 

@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 
 #include "bench/busy_screen.h"
@@ -20,7 +19,7 @@
 #include "engine/core/engine_config.h"
 #include "engine/core/node.h"
 #include "engine/core/registry.h"
-#include "engine/input/input.h"
+#include "engine/input/gestures.h"
 #include "engine/render/camera.h"
 #include "engine/store/preference_store.h"
 #include "game/game_types.h"
@@ -63,22 +62,18 @@ struct Turning {
         eng = rotationScene(bench::benchConfig("bench-rotation-turn"), std::move(owned));
         for (int i = 0; i < 240; ++i) eng->frame(kFrame);
         engine::Node* piece = game::RotatorGameController::find()->CurrentLevel->child(4);
-        centre = engine::Camera::main()->worldToScreen(piece->position());
-        eng->input().queuePointer(engine::PointerInput::Kind::Down, 0, at(0));
-        eng->frame(kFrame);
-    }
-    glm::vec2 at(int step) const {
-        float a = float(step % 360) * 0.0174533f;
-        return centre + 40.f * glm::vec2(std::cos(a), std::sin(a));
+        glm::vec2 centre = engine::Camera::main()->worldToScreen(piece->position());
+        // Round and round the piece 40 pixels from its centre, a degree a frame.
+        turn = engine::gestures::arc(centre, 40, 0, 360, 1);
+        playEvent(*eng, turn, 0);  // the press
     }
     void frame() {
-        eng->input().queuePointer(engine::PointerInput::Kind::Move, 0, at(++step));
-        eng->frame(kFrame);
+        playEvent(*eng, turn, 1 + step++ % 360);
         if (backend) backend->drawLastFrame();
     }
+    engine::Gesture turn;
     std::unique_ptr<engine::Engine> eng;
     engine::HeadlessBackend* backend = nullptr;
-    glm::vec2 centre{0, 0};
     int step = 0;
 };
 

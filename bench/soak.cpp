@@ -31,7 +31,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
-#include "engine/input/input.h"
+#include "engine/input/gestures.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/button.h"
 #include "game/game_types.h"
@@ -174,29 +174,23 @@ int main(int argc, char** argv) {
         }
         engine::Input& input = eng->input();
         for (int f = 0; f < framesPerLoad; ++f) {
-            // Once a second a tap on a button; every third second a drag over the table.
+            // Once a second a tap on a button; every third second a drag over the table. A
+            // gesture runs its own frames, this loop's included.
+            engine::Gesture gesture;
             int phase = f % 60;
             if (phase == 10) {
                 auto points = buttonPoints(*eng);
-                if (!points.empty()) {
-                    glm::vec2 p = points[random.range(0, static_cast<int>(points.size()))];
-                    input.queuePointer(engine::PointerInput::Kind::Down, 0, p);
-                    step();
-                    input.queuePointer(engine::PointerInput::Kind::Up, 0, p);
-                }
+                if (!points.empty())
+                    gesture = engine::gestures::tap(points[random.range(0, int(points.size()))]);
             } else if (phase == 30 && (f / 60) % 3 == 0) {
                 glm::vec2 from{random.range(200.f, 1720.f), random.range(150.f, 930.f)};
                 glm::vec2 to{random.range(200.f, 1720.f), random.range(150.f, 930.f)};
-                input.queuePointer(engine::PointerInput::Kind::Down, 0, from);
-                for (int k = 1; k <= 8; ++k) {
-                    step();
-                    input.queuePointer(engine::PointerInput::Kind::Move, 0,
-                                       from + (to - from) * (k / 8.f));
-                }
-                step();
-                input.queuePointer(engine::PointerInput::Kind::Up, 0, to);
+                gesture = engine::gestures::drag(from, to, 8);
             }
-            step();
+            if (gesture.events.empty())
+                step();
+            else
+                play(gesture, input, step);
             // A scene the game loaded by itself (a tapped "home" button) is played on.
         }
         if (opt.clearEvents) eng->recorder().clear();

@@ -11,7 +11,7 @@
 #include "engine/core/recorder.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
-#include "engine/input/input.h"
+#include "engine/input/gestures.h"
 #include "engine/render/backend.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
@@ -133,7 +133,7 @@ void ScriptDriver::start() {
 }
 
 void ScriptDriver::step(int frames) {
-    for (int i = 0; i < frames; ++i) engine_->frame(kFrame);
+    for (int i = 0; i < frames; ++i) engine_->frame(kFixedFrame);
 }
 
 Json ScriptDriver::handleLine(const std::string& line) {
@@ -283,26 +283,23 @@ Json ScriptDriver::pointer(const Json& c) {
     std::string action = needString(c, "action");
     int id = numberArg<int>(c, "id", 0);
     glm::vec2 p = pointOf(c, "on", "at");
-    PointerInput::Kind kind;
+    Gesture g;
     if (action == "down")
-        kind = PointerInput::Kind::Down;
+        g = gestures::press(p);
     else if (action == "move")
-        kind = PointerInput::Kind::Move;
+        g = gestures::move(p);
     else if (action == "up")
-        kind = PointerInput::Kind::Up;
+        g = gestures::release(p);
     else
         throw DriverError("pointer action must be down, move or up");
-    engine_->input().queuePointer(kind, id, p);
-    step(1);
+    g.pointer = id;
+    play(*engine_, g);
     return {{"at", vec(p)}};
 }
 
 Json ScriptDriver::tap(const Json& c) {
     glm::vec2 p = pointOf(c, "on", "at");
-    engine_->input().queuePointer(PointerInput::Kind::Down, 0, p);
-    step(1);
-    engine_->input().queuePointer(PointerInput::Kind::Up, 0, p);
-    step(1);
+    play(*engine_, gestures::tap(p));
     return {{"at", vec(p)}};
 }
 
@@ -312,15 +309,7 @@ Json ScriptDriver::drag(const Json& c) {
     int steps = std::clamp(numberArg<int>(c, "steps", 10), 1, 1000);
     double seconds = std::clamp(numberArg<double>(c, "seconds", 0.3), 0.0, 600.0);
     int framesPerStep = std::max(1, static_cast<int>(std::lround(seconds * 60.0 / steps)));
-    engine_->input().queuePointer(PointerInput::Kind::Down, 0, from);
-    step(1);
-    for (int i = 1; i <= steps; ++i) {
-        glm::vec2 p = from + (to - from) * (static_cast<float>(i) / steps);
-        engine_->input().queuePointer(PointerInput::Kind::Move, 0, p);
-        step(framesPerStep);
-    }
-    engine_->input().queuePointer(PointerInput::Kind::Up, 0, to);
-    step(1);
+    play(*engine_, gestures::drag(from, to, steps, framesPerStep));
     return {{"from", vec(from)}, {"to", vec(to)}};
 }
 

@@ -40,7 +40,6 @@ class ScriptDriver {
     int run(std::istream& in, std::ostream& out);
 
     Engine& engine() { return *engine_; }
-    static constexpr float kFrame = 1.f / 60.f;
 
   private:
     void start();

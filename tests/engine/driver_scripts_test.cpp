@@ -1,10 +1,13 @@
 // Runs every script under tests/scripts/ through the real executable:
 //   neatly --headless --script FILE --data-dir TMP --seed 1
 // A command line may carry "expect": an object that the answer must contain (numbers within
-// 0.01, or "tol" given beside it; lists and objects compared item by item), or "expectError":
-// a fragment of the error text. Lines starting with '#' are comments.
+// 0.01, or "tol" given beside it; lists and objects compared item by item, lists of the same
+// length), or "expectError": a fragment of the error text. Lines starting with '#' are
+// comments. A missing or empty folder, and a script that checks nothing, fail: neither may pass
+// as "no failures".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -46,14 +49,22 @@ std::string contains(const Json& answer, const Json& expect, double tol, const s
     return "";
 }
 
+fs::path scriptDir() {
+    return fs::path(NEATLY_TEST_DIR) / "scripts";
+}
+
 std::vector<fs::path> scripts() {
     std::vector<fs::path> out;
-    fs::path dir = fs::path(NEATLY_TEST_DIR) / "scripts";
-    if (fs::exists(dir))
-        for (auto& e : fs::directory_iterator(dir))
-            if (e.path().extension() == ".jsonl") out.push_back(e.path());
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(scriptDir(), ec))
+        if (e.path().extension() == ".jsonl") out.push_back(e.path());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+TEST(DriverScripts, TheFolderHoldsScripts) {
+    ASSERT_TRUE(fs::is_directory(scriptDir())) << scriptDir() << " is not a folder";
+    EXPECT_FALSE(scripts().empty()) << "no .jsonl script in " << scriptDir();
 }
 
 class DriverScript : public ::testing::TestWithParam<fs::path> {};
@@ -62,14 +73,22 @@ TEST_P(DriverScript, AnswersMatch) {
     fs::path script = GetParam();
     fs::path data = test::makeTempDir("script");
     std::vector<Json> commands;
+    int checks = 0;
     {
         std::ifstream in(script);
+        ASSERT_TRUE(in) << script << " cannot be read";
         std::string line;
-        while (std::getline(in, line)) {
+        for (int number = 1; std::getline(in, line); ++number) {
             if (line.empty() || line[0] == '#') continue;
-            commands.push_back(Json::parse(line));
+            Json c = Json::parse(line, nullptr, false);
+            ASSERT_TRUE(c.is_object())
+                << script.filename() << ":" << number << ": expected a JSON command object";
+            checks += c.contains("expect") || c.contains("expectError");
+            commands.push_back(std::move(c));
         }
     }
+    ASSERT_GT(checks, 0) << script.filename() << " checks nothing: no \"expect\" or "
+                         << "\"expectError\" on any command";
     // The driver gets the commands without the checks.
     fs::path plain = data / "commands.jsonl";
     {
@@ -125,6 +144,5 @@ std::string scriptName(const ::testing::TestParamInfo<fs::path>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, DriverScript, ::testing::ValuesIn(scripts()), scriptName);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DriverScript);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the countdown, hints, levels that cannot be played, the rate prompt and the back key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "engine/assets/resources.h"
@@ -291,7 +292,10 @@ TEST_F(PlayTest, InterstitialsFollowTheStoredCountsOnEveryWayOut) {
     EXPECT_EQ(count(adOps(), "showInterstitial"), 1) << "replay always asks for one";
     EXPECT_TRUE(GlobalValues::isLevelSelected);
     EXPECT_EQ(GlobalValues::CurLevelSelected, 7);
-    EXPECT_TRUE(log.contains("7"));
+    // The replayed position is logged bare: a line that is "7" and nothing else.
+    EXPECT_TRUE(std::ranges::any_of(log.lines(), [](const engine::LogLine& l) {
+        return l.text == "7";
+    })) << "no log line reads exactly \"7\"";
 }
 
 TEST_F(PlayTest, TheNextLevelShortcutNeverStoresAPositionPastTheCatalogue) {

@@ -63,76 +63,73 @@ class StateTest : public test::GameTest {
 
 // --- preference keys -----------------------------------------------------------------------
 
+// Every stored preference, as other code and stored files rely on it: its exact key and stored
+// type, what a fresh install reads, how the game writes it (with a sample value) and reads it,
+// and what reads back and is stored after that write. Sorted by key, as the store lists them.
+using StoredType = engine::PreferenceStore::Entry::Type;
+struct StoredKey {
+    const char* key;
+    StoredType type;
+    double fresh;
+    void (*write)();
+    double (*read)();
+    double written;
+};
+const StoredKey kStoredKeys[] = {
+    {"Ads", StoredType::Int, 0, [] { Prefs::setAds(14); }, [] { return double(Prefs::Ads(15)); },
+     14},
+    {"GameStartLevel", StoredType::Int, 0, [] { Prefs::setGameStartLevel(3); },
+     [] { return double(Prefs::GameStartLevel()); }, 3},
+    {"IsMusicOn", StoredType::Int, 1, [] { GlobalValues::IsMusic(0); },
+     [] { return double(GlobalValues::IsMusic()); }, 0},
+    {"IsRated", StoredType::Int, 0, [] { Prefs::setIsRated(true); },
+     [] { return double(Prefs::IsRated()); }, 1},
+    {"IsSoundOn", StoredType::Int, 1, [] { GlobalValues::IsSound(0); },
+     [] { return double(GlobalValues::IsSound()); }, 0},
+    {"LevelCompleted7", StoredType::Int, 0, [] { Prefs::setLevelCompleted(7); },
+     [] { return double(Prefs::LevelCompleted(7)); }, 1},
+    {"LittleTutorial", StoredType::Int, 0, [] { Prefs::setLittleTutorial(true); },
+     [] { return double(Prefs::LittleTutorial()); }, 1},
+    {"RotationLevel", StoredType::Int, 0, [] { Prefs::setRotationLevel(5); },
+     [] { return double(Prefs::RotationLevel(6)); }, 5},
+    {"RotationTutorial", StoredType::Int, 0, [] { Prefs::setRotationTutorial(true); },
+     [] { return double(Prefs::RotationTutorial()); }, 1},
+    {"RuduviZivur", StoredType::Int, 0, [] { Prefs::setRuduviZivur(12); },
+     [] { return double(Prefs::RuduviZivur()); }, 12},
+    {"ScrollPosition", StoredType::Float, 0, [] { GlobalValues::scrollPos(0.625f); },
+     [] { return double(GlobalValues::scrollPos()); }, 0.625},
+};
+
+const StoredKey& storedKey(std::string_view key) {
+    for (const StoredKey& k : kStoredKeys)
+        if (k.key == key) return k;
+    ADD_FAILURE() << "no stored key " << key << " in the table";
+    return kStoredKeys[0];
+}
+
 TEST_F(StateTest, FreshInstallReadsEveryDefaultAndWritesNothing) {
-    EXPECT_FLOAT_EQ(GlobalValues::scrollPos(), 0.f);
-    EXPECT_EQ(GlobalValues::IsSound(), 1);
-    EXPECT_EQ(GlobalValues::IsMusic(), 1);
-    EXPECT_EQ(Prefs::RuduviZivur(), 0);
+    for (const StoredKey& k : kStoredKeys) EXPECT_EQ(k.read(), k.fresh) << k.key;
     EXPECT_EQ(Prefs::LevelCompleted(0), 0);
     EXPECT_EQ(Prefs::LevelCompleted(33), 0);
-    EXPECT_FALSE(Prefs::LittleTutorial());
-    EXPECT_EQ(Prefs::GameStartLevel(), 0);
-    EXPECT_FALSE(Prefs::IsRated());
-    EXPECT_EQ(Prefs::RotationLevel(6), 0);
-    EXPECT_FALSE(Prefs::RotationTutorial());
-    EXPECT_EQ(Prefs::Ads(15), 0);
     EXPECT_TRUE(store().entries().empty()) << "reading a default must not store it";
 }
 
 TEST_F(StateTest, WrittenKeysSurviveARelaunchInTheirStoredFormats) {
-    GlobalValues::scrollPos(0.625f);
-    GlobalValues::IsSound(0);
-    GlobalValues::IsMusic(0);
-    Prefs::setRuduviZivur(12);
-    Prefs::setLevelCompleted(7);
-    Prefs::setLittleTutorial(true);
-    Prefs::setGameStartLevel(3);
-    Prefs::setIsRated(true);
-    Prefs::setRotationLevel(5);
-    Prefs::setRotationTutorial(true);
-    Prefs::setAds(14);
+    for (const StoredKey& k : kStoredKeys) k.write();
 
     relaunch();
 
-    EXPECT_FLOAT_EQ(GlobalValues::scrollPos(), 0.625f);
-    EXPECT_EQ(GlobalValues::IsSound(), 0);
-    EXPECT_EQ(GlobalValues::IsMusic(), 0);
-    EXPECT_EQ(Prefs::RuduviZivur(), 12);
-    EXPECT_EQ(Prefs::LevelCompleted(7), 1);
-    EXPECT_TRUE(Prefs::LittleTutorial());
-    EXPECT_EQ(Prefs::GameStartLevel(), 3);
-    EXPECT_TRUE(Prefs::IsRated());
-    EXPECT_EQ(Prefs::RotationLevel(6), 5);
-    EXPECT_TRUE(Prefs::RotationTutorial());
-    EXPECT_EQ(Prefs::Ads(15), 14);
-
-    // Other code and stored files rely on these exact keys and types.
-    using Type = engine::PreferenceStore::Entry::Type;
-    struct Expect {
-        const char* key;
-        Type type;
-        long long value;
-    } expected[] = {
-        {"Ads", Type::Int, 14},
-        {"GameStartLevel", Type::Int, 3},
-        {"IsMusicOn", Type::Int, 0},
-        {"IsRated", Type::Int, 1},
-        {"IsSoundOn", Type::Int, 0},
-        {"LevelCompleted7", Type::Int, 1},
-        {"LittleTutorial", Type::Int, 1},
-        {"RotationLevel", Type::Int, 5},
-        {"RotationTutorial", Type::Int, 1},
-        {"RuduviZivur", Type::Int, 12},
-        {"ScrollPosition", Type::Float, 0},
-    };
+    for (const StoredKey& k : kStoredKeys) EXPECT_EQ(k.read(), k.written) << k.key;
     auto entries = store().entries();
-    ASSERT_EQ(entries.size(), std::size(expected));
+    ASSERT_EQ(entries.size(), std::size(kStoredKeys));
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        EXPECT_EQ(entries[i].key, expected[i].key);
-        EXPECT_EQ(entries[i].type, expected[i].type) << expected[i].key;
-        if (expected[i].type == Type::Int) {
-            EXPECT_EQ(entries[i].i, expected[i].value) << expected[i].key;
-        }
+        const StoredKey& k = kStoredKeys[i];
+        EXPECT_EQ(entries[i].key, k.key);
+        EXPECT_EQ(entries[i].type, k.type) << k.key;
+        if (k.type == StoredType::Int)
+            EXPECT_EQ(entries[i].i, k.written) << k.key;
+        else
+            EXPECT_FLOAT_EQ(entries[i].f, float(k.written)) << k.key;
     }
     // Turning a boolean off stores 0, not a missing key.
     Prefs::setLittleTutorial(false);
@@ -169,18 +166,20 @@ TEST_F(StateTest, SwitchesFlipBackAndAStrayStoredValueCanStillBeSwitchedOff) {
     EXPECT_EQ(GlobalValues::IsSound(), first);
 
     // 5 flipped as stored would go 5, -4, 5, ... and never reach 0 (never muted).
-    for (const char* key : {"IsSoundOn", "IsMusicOn"}) {
+    struct Switch {
+        const char* key;
+        int (*read)();
+        void (*flip)(int);
+    } switches[] = {{"IsSoundOn", GlobalValues::IsSound, GlobalValues::IsSound},
+                    {"IsMusicOn", GlobalValues::IsMusic, GlobalValues::IsMusic}};
+    for (const Switch& sw : switches) {
         engine::log::Capture log;
-        store().setInt(key, 5);
-        bool sound = std::string(key) == "IsSoundOn";
-        int read = sound ? GlobalValues::IsSound() : GlobalValues::IsMusic();
-        EXPECT_EQ(read, 1) << key;
-        EXPECT_TRUE(log.contains(key)) << key;
-        if (sound)
-            GlobalValues::IsSound(1 - read);
-        else
-            GlobalValues::IsMusic(1 - read);
-        EXPECT_EQ(store().getInt(key, -1), 0) << key;
+        store().setInt(sw.key, 5);
+        int read = sw.read();
+        EXPECT_EQ(read, 1) << sw.key;
+        EXPECT_TRUE(log.contains(sw.key)) << sw.key;
+        sw.flip(1 - read);
+        EXPECT_EQ(store().getInt(sw.key, -1), 0) << sw.key;
     }
 }
 
@@ -209,10 +208,7 @@ TEST_F(StateTest, TamperedIndexKeysReadBackInRangeWithAWarning) {
         SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
         store().setInt(c.key, c.stored);
         engine::log::Capture log;
-        int read = std::string(c.key) == "RuduviZivur"     ? Prefs::RuduviZivur()
-                   : std::string(c.key) == "RotationLevel" ? Prefs::RotationLevel(6)
-                                                           : Prefs::Ads(15);
-        EXPECT_EQ(read, c.expected);
+        EXPECT_EQ(storedKey(c.key).read(), c.expected);
         EXPECT_EQ(log.contains(c.key), c.warns);
         EXPECT_EQ(store().getInt(c.key, 0), c.stored) << "a read never rewrites the store";
     }
