@@ -50,20 +50,23 @@ void sparkle(engine::Node& holder, glm::vec3 world, const Spot& spot, float dela
 
 }  // namespace
 
-void celebrate(engine::Node& level, engine::Node& itemGroups) {
-    engine::Node* holder = level.addChild("Celebration");
+void celebrate(engine::Node& holder, const std::vector<CelebratedItem>& items) {
+    engine::Node* sparkles = holder.addChild("Celebration");
     int index = 0;
-    for (auto& group : itemGroups.children()) {
-        for (auto& item : group->children()) {
-            if (!item->activeInHierarchy()) continue;
-            glm::vec2 half = item->size() * 0.5f;
-            glm::vec3 centre = item->position();
-            float delay = kItemStagger * float(std::min(index, kMaxStaggered));
-            for (const Spot& spot : kSpots)
-                sparkle(*holder, centre + glm::vec3(spot.at * half, 0), spot, delay);
-            ++index;
-        }
+    for (const CelebratedItem& item : items) {
+        float delay = kItemStagger * float(std::min(index, kMaxStaggered));
+        for (const Spot& spot : kSpots)
+            sparkle(*sparkles, item.centre + glm::vec3(spot.at * item.half, 0), spot, delay);
+        ++index;
     }
+}
+
+void celebrate(engine::Node& level, engine::Node& itemGroups) {
+    std::vector<CelebratedItem> items;
+    for (auto& group : itemGroups.children())
+        for (auto& item : group->children())
+            if (item->activeInHierarchy()) items.push_back({item->position(), item->size() * 0.5f});
+    celebrate(level, items);
 }
 
 }  // namespace game

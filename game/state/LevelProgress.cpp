@@ -50,6 +50,15 @@ void markCompleted(ModelNumber model) {
     if (model.valid()) Prefs::setLevelCompleted(model.value);
 }
 
+int completedCount() {
+    int done = 0;
+    // The catalogue's model numbers are 0..count-1 in some order, so every flag among those
+    // numbers is one completed level, whichever scene's catalogue is loaded.
+    for (int n = 0; n < count(); ++n)
+        if (isCompleted(ModelNumber{n})) ++done;
+    return done;
+}
+
 ModelNumber underPositionNumber(CataloguePosition position) {
     return {position.value};
 }

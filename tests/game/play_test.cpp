@@ -247,6 +247,10 @@ TEST_F(PlayTest, ARewardedSkipMovesOnWithoutMarkingTheLevel) {
 }
 
 TEST_F(PlayTest, InterstitialsFollowTheStoredCountsOnEveryWayOut) {
+    // A player past the first five levels (far down the catalogue), for whom the rules alone
+    // decide.
+    for (int model = 29; model < 34; ++model)
+        eng().prefs().setInt("LevelCompleted" + std::to_string(model), 1);
     startGame();
     eng().recorder().clear();
     te()->GoHome();
