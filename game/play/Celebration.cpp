@@ -20,6 +20,8 @@ constexpr float kTwinkle = 0.1f;       // held at full size
 constexpr float kFade = 0.25f;         // fades out, after a short twinkle
 constexpr float kItemStagger = 0.05f;  // one item after another
 constexpr int kMaxStaggered = 6;       // later items join the last wave
+constexpr float kSameSpot = 12;        // closer than this, two things sparkle as one
+constexpr const char* kHolderName = "Celebration";
 
 // Where the two sparkles of an item sit, in fractions of its half size, and how big each is.
 struct Spot {
@@ -51,7 +53,7 @@ void sparkle(engine::Node& holder, glm::vec3 world, const Spot& spot, float dela
 }  // namespace
 
 void celebrate(engine::Node& holder, const std::vector<CelebratedItem>& items) {
-    engine::Node* sparkles = holder.addChild("Celebration");
+    engine::Node* sparkles = holder.addChild(kHolderName);
     int index = 0;
     for (const CelebratedItem& item : items) {
         float delay = kItemStagger * float(std::min(index, kMaxStaggered));
@@ -61,11 +63,49 @@ void celebrate(engine::Node& holder, const std::vector<CelebratedItem>& items) {
     }
 }
 
-void celebrate(engine::Node& level, engine::Node& itemGroups) {
-    std::vector<CelebratedItem> items;
-    for (auto& group : itemGroups.children())
+namespace {
+
+// A picture the player sees: an active image with something to show, of some size.
+bool shows(const engine::Node& n) {
+    if (!n.activeInHierarchy()) return false;
+    auto* image = n.getComponent<engine::Image>();
+    glm::vec2 size = n.size();
+    return image && image->isActiveAndEnabled() && image->sprite && image->color.a > 0.05f &&
+           size.x > 1 && size.y > 1;
+}
+
+// One sparkle set per place on screen: an item resting on its own place is one thing.
+void add(std::vector<CelebratedItem>& items, const engine::Node& n) {
+    glm::vec3 centre = n.position();
+    for (const CelebratedItem& known : items)
+        if (glm::distance(glm::vec2(known.centre), glm::vec2(centre)) < kSameSpot) return;
+    items.push_back({centre, n.size() * 0.5f});
+}
+
+// The pieces of `holder`'s groups: each group's pictured children, or the group itself where it
+// is a picture with none (a side zone, a tray).
+void collect(const engine::Node& holder, std::vector<CelebratedItem>& items) {
+    for (auto& group : holder.children()) {
+        if (!group->activeInHierarchy()) continue;
+        bool any = false;
         for (auto& item : group->children())
-            if (item->activeInHierarchy()) items.push_back({item->position(), item->size() * 0.5f});
+            if (shows(*item)) {
+                add(items, *item);
+                any = true;
+            }
+        if (!any && shows(*group)) add(items, *group);
+    }
+}
+
+}  // namespace
+
+void celebrate(engine::Node& level, engine::Node& itemGroups) {
+    // The level's items first, then whatever else the finished arrangement shows: the places,
+    // bins and jars its kind put them in (each kind keeps them in its own part of the level).
+    std::vector<CelebratedItem> items;
+    collect(itemGroups, items);
+    for (auto& part : level.children())
+        if (part.get() != &itemGroups && part->name() != kHolderName) collect(*part, items);
     celebrate(level, items);
 }
 

@@ -16,8 +16,11 @@ namespace game {
 // How long the finished arrangement is held before the completion panel opens.
 inline constexpr float kCelebrationSeconds = 1.0f;
 
-// Sparkles on every child of every group under `itemGroups` (the level's items), made under a
-// "Celebration" node added last to `level`, so they are drawn above it and end with it. Each
+// Sparkles on the finished arrangement, made under a "Celebration" node added last to `level`,
+// so they are drawn above it and end with it: on every pictured child of every group under
+// `itemGroups` (the level's items), and likewise on the other parts of the level (the places,
+// bins and jars the items went to; a group that is a picture of its own with nothing in it, a
+// side zone, sparkles itself). A thing resting on its own place sparkles once. Each
 // sparkle pops, turns, fades and is gone within kCelebrationSeconds. No random draws: the
 // pattern is the same every time.
 void celebrate(engine::Node& level, engine::Node& itemGroups);

@@ -19,6 +19,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/game_types.h"
+#include "game/play/Celebration.h"
 #include "game/play/GameController.h"
 #include "game/play/TransitionEffect.h"
 #include "game/services/Toast.h"
@@ -507,8 +508,13 @@ TEST_F(PlayTest, TheFeedbackLinkOpensAndReadsAsTheGameWroteIt) {
 TEST_F(PlayTest, TheRatePromptIsConsideredOncePerLaunch) {
     startGame();
     eng().prefs().setInt("IsRated", 0);
-    for (const char* done : {"LevelCompleted0", "LevelCompleted1", "LevelCompleted2"})
-        eng().prefs().setInt(done, 1);  // asked only after three levels
+    eng().prefs().setInt("LevelCompleted0", 1);
+    eng().prefs().setInt("LevelCompleted1", 1);
+    GlobalValues::ShowRatePnl = true;
+    te()->ChkRate();
+    EXPECT_FALSE(te()->RateUSPnl->activeSelf()) << "two levels done: too early";
+    EXPECT_FALSE(GlobalValues::ShowRatePnl) << "and the launch has had its chance";
+    eng().prefs().setInt("LevelCompleted2", 1);  // asked only after three levels
     GlobalValues::ShowRatePnl = true;
     te()->ChkRate();
     EXPECT_TRUE(te()->RateUSPnl->activeSelf());
@@ -521,6 +527,32 @@ TEST_F(PlayTest, TheRatePromptIsConsideredOncePerLaunch) {
     te()->ChkRate();
     EXPECT_FALSE(te()->RateUSPnl->activeSelf()) << "rated: never again";
     EXPECT_FALSE(GlobalValues::ShowRatePnl);
+}
+
+TEST_F(PlayTest, TheCelebrationSparklesOnceOnEachThingTheFinishedLevelShows) {
+    engine::Node* level = eng().scene().createRoot("Level");
+    auto picture = [&](engine::Node* parent, const char* name, glm::vec3 at) {
+        engine::Node* n = parent->addChild(name);
+        n->setSize({100, 100});
+        n->setPosition(at);
+        n->addComponent<engine::Image>()->sprite = eng().resources().sprite("ui/sparkle");
+        return n;
+    };
+    engine::Node* items = level->addChild("Items");
+    engine::Node* table = items->addChild("Table");
+    picture(table, "cup", {100, 100, 0});
+    picture(table, "put away", {300, 100, 0})->setActive(false);
+    engine::Node* places = level->addChild("Places");
+    engine::Node* shelf = places->addChild("Shelf");
+    picture(shelf, "cup", {105, 100, 0});  // the cup resting on its own place: one thing
+    picture(shelf, "plate", {500, 100, 0});
+    picture(places, "Left zone", {800, 100, 0});  // a zone with nothing in it sparkles itself
+    game::celebrate(*level, *items);
+    engine::Node* sparkles = level->findChild("Celebration");
+    ASSERT_TRUE(sparkles);
+    EXPECT_EQ(sparkles->childCount(), 2 * 3) << "two sparkles on each of cup, plate and zone";
+    seconds(game::kCelebrationSeconds + 0.1f);
+    EXPECT_EQ(sparkles->childCount(), 0) << "all gone within the celebration";
 }
 
 }  // namespace
