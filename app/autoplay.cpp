@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/canvas_group.h"
+#include "game/mechanics/LevelChecks.h"
 #include "game/mechanics/Mechanic.h"
 #include "game/play/GameController.h"
 #include "game/play/TidoraTutorial.h"
@@ -211,9 +212,7 @@ Outcome playLevel(engine::Engine& eng) {
         game::GameController* g = controller.get();
         if (!g || !g->islvlPlaying || !g->CurrentLevel || !g->ChildReference) return false;
         if (eng.tweens().isTweening(*g->CurrentLevel)) return false;
-        bool second = g->modelInfo && g->modelInfo->isSecondObj;
-        engine::Node* popRoot = second ? g->CurrentLevel->child(1) : g->ChildReference.get();
-        if (popRoot)
+        if (engine::Node* popRoot = game::popInRoot(*g->CurrentLevel))
             for (auto& group : popRoot->children())
                 for (auto& item : group->children())
                     if (item->localScale().x < 0.999f || eng.tweens().isTweening(*item))

@@ -7,7 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "game/mechanics/HeldItem.h"
-#include "game/play/GameController.h"
+#include "game/mechanics/LevelPlay.h"
 #include "game/state/SoundsManager.h"
 
 namespace game {
@@ -19,14 +19,14 @@ void CanvasDragItem::setUp(const char* behaviour) {
     objectRect = self;
     bottomOffset = 250;
     canvasGroup = held::ownGroup(*self, behaviour);
-    gameController = GameController::find();
+    gameController = LevelPlay::find();
     if (isTrancsperancy) held::hitOnlyOpaque(*self, behaviour);
     SiblingIndex = self->siblingIndex();
     Default_angle = isrotaion ? glm::vec3(0) : self->localEulerAngles();
 }
 
 bool CanvasDragItem::playing() const {
-    GameController* gc = gameController.get();
+    LevelPlay* gc = gameController.get();
     return gc && gc->islvlPlaying;
 }
 

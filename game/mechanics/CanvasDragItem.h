@@ -22,7 +22,7 @@ class Node;
 
 namespace game {
 
-class GameController;
+class LevelPlay;
 
 class CanvasDragItem : public engine::Behaviour,
                        public engine::PointerDownHandler,
@@ -37,7 +37,7 @@ class CanvasDragItem : public engine::Behaviour,
 
     // --- run-time state ---------------------------------------------------------------------
     engine::Handle<engine::CanvasGroup> canvasGroup;
-    engine::Handle<GameController> gameController;
+    engine::Handle<LevelPlay> gameController;
     std::int32_t SiblingIndex = 0;  // place among its siblings when created
     glm::vec3 Default_angle{0, 0, 0};
     engine::Handle<engine::Node> canvasRect;  // the nearest canvas above the item

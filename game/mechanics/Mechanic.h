@@ -1,16 +1,27 @@
 // The one place where a kind of level says how it is checked and how it is won.
 //
-// Every mechanic (placing, sequence, sorting into bins, filling containers, sorting shelves,
-// pushing to the sides) registers one `Mechanic`. The level checker and the hint-picture maker
-// (tools/hints) and the autoplay bot (app/autoplay.cpp) go through the registered mechanics and
-// know none of them by name: a new kind of level is its folder plus one registration in
-// mechanics_types.cpp.
+// A mechanic is one folder of game/mechanics/ (Placing/: the Placing and Sequence kinds;
+// ButtonCleaning/: Buttons; DragSorting/: Sorting; ContainerFilling/: Containers; SameItemSort/:
+// Shelves; TriggerPlacing/: Side zones; FootPrintCleaning/: Stains; ClickRotation/: Click
+// rotation). Its <folder>_types.cpp registers, under the names its level files use, the
+// behaviours its items and places carry (component types, and the statics it keeps, such as
+// "ClothDrag.isDragging"), and one `Mechanic` for each kind of level it plays; mechanics_types.cpp
+// calls it, one line a mechanic. The shared checks of every level (LevelChecks.h), the hint
+// maker (tools/hints), the bot (app/autoplay.cpp) and the tests go through the registered
+// mechanics and know none of them by name.
 //
-// A mechanic recognises its levels (`plays`), lists the problems that would leave one unwinnable
-// or miscounted (`check`, each problem naming its node), tells what the level counts to its
-// total (`counted`), lays the level out solved for its hint picture (`arrangeSolved`), and,
-// from the live state of a level in play, names the moves that bring it nearer its end
-// (`moves`): press this item, let go over that node.
+// A mechanic's behaviours talk to the level in play through `LevelPlay` (LevelPlay.h), never the
+// whole controller. What stays in this folder's root is shared by several mechanics: the drag
+// of an item held on the canvas (CanvasDragItem: Placing, Sorting) or followed by a pointer
+// (PointerDragItem: Containers, Shelves), where a held item may go (HeldItem: every drag),
+// how a refused move answers (MoveFeedback), the fading picture any level may carry
+// (vanishImage), and the seam itself (Mechanic, LevelPlay, LevelChecks).
+//
+// A mechanic recognises its levels (`plays`), lists the items the player moves (`items`) and
+// the problems that would leave a level unwinnable or miscounted (`check`, each problem naming
+// its node), tells what the level counts to its total (`counted`), lays the level out solved
+// for its hint picture (`arrangeSolved`), and, from the live state of a level in play, names the
+// moves that bring it nearer its end (`moves`): press this item, let go over that node.
 #pragma once
 
 #include <functional>
@@ -26,7 +37,7 @@ class Node;
 
 namespace game {
 
-class GameController;
+class LevelPlay;
 
 // Problems found in one level, each "'Items/Table/cup' has no place: ..." style.
 struct LevelCheck {
@@ -72,7 +83,7 @@ class Mechanic {
     // Puts every item where it lies once the level is won, without a controller.
     virtual void arrangeSolved(engine::Node& level) const = 0;
     // The moves worth trying next, best first; empty when nothing is left to do.
-    virtual std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const = 0;
+    virtual std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const = 0;
 };
 
 // A mechanic whose levels are told by a `Mark` behaviour anywhere in them and whose items are

@@ -10,7 +10,7 @@
 #include "engine/core/node.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/image.h"
-#include "game/play/GameController.h"
+#include "game/mechanics/LevelPlay.h"
 #include "game/state/SoundsManager.h"
 
 namespace game {
@@ -37,7 +37,7 @@ void answerRefused(engine::Component& owner, engine::Node& item) {
     });
 }
 
-void refuseMove(engine::Component& owner, engine::Node& item, GameController* gc, bool& reported) {
+void refuseMove(engine::Component& owner, engine::Node& item, LevelPlay* gc, bool& reported) {
     if (!reported) {
         reported = true;
         if (gc) gc->WrongMove();

@@ -13,7 +13,7 @@ class Node;
 
 namespace game {
 
-class GameController;
+class LevelPlay;
 
 inline constexpr float kShakeSeconds = 0.45f;
 inline constexpr float kShakeDegrees = 12.f;
@@ -30,7 +30,7 @@ void answerRefused(engine::Component& owner, engine::Node& item);
 
 // A refused move of `item`: counted once per gesture as a wrong move on `gc` (when there is
 // one; `reported` remembers it until the next press), then answered as above.
-void refuseMove(engine::Component& owner, engine::Node& item, GameController* gc, bool& reported);
+void refuseMove(engine::Component& owner, engine::Node& item, LevelPlay* gc, bool& reported);
 
 // The halo and the pulse of `item`; a halo still showing on it starts over.
 void glowAsNext(engine::Node& item);

@@ -3,18 +3,18 @@
 #include "engine/core/node.h"
 #include "engine/ui/canvas_group.h"
 #include "game/mechanics/HeldItem.h"
-#include "game/play/GameController.h"
+#include "game/mechanics/LevelPlay.h"
 #include "game/state/SoundsManager.h"
 
 namespace game {
 
 void PointerDragItem::setUp(const char* behaviour) {
-    gameController = GameController::find();
+    gameController = LevelPlay::find();
     canvasGroup = held::ownGroup(*node(), behaviour);
 }
 
 bool PointerDragItem::beginHold(float alpha) {
-    GameController* gc = gameController.get();
+    LevelPlay* gc = gameController.get();
     held_ = gc && gc->islvlPlaying;
     if (!held_) return false;
     if (SoundsManager* s = SoundsManager::controller.get()) s->PickSound();

@@ -16,14 +16,14 @@ class Node;
 
 namespace game {
 
-class GameController;
+class LevelPlay;
 
 class PointerDragItem : public engine::Behaviour,
                         public engine::BeginDragHandler,
                         public engine::DragHandler,
                         public engine::EndDragHandler {
   public:
-    engine::Handle<GameController> gameController;
+    engine::Handle<LevelPlay> gameController;
     engine::Handle<engine::CanvasGroup> canvasGroup;
 
     void onEndDrag(engine::PointerEventData& e) override;

@@ -1,64 +1,32 @@
 #include "engine/core/registry.h"
 #include "game/game_types.h"
-#include "game/mechanics/ButtonCleaning/ButtonCleaning.h"
-#include "game/mechanics/ButtonCleaning/ButtonLevels.h"
-#include "game/mechanics/ButtonCleaning/ButtonScript.h"
-#include "game/mechanics/ClickRotation/ClickRotateLevels.h"
-#include "game/mechanics/ContainerFilling/ContainerDrop.h"
-#include "game/mechanics/ContainerFilling/ContainerLevels.h"
-#include "game/mechanics/ContainerFilling/ItemDrag.h"
-#include "game/mechanics/DragManager.h"
-#include "game/mechanics/DragSorting/DragSorting.h"
-#include "game/mechanics/DragSorting/DropSorting.h"
-#include "game/mechanics/DragSorting/SortingLevels.h"
-#include "game/mechanics/Dropitem.h"
-#include "game/mechanics/FootPrintCleaning/CleaningStains.h"
-#include "game/mechanics/FootPrintCleaning/ClothDrag.h"
-#include "game/mechanics/FootPrintCleaning/ItemDrag.h"
-#include "game/mechanics/FootPrintCleaning/StainLevels.h"
-#include "game/mechanics/Mechanic.h"
-#include "game/mechanics/PlaceLevels.h"
-#include "game/mechanics/SameItemSort/ItemDrag.h"
-#include "game/mechanics/SameItemSort/ItemDrop.h"
-#include "game/mechanics/SameItemSort/ShelfLevels.h"
-#include "game/mechanics/TriggerPlacing/Testingtrigger.h"
-#include "game/mechanics/TriggerPlacing/TriggerLevels.h"
 #include "game/mechanics/vanishImage.h"
-#include "game/rotation/ClickRotate.h"
-#include "game/rotation/RotateSelf.h"
+
+// Declares and calls a mechanic folder's own registration, register<Folder>(registry), defined
+// in <Folder>/<folder>_types.cpp: its behaviours under the names its level files use, and its
+// Mechanic.
+#define NEATLY_REGISTER_MECHANIC(Folder)                \
+    do {                                                \
+        void register##Folder(engine::TypeRegistry& r); \
+        register##Folder(registry);                     \
+    } while (false)
 
 namespace game {
 
 void registerMechanicsTypes() {
-    engine::TypeRegistry& r = engine::registry();
-    r.add<DragManager>("DragManager");
-    r.add<Dropitem>("Dropitem");
-    r.add<DragSorting>("DragSorting");
-    r.add<DropSorting>("DropSorting");
-    registerMechanic(placingLevels());
-    registerMechanic(sequenceLevels());
-    r.add<ItemDrag>("ItemDrag");
-    r.add<ContainerDrop>("ContainerDrop");
-    r.add<ButtonCleaning>("ButtonCleaning");
-    r.add<ButtonScript>("ButtonScript");
-    registerMechanic(buttonLevels());
-    registerMechanic(sortingLevels());
-    r.add<SameItemSort::ItemDrag>("SameItemSort.ItemDrag");
-    r.add<SameItemSort::ItemDrop>("SameItemSort.ItemDrop");
-    registerMechanic(containerLevels());
-    r.add<Testingtrigger>("Testingtrigger");
-    registerMechanic(shelfLevels());
-    registerMechanic(triggerLevels());
-    r.add<CleaningStains>("CleaningStains");
-    r.add<ClothDrag>("ClothDrag");
-    r.add<FootPrintCleaning::ItemDrag>("FootPrintCleaning.ItemDrag");
-    r.add<vanishImage>("vanishImage");
-    registerStatic("ClothDrag.isDragging", &ClothDrag::isDragging, false);
-    registerMechanic(stainLevels());
-    r.add<ClickRotate>("ClickRotate");
-    r.add<RotateSelf>("RotateSelf");
-    registerStatic("ClickRotate.isCompleted", &ClickRotate::isCompleted, false);
-    registerMechanic(clickRotateLevels());
+    engine::TypeRegistry& registry = engine::registry();
+    // Shared by any level: a picture that fades as the pointer passes.
+    registry.add<vanishImage>("vanishImage");
+    // One line a mechanic. A level is offered to them in this order (`mechanicOf`): the first
+    // that plays it is its mechanic.
+    NEATLY_REGISTER_MECHANIC(Placing);
+    NEATLY_REGISTER_MECHANIC(ButtonCleaning);
+    NEATLY_REGISTER_MECHANIC(DragSorting);
+    NEATLY_REGISTER_MECHANIC(ContainerFilling);
+    NEATLY_REGISTER_MECHANIC(SameItemSort);
+    NEATLY_REGISTER_MECHANIC(TriggerPlacing);
+    NEATLY_REGISTER_MECHANIC(FootPrintCleaning);
+    NEATLY_REGISTER_MECHANIC(ClickRotation);
 }
 
 }  // namespace game

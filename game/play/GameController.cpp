@@ -14,6 +14,7 @@
 #include "engine/tween/tween_service.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/mechanics/LevelChecks.h"
 #include "game/play/Celebration.h"
 #include "game/play/TransitionEffect.h"
 #include "game/services/Toast.h"
@@ -48,13 +49,7 @@ void noteMissingCatalogue() {
 }  // namespace
 
 GameController* GameController::find() {
-    if (engine::Camera* cam = engine::Camera::main())
-        if (auto* gc = cam->node()->getComponent<GameController>()) return gc;
-    GameController* found = nullptr;
-    engine::app().scene().forEachNode([&](Node& n) {
-        if (!found) found = n.getComponent<GameController>();
-    });
-    return found;
+    return dynamic_cast<GameController*>(LevelPlay::find());
 }
 
 std::string GameController::levelLabel(int position) {
@@ -206,7 +201,7 @@ void GameController::Lvl_initialization() {
 
 void GameController::itemsAnimation() {
     if (!modelInfo || !modelInfo->isscaling) return;
-    Node* groups = modelInfo->isSecondObj ? LevelReference.get() : ChildReference.get();
+    Node* groups = CurrentLevel ? popInRoot(*CurrentLevel) : nullptr;
     if (!groups) return;
     auto& tweens = engine::app().tweens();
     for (auto& group : groups->children())
@@ -290,15 +285,7 @@ void GameController::Completed() {
     LevelProgress::markCompleted(ModelNumber{Cur_level});
     LevelProgress::recordStars(ModelNumber{Cur_level}, earned);
 
-    if (!GlobalValues::isLevelSelected) {
-        SetLevelPref(LevelProgress::current().value + 1);
-    } else {
-        CataloguePosition n = LevelProgress::wrap(std::int64_t(GlobalValues::CurLevelSelected) + 1);
-        GlobalValues::CurLevelSelected = n.value;
-        if (LevelProgress::current() < n &&
-            LevelProgress::completionFlag(LevelProgress::underPositionNumber(n)) == 0)
-            SetLevelPref(n.value);
-    }
+    LevelProgress::afterCompletion();
 }
 
 void GameController::showCompletion() {

@@ -1,10 +1,11 @@
 // The level play controller of the game scene ("DiveriZevo").
 //
-// It sits on the scene's main camera object, where the mechanics of a level and the tutorial
-// find it when they are created (`GameController::find()`). It loads the current level from the
-// catalogue under the background, slides it in, pops its items in, counts what the mechanics
-// report through `SetObjs` and `Taken`, and on completion stores the level, advances the current
-// level and hands over to the transition object. It never calls a mechanic: they report to it.
+// It sits on the scene's main camera object, where the mechanics of a level (through the
+// narrow `LevelPlay`, game/mechanics/LevelPlay.h) and the tutorial find it when they are
+// created. It loads the current level from the catalogue under the background, slides it in, pops
+// its items in, counts what the mechanics report through `SetObjs` and `Taken`, and on completion
+// stores the level, advances the current level and hands over to the transition object. It never
+// calls a mechanic: they report to it.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
 #include "engine/services/analytics_service.h"
+#include "game/mechanics/LevelPlay.h"
 #include "game/state/LevelProgress.h"
 
 namespace engine {
@@ -30,7 +32,7 @@ namespace game {
 class ModelInfo;
 class TransitionEffect;
 
-class GameController : public engine::Behaviour {
+class GameController : public LevelPlay {
   public:
     // --- settings (given in the scene) --------------------------------------------------------
     engine::Handle<engine::Node> Background;
@@ -48,17 +50,12 @@ class GameController : public engine::Behaviour {
     engine::Handle<engine::Text> LevelLabel;  // "Level 8" in the top bar while a level plays
 
     // --- run-time state, read by the mechanics ------------------------------------------------
-    engine::Handle<engine::Node> CurrentLevel;
-    engine::Handle<engine::Node> LevelReference;  // child 1 of the level (places)
-    engine::Handle<engine::Node> ChildReference;  // child 0 of the level (item groups)
-    std::int32_t sequenceTack = 0;
+    // What the mechanics read and keep (CurrentLevel, LevelReference, ChildReference, modelInfo,
+    // islvlPlaying, Taken, sequenceTack): LevelPlay.h.
     std::int32_t TotalObj = 0;
     std::int32_t Objcount = 0;
-    engine::Handle<ModelInfo> modelInfo;
-    std::vector<std::string> Taken;
     engine::Handle<TransitionEffect> TransEffect;
     std::int32_t Cur_level = 0;  // model number
-    bool islvlPlaying = true;
     bool isHintUse = false;
     bool isHintShown = false;     // the hint picture is in view (until closed or it goes itself)
     std::int32_t wrongMoves = 0;  // refused drops and out-of-turn presses in this level
@@ -67,18 +64,18 @@ class GameController : public engine::Behaviour {
     bool isObjectActive = false;
 
     // The placed count; setting it to `TotalObj` completes the level.
-    std::int32_t getSetObjs() const { return Objcount; }
-    void setSetObjs(std::int32_t value);
+    std::int32_t getSetObjs() const override { return Objcount; }
+    void setSetObjs(std::int32_t value) override;
 
     // A mechanic refused a move (a drop on the wrong place, an item pressed out of turn).
-    void WrongMove();
+    void WrongMove() override;
     // What the player did in this level so far, which decides its stars.
     LevelResult result() const { return {wrongMoves, isHintUse}; }
 
     // A mechanic's level is solved and its completion follows a moment later (a click-rotation
     // level waits a second): the level is held from now on, as OnComplete holds it.
-    void LevelSolved();
-    void OnComplete();
+    void LevelSolved() override;
+    void OnComplete() override;
     void Completed();       // stores the level; the panel follows the celebration
     void showCompletion();  // the completion panel, once the celebration has been seen
     void skipTutorial();

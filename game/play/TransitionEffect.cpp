@@ -328,21 +328,13 @@ void TransitionEffect::ExtraTimeReward(bool isDone) {
 
 void TransitionEffect::Reward(bool isDone) {
     if (!isDone) return;
-    if (GlobalValues::isLevelSelected) {
-        CataloguePosition old = LevelProgress::wrap(GlobalValues::CurLevelSelected);
-        GlobalValues::CurLevelSelected = LevelProgress::wrap(std::int64_t(old.value) + 1).value;
-        if (old > LevelProgress::current()) setLvl(GlobalValues::CurLevelSelected);
-    } else {
-        setLvl(LevelProgress::current().value + 1);
-    }
+    LevelProgress::afterSkip();
     // The player has just watched a full-screen ad for this: no interstitial on top of it.
     loadNextLevel(false);
 }
 
 void TransitionEffect::setLvl(std::int32_t level) {
-    // The search is over catalogue positions: one past the last is the first.
-    if (std::optional<CataloguePosition> next = LevelProgress::nextUncompleted({level}))
-        LevelProgress::setCurrent(*next);
+    LevelProgress::moveToUncompleted({level});
 }
 
 // --- leaving the level ------------------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include "engine/core/log.h"
 #include "engine/store/preference_store.h"
 #include "game/game_types.h"
+#include "game/state/Catalogue.h"
+#include "game/state/LevelProgress.h"
 
 namespace game {
 
@@ -16,7 +18,6 @@ constexpr bool kIsRunObjectsCreated = false;
 constexpr bool kIsLevelSelected = false;
 constexpr int kCurLevelSelected = 0;
 constexpr bool kShowRatePnl = true;
-constexpr int kLeftPuzzleModels = 34;
 
 engine::PreferenceStore& store() {
     return engine::app().prefs();
@@ -58,7 +59,7 @@ std::vector<std::string> GlobalValues::appUrls;
 bool GlobalValues::isLevelSelected = kIsLevelSelected;
 int GlobalValues::CurLevelSelected = kCurLevelSelected;
 bool GlobalValues::ShowRatePnl = kShowRatePnl;
-int GlobalValues::LeftPuzzleModels = kLeftPuzzleModels;
+int GlobalValues::LeftPuzzleModels = 0;  // the catalogue's size, set when registered
 
 float GlobalValues::scrollPos() {
     float stored = store().getFloat(PrefKey::ScrollPosition, 0.f);
@@ -87,17 +88,14 @@ void GlobalValues::IsMusic(int value) {
     store().setInt(PrefKey::IsMusicOn, value);
 }
 
-int GlobalValues::wrapPosition(int position) {
-    return wrapIndex(position, LeftPuzzleModels);
-}
-
 void GlobalValues::registerStatics() {
     registerStatic("GlobalValues.isRunObjectsCreated", &isRunObjectsCreated, kIsRunObjectsCreated);
     registerStatic("GlobalValues.appUrls", &appUrls, std::vector<std::string>{});
     registerStatic("GlobalValues.isLevelSelected", &isLevelSelected, kIsLevelSelected);
     registerStatic("GlobalValues.CurLevelSelected", &CurLevelSelected, kCurLevelSelected);
     registerStatic("GlobalValues.ShowRatePnl", &ShowRatePnl, kShowRatePnl);
-    registerStatic("GlobalValues.LeftPuzzleModels", &LeftPuzzleModels, kLeftPuzzleModels);
+    LeftPuzzleModels = Catalogue::authoredLevels();
+    registerStatic("GlobalValues.LeftPuzzleModels", &LeftPuzzleModels, LeftPuzzleModels);
 }
 
 std::string numberedKey(std::string_view key, int number) {
@@ -120,7 +118,7 @@ void setFloat(std::string_view key, float value) {
 }
 
 int RuduviZivur() {
-    return readIndex(PrefKey::RuduviZivur, GlobalValues::LeftPuzzleModels);
+    return readIndex(PrefKey::RuduviZivur, LevelProgress::count());
 }
 void setRuduviZivur(int position) {
     setInt(PrefKey::RuduviZivur, position);

@@ -29,7 +29,7 @@ class GlobalValues {
     static bool isLevelSelected;              // play CurLevelSelected instead of "RuduviZivur"
     static int CurLevelSelected;              // catalogue position of the picked level
     static bool ShowRatePnl;                  // the rate prompt may still be considered
-    static int LeftPuzzleModels;              // number of catalogue positions
+    static int LeftPuzzleModels;              // number of catalogue positions (Catalogue.h)
 
     // --- properties backed by the store (no cached copy) --------------------------------------
     static float scrollPos();  // "ScrollPosition", default 0, read back within 0..1
@@ -40,9 +40,6 @@ class GlobalValues {
     static void IsSound(int value);
     static int IsMusic();
     static void IsMusic(int value);
-
-    // A catalogue position wrapped into 0..LeftPuzzleModels-1 (negative numbers too).
-    static int wrapPosition(int position);
 
     // Registers every static with the engine registry (called by game::registerGameTypes).
     static void registerStatics();

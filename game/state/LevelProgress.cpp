@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "game/state/Catalogue.h"
 #include "game/state/GlobalValues.h"
 #include "game/state/ModelsTrackingList.h"
 
@@ -20,7 +21,7 @@ std::string starsKey(ModelNumber model) {
 }  // namespace
 
 int count() {
-    return GlobalValues::LeftPuzzleModels;
+    return std::clamp(GlobalValues::LeftPuzzleModels, 0, Catalogue::kMaxPositions);
 }
 
 CataloguePosition wrap(std::int64_t position) {
@@ -114,6 +115,30 @@ std::optional<CataloguePosition> nextUncompleted(CataloguePosition from) {
     for (int c = 0; c < start.value; ++c)
         if (completionFlag(underPositionNumber({c})) == 0) return CataloguePosition{c};
     return std::nullopt;
+}
+
+void afterCompletion() {
+    if (!GlobalValues::isLevelSelected) {
+        setCurrent({current().value + 1});
+        return;
+    }
+    CataloguePosition n = wrap(std::int64_t(GlobalValues::CurLevelSelected) + 1);
+    GlobalValues::CurLevelSelected = n.value;
+    if (current() < n && completionFlag(underPositionNumber(n)) == 0) setCurrent(n);
+}
+
+void afterSkip() {
+    if (!GlobalValues::isLevelSelected) {
+        moveToUncompleted({current().value + 1});
+        return;
+    }
+    CataloguePosition old = wrap(GlobalValues::CurLevelSelected);
+    GlobalValues::CurLevelSelected = wrap(std::int64_t(old.value) + 1).value;
+    if (old > current()) moveToUncompleted({GlobalValues::CurLevelSelected});
+}
+
+void moveToUncompleted(CataloguePosition from) {
+    if (std::optional<CataloguePosition> next = nextUncompleted(from)) setCurrent(*next);
 }
 
 }  // namespace game::LevelProgress

@@ -12,7 +12,8 @@
 // kept reads as three stars, which is what its completion panel showed then.
 //
 // The current level is "RuduviZivur", a position, always brought into the catalogue on read.
-// The controller, the end flow and the level grid all ask here; the names the game's
+// Which level comes next after a completion or a skip is decided here too ("moving on"). The
+// controller, the end flow and the level grid all ask here; the names the game's
 // behaviours carry (`SetLevelPref`, `setLvl`) delegate to these functions.
 #pragma once
 
@@ -43,7 +44,8 @@ namespace LevelProgress {
 
 inline constexpr int kMaxStars = 3;
 
-// Number of catalogue positions (`GlobalValues::LeftPuzzleModels`).
+// Number of catalogue positions (`GlobalValues::LeftPuzzleModels`, which follows the catalogue
+// file), never above Catalogue::kMaxPositions.
 int count();
 // Any integer brought into 0..count()-1 (negative numbers too); position 0 when count() <= 0.
 CataloguePosition wrap(std::int64_t position);
@@ -80,6 +82,23 @@ void setCurrent(CataloguePosition position);  // stored wrapped
 // flag (under its position number) is 1; else the first later position whose flag is 0, then
 // the first earlier one. Empty when none qualifies, and the current level stays as it is.
 std::optional<CataloguePosition> nextUncompleted(CataloguePosition from);
+
+// --- moving on ------------------------------------------------------------------------------
+// Where play goes once a level ends, for a level picked from the grid
+// (`GlobalValues::isLevelSelected`, its position in `CurLevelSelected`) or one played in order
+// (the current level). Positions past the last come round to the first.
+
+// A level was completed. In order: the current level is the next position. Picked: the pick
+// moves one on; the current level follows it when that position lies after the current level
+// and its flag (under its position number) is 0.
+void afterCompletion();
+// A level was skipped (its rewarded ad watched). In order: the current level is the first still
+// to play from the next position on (`moveToUncompleted`). Picked: the pick moves one on; when
+// the skipped pick lay after the current level, the current level is the first still to play
+// from the new pick.
+void afterSkip();
+// The current level becomes `nextUncompleted(from)`; it stays as it is when there is none.
+void moveToUncompleted(CataloguePosition from);
 
 }  // namespace LevelProgress
 }  // namespace game

@@ -5,7 +5,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
-#include "game/state/GlobalValues.h"
+#include "game/state/Catalogue.h"
+#include "game/state/LevelProgress.h"
 #include "game/state/ResourcePaths.h"
 
 namespace game {
@@ -13,16 +14,7 @@ namespace game {
 engine::Handle<ModelsTrackingList> ModelsTrackingList::instance;
 
 const std::vector<std::int32_t>& ModelsTrackingList::defaultModels() {
-    // One category; position p holds model number p (levels "Diveri Zevo/0" to "/33").
-    // Completion flags are written under model numbers but the next-level and skip searches
-    // read them under positions, so only this mapping keeps the two on the same level.
-    // Reordering play means reordering the level files, not this list.
-    static const std::vector<std::int32_t> models = [] {
-        std::vector<std::int32_t> m(34);
-        for (int p = 0; p < 34; ++p) m[p] = p;
-        return m;
-    }();
-    return models;
+    return Catalogue::models();
 }
 
 const std::vector<std::int32_t>& ModelsTrackingList::catalogue() const {
@@ -31,10 +23,10 @@ const std::vector<std::int32_t>& ModelsTrackingList::catalogue() const {
 }
 
 int ModelsTrackingList::modelNumber(int position) const {
-    int p = GlobalValues::wrapPosition(position);
+    int p = LevelProgress::wrap(position).value;
     if (p != position)
         engine::log::warning("Catalogue position " + std::to_string(position) + " is outside 0.." +
-                             std::to_string(GlobalValues::LeftPuzzleModels - 1) + "; using " +
+                             std::to_string(LevelProgress::count() - 1) + "; using " +
                              std::to_string(p));
     const auto& models = catalogue();
     return p < static_cast<int>(models.size()) ? models[p] : kNoModel;
@@ -46,7 +38,7 @@ bool ModelsTrackingList::isAuthored(int position) const {
 
 std::string ModelsTrackingList::levelProblem(int position) const {
     int model = modelNumber(position);
-    int p = GlobalValues::wrapPosition(position);
+    int p = LevelProgress::wrap(position).value;
     if (model == kNoModel)
         return "Catalogue position " + std::to_string(p) + " has no level: category 0 lists " +
                std::to_string(catalogue().size()) + " model numbers";
@@ -59,7 +51,7 @@ std::string ModelsTrackingList::levelProblem(int position) const {
 
 std::vector<int> ModelsTrackingList::unauthoredPositions() const {
     std::vector<int> out;
-    for (int p = 0; p < GlobalValues::LeftPuzzleModels; ++p)
+    for (int p = 0; p < LevelProgress::count(); ++p)
         if (!isAuthored(p)) out.push_back(p);
     return out;
 }
@@ -69,7 +61,7 @@ void ModelsTrackingList::awake() {
 
     const auto& models = catalogue();
     const std::string where = "ModelsTrackingList on '" + node()->name() + "'";
-    int needed = GlobalValues::LeftPuzzleModels;
+    int needed = LevelProgress::count();
     if (static_cast<int>(models.size()) < needed)
         engine::log::error(where + ": category 0 lists " + std::to_string(models.size()) +
                            " model numbers, " + std::to_string(needed) + " are needed; positions " +

@@ -35,7 +35,7 @@ class ModelsTrackingList : public engine::Component {
     std::vector<ModelsTrack> TotalCategories{ModelsTrack{defaultModels()}};
     static engine::Handle<ModelsTrackingList> instance;
 
-    // The game's own catalogue (34 positions).
+    // The game's own catalogue, from its file (Catalogue.h).
     static const std::vector<std::int32_t>& defaultModels();
 
     // TotalModels of category 0; empty when there is no category.

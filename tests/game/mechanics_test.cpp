@@ -3,6 +3,11 @@
 // that a place of another name can be hit).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/resources.h"
@@ -17,18 +22,24 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "game/game_types.h"
+#include "game/mechanics/ButtonCleaning/ButtonScript.h"
+#include "game/mechanics/ClickRotation/ClickRotate.h"
+#include "game/mechanics/ClickRotation/RotateSelf.h"
 #include "game/mechanics/ContainerFilling/ContainerDrop.h"
-#include "game/mechanics/DragManager.h"
-#include "game/mechanics/Dropitem.h"
+#include "game/mechanics/DragSorting/DropSorting.h"
+#include "game/mechanics/FootPrintCleaning/CanvasMove.h"
 #include "game/mechanics/FootPrintCleaning/CleaningStains.h"
+#include "game/mechanics/FootPrintCleaning/ClothDrag.h"
 #include "game/mechanics/HeldItem.h"
+#include "game/mechanics/LevelChecks.h"
 #include "game/mechanics/Mechanic.h"
+#include "game/mechanics/Placing/DragManager.h"
+#include "game/mechanics/Placing/Dropitem.h"
 #include "game/mechanics/SameItemSort/ItemDrop.h"
+#include "game/mechanics/TriggerPlacing/Testingtrigger.h"
 #include "game/play/GameController.h"
 #include "game/play/TidoraTutorial.h"
 #include "game/play/TutorialDrag.h"
-#include "game/rotation/ClickRotate.h"
-#include "game/rotation/RotateSelf.h"
 #include "game/state/GlobalValues.h"
 #include "game/state/ModelInfo.h"
 #include "support/game_fixture.h"
@@ -756,6 +767,87 @@ TEST_F(MechanicsTest, EveryLevelOfTheCatalogueIsPlayedByExactlyOneMechanic) {
     }
 }
 
+// --- the seam ------------------------------------------------------------------------------------
+
+// A mechanic reaches the level only through LevelPlay: nothing in game/mechanics/ includes the
+// controller's folder (game/play/) or any other but the game's state.
+TEST(MechanicSeam, MechanicsIncludeOnlyTheirOwnFolderTheSeamAndTheGameState) {
+    namespace fs = std::filesystem;
+    const std::regex include(R"re(^\s*#\s*include\s+"(game/[^"]+)")re");
+    const fs::path root = fs::path(NEATLY_TEST_DIR).parent_path() / "game" / "mechanics";
+    ASSERT_TRUE(fs::is_directory(root));
+    int files = 0;
+    for (auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            std::smatch m;
+            if (!std::regex_search(line, m, include)) continue;
+            const std::string to = m[1].str();
+            EXPECT_TRUE(to.rfind("game/mechanics/", 0) == 0 || to.rfind("game/state/", 0) == 0 ||
+                        to == "game/game_types.h")
+                << entry.path().lexically_relative(root) << " includes " << to;
+        }
+    }
+    EXPECT_GT(files, 40);
+}
+
+// --- sorting, buttons, side zones ----------------------------------------------------------------
+
+TEST(SortingRule, ABinTakesOnlyItsOwnKindNamedExactly) {
+    struct Case {
+        const char* bin;
+        const char* item;
+        bool takes;
+    } cases[] = {
+        {"apple", "apple", true},   {"apple", "pear", false},   {"apple", "Apple", false},
+        {"apple", "apple ", false}, {"apple", "Placed", false}, {"apple", "", false},
+        {"Placed", "Placed", true},  // no bin is named so: the level check keeps kinds apart
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game::sorting::binTakes(c.bin, c.item), c.takes) << c.bin << " / " << c.item;
+}
+
+TEST(ButtonRule, EachEntryShowsTheNextPictureThenTheNextCountsItOnce) {
+    using E = game::buttons::Entry;
+    // Three pictures, starting at the first: two entries show stages 1 and 2, the third counts.
+    const int stages = 3;
+    int index = 1;
+    bool completed = false;
+    std::vector<E> seen;
+    std::vector<int> left;
+    for (int entry = 0; entry < 5; ++entry) {
+        left.push_back(game::buttons::entriesLeft(index, stages, completed));
+        E what = game::buttons::entry(index, stages, completed);
+        seen.push_back(what);
+        if (what == E::NextStage) ++index;
+        if (what == E::Counted) completed = true;
+    }
+    EXPECT_EQ(seen,
+              (std::vector<E>{E::NextStage, E::NextStage, E::Counted, E::Nothing, E::Nothing}));
+    EXPECT_EQ(left, (std::vector<int>{3, 2, 1, 0, 0}));
+    // A button with no pictures, or one already showing its cleanest, counts at the first entry.
+    EXPECT_EQ(game::buttons::entry(1, 0, false), E::Counted);
+    EXPECT_EQ(game::buttons::entry(3, 3, false), E::Counted);
+    EXPECT_EQ(game::buttons::entriesLeft(7, 3, false), 1) << "an index past the end";
+}
+
+TEST(SideZoneRule, OnlyTheFirstTouchOfALeftOrRightZoneCounts) {
+    struct Case {
+        const char* zone;
+        bool counted, counts;
+    } cases[] = {
+        {"Left", false, true},  {"Right", false, true},   {"Left", true, false},
+        {"Right", true, false}, {"left", false, false},   {"Middle", false, false},
+        {"", false, false},     {"Right ", false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game::sides::counts(c.zone, c.counted), c.counts)
+            << c.zone << (c.counted ? " (counted)" : "");
+}
+
 // --- cleaning -----------------------------------------------------------------------------------
 
 TEST(StainRule, EachWipeTakesATenthAndTheWipeThatLeavesNothingVisibleCleansIt) {
@@ -781,6 +873,40 @@ TEST(StainRule, EachWipeTakesATenthAndTheWipeThatLeavesNothingVisibleCleansIt) {
     EXPECT_FLOAT_EQ(game::stain::wiped(1.f), 0.9f);
     EXPECT_EQ(game::stain::wiped(0.3f - 0.1f - 0.1f), 0.f);  // cleaned outright, not 2e-8
     EXPECT_EQ(game::stain::wiped(0.f), 0.f);
+}
+
+TEST(ClothRule, OnlyADraggedClothWipesAndItFollowsTheFingerInCanvasUnits) {
+    EXPECT_TRUE(game::cloth::wipes(true, true));
+    EXPECT_FALSE(game::cloth::wipes(false, true)) << "pressed, not yet moved";
+    EXPECT_FALSE(game::cloth::wipes(true, false)) << "another item dragged";
+    EXPECT_FALSE(game::cloth::wipes(false, false)) << "a bare hover";
+    EXPECT_EQ(game::canvasUnits({30, -12}, 2.f), glm::vec2(15, -6));
+    EXPECT_EQ(game::canvasUnits({30, -12}, 0.5f), glm::vec2(60, -24));
+    EXPECT_EQ(game::canvasUnits({30, -12}, 0.f), glm::vec2(30, -12)) << "no canvas scale yet";
+    EXPECT_EQ(game::canvasUnits({30, -12}, std::nanf("")), glm::vec2(30, -12));
+}
+
+TEST_F(MechanicsTest, WhatPopsInIsTheItemGroupsOrThePlacesOfASecondObjectLevel) {
+    struct Case {
+        const char* name;
+        bool second, reference;
+        int child;  // -1: nothing
+    } cases[] = {
+        {"items", false, true, 0},
+        {"places", true, true, 1},
+        {"second object without places", true, false, -1},
+        {"items without places", false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* lvl = root(c.name);
+        auto* info = lvl->addComponent<game::ModelInfo>();
+        info->isSecondObj = c.second;
+        info->isReference = c.reference;
+        lvl->addChild("Items");
+        lvl->addChild("Places");
+        EXPECT_EQ(game::popInRoot(*lvl), c.child < 0 ? nullptr : lvl->child(c.child));
+    }
 }
 
 // --- click rotation ------------------------------------------------------------------------------

@@ -19,7 +19,7 @@
 #include "engine/input/input.h"
 #include "engine/render/drawable.h"
 #include "engine/render/frame_change.h"
-#include "game/mechanics/DragManager.h"
+#include "game/mechanics/Placing/DragManager.h"
 #include "support/game_fixture.h"
 
 namespace {

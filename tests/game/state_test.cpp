@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <set>
 
@@ -16,6 +17,7 @@
 #include "engine/core/scene.h"
 #include "engine/store/preference_store.h"
 #include "game/game_types.h"
+#include "game/state/Catalogue.h"
 #include "game/state/GlobalValues.h"
 #include "game/state/LevelProgress.h"
 #include "game/state/ModelInfo.h"
@@ -316,12 +318,76 @@ TEST_F(StateTest, WrapPositionStaysInRangeWhateverTheCount) {
                  {34, -34, 0}, {1, 5, 0},    {0, 5, 0},   {-3, 5, 0}};
     for (auto& c : cases) {
         GlobalValues::LeftPuzzleModels = c.count;
-        EXPECT_EQ(GlobalValues::wrapPosition(c.position), c.expected)
+        EXPECT_EQ(game::LevelProgress::wrap(c.position).value, c.expected)
             << c.position << " of " << c.count;
     }
 }
 
 // --- catalogue -----------------------------------------------------------------------------
+
+TEST(CatalogueFile, ReadsModelNumbersAndNamesThePlaceOfEachFault) {
+    struct Case {
+        const char* text;
+        std::vector<std::int32_t> models;  // when it reads
+        const char* error;                 // part of the message when it does not
+    };
+    const Case cases[] = {
+        {R"({"TotalModels": [0, 1, 2]})", {0, 1, 2}, nullptr},
+        {R"({"TotalModels": [5, 3]})", {5, 3}, nullptr},
+        {R"({"TotalModels": []})", {}, nullptr},
+        {"{\"TotalModels\": [0, 1,\n 2", {}, "cat.json:2:"},
+        {R"([0, 1])", {}, "cat.json: expected {\"TotalModels\": [model numbers]}, found"},
+        {R"({"Models": [0]})", {}, "unknown key \"Models\""},
+        {R"({})", {}, "found no \"TotalModels\""},
+        {R"({"TotalModels": 3})", {}, "\"TotalModels\": the number 3"},
+        {R"({"TotalModels": [0, "1"]})", {}, "\"TotalModels\" item 1: expected a model number"},
+        {R"({"TotalModels": [0, -1]})", {}, "item 1"},
+        {R"({"TotalModels": [1.5]})", {}, "item 0"},
+        {R"({"TotalModels": [4294967296]})", {}, "item 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::int32_t> out{99};
+        std::string error;
+        bool ok = game::Catalogue::parse(c.text, "cat.json", out, error);
+        EXPECT_EQ(ok, c.error == nullptr) << error;
+        if (c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_EQ(out, std::vector<std::int32_t>{99}) << "left as it was";
+        } else {
+            EXPECT_EQ(out, c.models);
+        }
+    }
+    // A tampered length is refused before anything is built from it.
+    std::string huge = R"({"TotalModels": [0)";
+    for (int i = 1; i <= game::Catalogue::kMaxPositions; ++i) huge += ", " + std::to_string(i);
+    std::vector<std::int32_t> out;
+    std::string error;
+    EXPECT_FALSE(game::Catalogue::parse(huge + "]}", "cat.json", out, error));
+    EXPECT_NE(error.find("at most 10000"), std::string::npos) << error;
+}
+
+TEST_F(StateTest, TheGameReadsItsCatalogueFileAndABrokenOneFallsBackToTheTemplatesFound) {
+    EXPECT_EQ(GlobalValues::LeftPuzzleModels, game::Catalogue::authoredLevels());
+    EXPECT_EQ(game::Catalogue::models(), ModelsTrackingList::defaultModels());
+    auto file = eng().resources().locate(game::Catalogue::kFile);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(game::Catalogue::read(file), game::Catalogue::models());
+
+    // The templates "Diveri Zevo/0", "/1", ... found up to the first gap.
+    std::vector<std::int32_t> found;
+    while (game::templateExists(game::levelTemplatePath(int(found.size()))))
+        found.push_back(int(found.size()));
+    ASSERT_FALSE(found.empty());
+    std::filesystem::path broken = dataDir_ / "Catalogue.json";
+    std::ofstream(broken) << R"({"TotalModels": [0, 1,)";
+    for (const std::optional<std::filesystem::path>& f :
+         {std::optional<std::filesystem::path>{}, std::optional{broken}}) {
+        engine::log::Capture log;
+        EXPECT_EQ(game::Catalogue::read(f), found);
+        EXPECT_TRUE(log.contains("Resources/Catalogue.json")) << "names the file";
+    }
+}
 
 TEST_F(StateTest, DefaultCatalogueMapsEveryPositionToItsOwnModelNumber) {
     engine::Node* n = root("Main Camera");
@@ -844,6 +910,57 @@ TEST_F(StateTest, TheNextUncompletedLevelKeepsTheSkipSearchRule) {
     EXPECT_EQ(LP::current(), P{33});
     EXPECT_EQ(store().getInt("RuduviZivur", -1), 33);
     EXPECT_EQ(LP::modelAt(P{7}), game::ModelNumber{7});
+}
+
+TEST_F(StateTest, MovingOnAfterACompletionOrASkip) {
+    namespace LP = game::LevelProgress;
+    using P = game::CataloguePosition;
+    struct Case {
+        const char* name;
+        bool skip;
+        bool picked;            // a level picked from the grid
+        int pick, current;      // CurLevelSelected, "RuduviZivur" before
+        std::vector<int> done;  // completed positions
+        int pickAfter, currentAfter;
+    };
+    const int last = LP::count() - 1;
+    const Case cases[] = {
+        {"in order: the next", false, false, 0, 4, {4}, 0, 5},
+        {"in order: the next even when completed", false, false, 0, 4, {4, 5}, 0, 5},
+        {"in order: past the last comes the first", false, false, 0, last, {}, 0, 0},
+        {"picked: the pick moves on, the current level follows it when later",
+         false,
+         true,
+         6,
+         3,
+         {6},
+         7,
+         7},
+        {"picked: not when that level is completed", false, true, 6, 3, {6, 7}, 7, 3},
+        {"picked: not when it lies before the current level", false, true, 1, 3, {1}, 2, 3},
+        {"picked: the last pick wraps to the first", false, true, last, 3, {}, 0, 3},
+        {"skip in order: the first still to play from the next", true, false, 0, 4, {5, 6}, 0, 7},
+        {"skip in order: wraps round", true, false, 0, last, {0}, 0, 1},
+        {"skip picked after the current level", true, true, 6, 3, {7}, 7, 8},
+        {"skip picked before the current level", true, true, 1, 3, {}, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int p = 0; p <= last; ++p) store().setInt("LevelCompleted" + std::to_string(p), 0);
+        for (int p : c.done) store().setInt("LevelCompleted" + std::to_string(p), 1);
+        GlobalValues::isLevelSelected = c.picked;
+        GlobalValues::CurLevelSelected = c.pick;
+        LP::setCurrent(P{c.current});
+        c.skip ? LP::afterSkip() : LP::afterCompletion();
+        EXPECT_EQ(GlobalValues::CurLevelSelected, c.pickAfter);
+        EXPECT_EQ(LP::current(), P{c.currentAfter});
+    }
+    // Every level completed: a skip leaves the current level where it is.
+    for (int p = 0; p <= last; ++p) store().setInt("LevelCompleted" + std::to_string(p), 1);
+    GlobalValues::isLevelSelected = false;
+    LP::setCurrent(P{9});
+    LP::afterSkip();
+    EXPECT_EQ(LP::current(), P{9});
 }
 
 }  // namespace

@@ -33,7 +33,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "game/game_types.h"
-#include "game/mechanics/HeldItem.h"
+#include "game/mechanics/LevelChecks.h"
 #include "game/mechanics/Mechanic.h"
 #include "game/rotation/RotationCheck.h"
 #include "game/state/ModelInfo.h"
@@ -58,71 +58,13 @@ struct Report {
     }
 };
 
-// Checks the level through the mechanic that plays it and lays it out solved.
+// Checks the level (game/mechanics/LevelChecks.h) and lays it out solved.
 void solve(engine::Node& level, Report& report) {
-    auto* info = level.getComponent<game::ModelInfo>();
-    if (!info) report.error("the root has no ModelInfo");
-    if (!level.child(0)) return report.error("the level has no child 0 (item groups)");
-    const game::Mechanic* mechanic = game::mechanicOf(level);
-    if (!mechanic) {
-        std::string kinds;
-        for (const game::Mechanic* m : game::mechanics())
-            kinds += std::string(kinds.empty() ? "" : ", ") + m->name();
-        return report.error(
-            "no mechanic plays this level: none of its items carries the "
-            "behaviour of a kind (" +
-            kinds + ")");
-    }
     game::LevelCheck check{level, {}, {}};
-    std::vector<engine::Node*> items = mechanic->items(level);
-    for (engine::Node* owned : items) {
-        engine::Node& item = *owned;
-        auto* image = item.getComponent<engine::Image>();
-        if (!image || !image->sprite) {
-            check.error("item " + check.where(item) + " has no Image with a sprite");
-        } else if (glm::any(glm::greaterThan(glm::abs(item.size() - image->sprite->size),
-                                             glm::vec2(0.5f)))) {
-            check.warning("item " + check.where(item) + " is " +
-                          std::to_string(int(item.size().x)) + "x" +
-                          std::to_string(int(item.size().y)) + ", its sprite " +
-                          std::to_string(int(image->sprite->size.x)) + "x" +
-                          std::to_string(int(image->sprite->size.y)));
-        }
-    }
-    if (items.empty()) check.error("the level has no items");
-    int counted = mechanic->counted(level);
-    if (info && info->TotalObjs != counted)
-        check.error("TotalObjs is " + std::to_string(info->TotalObjs) + " (the items under " +
-                    "child 0), but a " + mechanic->name() + " level counts " +
-                    std::to_string(counted) + " when it is won");
-    // What pops in once the level has arrived.
-    engine::Node* popRoot = info && info->isSecondObj ? level.child(1) : level.child(0);
-    if (info && info->isscaling && popRoot)
-        for (auto& group : popRoot->children())
-            for (auto& n : group->children())
-                if (n->localScale() != glm::vec3(0))
-                    check.warning("item " + check.where(*n) +
-                                  " does not start at scale 0, so it does not pop in");
-    // Checked and solved as the player sees it, once everything has popped in.
-    if (engine::Node* root = popRoot)
-        for (auto& group : root->children())
-            for (auto& n : group->children()) n->setLocalScale(glm::vec3(1));
-    for (engine::Node* item : items) item->setLocalScale(glm::vec3(1));
-    // Every item starts where a held item may go (HeldItem.h): never under a button of the top
-    // bar, the hint button or the banner, where no press could take it.
-    const engine::Node* canvas = &level;
-    while (canvas->parent()) canvas = canvas->parent();
-    for (engine::Node* item : items) {
-        const glm::vec2 at(canvas->inverseTransformPoint(item->position()));
-        if (game::held::inFreeArea(at) != at)
-            check.error("item " + check.where(*item) + " starts at (" + std::to_string(int(at.x)) +
-                        ", " + std::to_string(int(at.y)) +
-                        ") from the canvas's centre, outside the area items may be held in");
-    }
-    mechanic->check(level, check);
+    const game::Mechanic* mechanic = game::checkLevel(level, check);
     for (auto& w : check.warnings) report.warning(w);
     for (auto& e : check.errors) report.error(e);
-    if (!check.errors.empty()) return;
+    if (!mechanic || !check.errors.empty()) return;
     mechanic->arrangeSolved(level);
 }
 

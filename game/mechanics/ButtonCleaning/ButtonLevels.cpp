@@ -17,7 +17,7 @@ class ButtonLevels : public MarkedMechanic<ButtonScript, ButtonCleaning> {
     int counted(engine::Node& level) const override { return int(items(level).size()); }
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
-    std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const override;
+    std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const override;
 };
 
 engine::Node* toolOf(engine::Node& level) {
@@ -61,7 +61,7 @@ void ButtonLevels::arrangeSolved(engine::Node& level) const {
             image->sprite = stages->changingSprites.back();
 }
 
-std::vector<SolveMove> ButtonLevels::moves(engine::Node& level, GameController&) const {
+std::vector<SolveMove> ButtonLevels::moves(engine::Node& level, LevelPlay&) const {
     std::vector<SolveMove> out;
     engine::Node* tool = toolOf(level);
     if (!tool) return out;

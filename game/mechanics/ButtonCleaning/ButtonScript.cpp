@@ -9,20 +9,20 @@
 #include "engine/ui/image.h"
 #include "game/mechanics/ButtonCleaning/ButtonCleaning.h"
 #include "game/mechanics/DragSorting/DragSorting.h"
-#include "game/play/GameController.h"
+#include "game/mechanics/LevelPlay.h"
 #include "game/state/SoundsManager.h"
 
 namespace game {
 
 void ButtonScript::awake() {
     img = node()->getComponent<engine::Image>();
-    gameController = GameController::find();
+    gameController = LevelPlay::find();
 }
 
 ButtonCleaning* ButtonScript::stages() {
     // The level object carries it; the controller names that object only once it is built.
     if (!buttonCleaning) {
-        GameController* gc = gameController.get();
+        LevelPlay* gc = gameController.get();
         engine::Node* level = gc ? gc->CurrentLevel.get() : nullptr;
         buttonCleaning = level ? level->getComponent<ButtonCleaning>() : nullptr;
         if (!buttonCleaning) buttonCleaning = node()->getComponentInParent<ButtonCleaning>();
@@ -36,8 +36,7 @@ ButtonCleaning* ButtonScript::stages() {
 int ButtonScript::entriesLeft() {
     if (isCompleted) return 0;
     ButtonCleaning* b = stages();
-    int n = b ? int(b->changingSprites.size()) : 0;
-    return std::max(0, n - index) + 1;
+    return buttons::entriesLeft(index, b ? int(b->changingSprites.size()) : 0, isCompleted);
 }
 
 void ButtonScript::onPointerEnter(engine::PointerEventData& e) {
@@ -53,14 +52,15 @@ void ButtonScript::onPointerEnter(engine::PointerEventData& e) {
     tweens.shakeRotation(*held, glm::vec3(q.x, q.y, q.z + 10.f), 0.25f);
     ButtonCleaning* b = stages();
     int n = b ? int(b->changingSprites.size()) : 0;
-    if (index < n) {
+    const buttons::Entry what = buttons::entry(index, n, isCompleted);
+    if (what == buttons::Entry::NextStage) {
         if (engine::Image* image = img.get()) image->sprite = b->changingSprites[index];
         ++index;
-    } else if (!isCompleted) {
+    } else if (what == buttons::Entry::Counted) {
         isCompleted = true;
         if (SoundsManager* s = SoundsManager::controller.get()) s->DropSound();
         if (!tweens.isTweening(*node())) tweens.punchScale(*node(), glm::vec3(0.12f), 0.4f);
-        if (GameController* gc = gameController.get()) gc->setSetObjs(gc->getSetObjs() + 1);
+        if (LevelPlay* gc = gameController.get()) gc->setSetObjs(gc->getSetObjs() + 1);
     }
 }
 

@@ -8,6 +8,7 @@
 // stage 2 at its first entry, so every entry shows.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -23,13 +24,33 @@ class Node;
 namespace game {
 
 class ButtonCleaning;
-class GameController;
+class LevelPlay;
+
+namespace buttons {
+
+// What one entry of the dragged tool does to a button about to show stage `index` of its
+// `stages` pictures.
+enum class Entry {
+    NextStage,  // the next, cleaner picture shows
+    Counted,    // it shows the cleanest already: counted, once
+    Nothing,    // counted before
+};
+inline Entry entry(int index, int stages, bool completed) {
+    if (index < stages) return Entry::NextStage;
+    return completed ? Entry::Nothing : Entry::Counted;
+}
+// Entries of the dragged tool still needed to count it.
+inline int entriesLeft(int index, int stages, bool completed) {
+    return completed ? 0 : std::max(0, stages - index) + 1;
+}
+
+}  // namespace buttons
 
 class ButtonScript : public engine::Behaviour, public engine::PointerEnterHandler {
   public:
     std::int32_t index = 1;  // the stage shown at the next entry
     engine::Handle<engine::Image> img;
-    engine::Handle<GameController> gameController;
+    engine::Handle<LevelPlay> gameController;
     engine::Handle<ButtonCleaning> buttonCleaning;
     bool isCompleted = false;
     bool isDragging = false;  // whether the tool was dragged at the last entry

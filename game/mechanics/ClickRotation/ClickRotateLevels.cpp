@@ -5,7 +5,7 @@
 
 #include "engine/core/node.h"
 #include "engine/ui/image.h"
-#include "game/rotation/ClickRotate.h"
+#include "game/mechanics/ClickRotation/ClickRotate.h"
 
 namespace game {
 
@@ -17,7 +17,7 @@ class ClickRotateLevels : public MarkedMechanic<ClickRotate, ClickRotate> {
     int counted(engine::Node& level) const override { return int(items(level).size()); }
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
-    std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const override;
+    std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const override;
 };
 
 engine::Node* pieceGroup(engine::Node& level) {
@@ -61,7 +61,7 @@ void ClickRotateLevels::arrangeSolved(engine::Node& level) const {
     for (engine::Node* piece : items(level)) piece->setLocalEulerAngles(glm::vec3(0));
 }
 
-std::vector<SolveMove> ClickRotateLevels::moves(engine::Node& level, GameController&) const {
+std::vector<SolveMove> ClickRotateLevels::moves(engine::Node& level, LevelPlay&) const {
     std::vector<SolveMove> out;
     if (ClickRotate::isCompleted) return out;
     for (engine::Node* piece : items(level)) {

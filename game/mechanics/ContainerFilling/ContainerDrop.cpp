@@ -4,13 +4,13 @@
 #include "engine/core/node.h"
 #include "engine/tween/tween_service.h"
 #include "game/mechanics/ContainerFilling/ItemDrag.h"
-#include "game/play/GameController.h"
+#include "game/mechanics/LevelPlay.h"
 #include "game/state/SoundsManager.h"
 
 namespace game {
 
 void ContainerDrop::awake() {
-    gameController = GameController::find();
+    gameController = LevelPlay::find();
     startedEmpty_ = name() == kEmptyName;
 }
 
@@ -26,8 +26,7 @@ void ContainerDrop::recount() {
     bool full = isFull(node()->childCount(), ChildCount);
     if (full == counted_) return;
     counted_ = full;
-    if (GameController* gc = gameController.get())
-        gc->setSetObjs(gc->getSetObjs() + (full ? 1 : -1));
+    if (LevelPlay* gc = gameController.get()) gc->setSetObjs(gc->getSetObjs() + (full ? 1 : -1));
 }
 
 void ContainerDrop::release(engine::Node& leaving) {
@@ -38,7 +37,7 @@ void ContainerDrop::release(engine::Node& leaving) {
     bool full = isFull(self->childCount() - 1, ChildCount);
     if (full != counted_) {
         counted_ = full;
-        if (GameController* gc = gameController.get()) gc->setSetObjs(gc->getSetObjs() - 1);
+        if (LevelPlay* gc = gameController.get()) gc->setSetObjs(gc->getSetObjs() - 1);
     }
 }
 
@@ -73,7 +72,7 @@ void ContainerDrop::onDrop(engine::PointerEventData& e) {
     shakeHome_ = node()->localPosition();
     shake_ = tweens.shakePosition(*node(), glm::vec3(25, 0, 0), 0.25f).id();
     if (SoundsManager* s = SoundsManager::controller.get()) s->WrongSound();
-    if (GameController* gc = gameController.get()) gc->WrongMove();
+    if (LevelPlay* gc = gameController.get()) gc->WrongMove();
 }
 
 void ContainerDrop::describe(engine::TypeBuilder<ContainerDrop>& t) {

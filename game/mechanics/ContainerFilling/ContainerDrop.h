@@ -24,7 +24,7 @@ class Node;
 
 namespace game {
 
-class GameController;
+class LevelPlay;
 class ItemDrag;
 
 inline constexpr const char* kEmptyName = "Empty";
@@ -40,7 +40,7 @@ class ContainerDrop : public engine::Behaviour, public engine::DropHandler {
     std::int32_t ChildCount = 4;        // setting: children when full
     engine::Handle<engine::Node> item;  // the item of the last drop
     engine::Handle<ItemDrag> itemDrag;
-    engine::Handle<GameController> gameController;
+    engine::Handle<LevelPlay> gameController;
 
     // Distance of the world point from the container's middle, in its parent's units.
     float distanceTo(const engine::Node& other) const;

@@ -15,7 +15,7 @@ class ContainerLevels : public MarkedMechanic<ItemDrag, ContainerDrop> {
     int counted(engine::Node& level) const override;
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
-    std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const override;
+    std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const override;
 };
 }  // namespace
 
@@ -123,7 +123,7 @@ void ContainerLevels::arrangeSolved(engine::Node& level) const {
     }
 }
 
-std::vector<SolveMove> ContainerLevels::moves(engine::Node& level, GameController&) const {
+std::vector<SolveMove> ContainerLevels::moves(engine::Node& level, LevelPlay&) const {
     std::vector<SolveMove> out;
     std::vector<engine::Node*> all = containers(level);
     for (engine::Node* item : items(level)) {

@@ -4,7 +4,7 @@
 #include "engine/ui/canvas_group.h"
 #include "game/mechanics/ContainerFilling/ContainerDrop.h"
 #include "game/mechanics/HeldItem.h"
-#include "game/play/GameController.h"
+#include "game/mechanics/LevelPlay.h"
 #include "game/state/SoundsManager.h"
 
 namespace game {
@@ -25,7 +25,7 @@ void ItemDrag::onDrag(engine::PointerEventData& e) {
     auto* drop = parent ? parent->getComponent<ContainerDrop>() : nullptr;
     if (!itemPlaced || !drop || drop->distanceTo(*self) <= kPullOut) return;
     drop->release(*self);
-    GameController* gc = gameController.get();
+    LevelPlay* gc = gameController.get();
     engine::Node* level = gc ? gc->CurrentLevel.get() : nullptr;
     self->setParent(level ? level : parent->parent(), true);
     self->setAsLastSibling();

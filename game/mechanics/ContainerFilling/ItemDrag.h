@@ -23,7 +23,7 @@ class Node;
 
 namespace game {
 
-class GameController;
+class LevelPlay;
 
 inline constexpr float kPullOut = 165;  // canvas units from the container's middle
 

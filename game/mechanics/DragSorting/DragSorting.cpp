@@ -10,8 +10,8 @@
 #include "engine/ui/canvas_group.h"
 #include "game/mechanics/DragSorting/DropSorting.h"
 #include "game/mechanics/HeldItem.h"
+#include "game/mechanics/LevelPlay.h"
 #include "game/mechanics/MoveFeedback.h"
-#include "game/play/GameController.h"
 #include "game/state/SoundsManager.h"
 
 namespace game {
@@ -30,7 +30,7 @@ DropSorting* binAt(engine::Node& level, glm::vec2 screen, const std::string& kin
     return nullptr;
 }
 
-engine::Node* levelOf(const engine::Handle<GameController>& gc) {
+engine::Node* levelOf(const engine::Handle<LevelPlay>& gc) {
     return gc ? gc->CurrentLevel.get() : nullptr;
 }
 
@@ -41,7 +41,7 @@ void DragSorting::awake() {
 }
 
 engine::Node* DragSorting::kindEntry() const {
-    GameController* gc = gameController.get();
+    LevelPlay* gc = gameController.get();
     engine::Node* kinds = gc ? gc->ChildReference.get() : nullptr;
     engine::Node* parent = node()->parent();
     if (!kinds || !parent) return nullptr;

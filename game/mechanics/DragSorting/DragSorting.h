@@ -28,7 +28,7 @@ class Node;
 
 namespace game {
 
-class GameController;
+class LevelPlay;
 class DropSorting;
 
 class DragSorting : public CanvasDragItem {

@@ -6,13 +6,13 @@
 #include "engine/ui/canvas_group.h"
 #include "game/mechanics/DragSorting/DragSorting.h"
 #include "game/mechanics/HeldItem.h"
-#include "game/play/GameController.h"
+#include "game/mechanics/LevelPlay.h"
 #include "game/state/SoundsManager.h"
 
 namespace game {
 
 void DropSorting::awake() {
-    gameController = GameController::find();
+    gameController = LevelPlay::find();
     if (isTrancsperancy) held::hitOnlyOpaque(*node(), "DropSorting");
 }
 
@@ -21,7 +21,7 @@ void DropSorting::onDrop(engine::PointerEventData& e) {
 }
 
 void DropSorting::take(engine::Node& item) {
-    if (item.name() != name()) return;
+    if (!sorting::binTakes(name(), item.name())) return;
     auto* drag = item.getComponent<DragSorting>();
     if (!drag) return;
     if (SoundsManager* s = SoundsManager::controller.get()) s->DropSound();
@@ -30,7 +30,7 @@ void DropSorting::take(engine::Node& item) {
     if (auto* group = drag->canvasGroup.get()) group->alpha = 1;
     engine::app().tweens().moveTo(item, node()->position(), 0.5f).setEase(engine::Ease::Spring);
 
-    GameController* gc = gameController.get();
+    LevelPlay* gc = gameController.get();
     if (!gc) return;
     gc->Taken.push_back(item.name());
     item.setName(kPlacedName);

@@ -8,6 +8,8 @@
 // sorted item only tapped (pressed and let go without a drag) goes back into its bin the same way.
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
@@ -15,14 +17,24 @@
 
 namespace game {
 
-class GameController;
+class LevelPlay;
 
 inline constexpr const char* kPlacedName = "Placed";
+
+namespace sorting {
+
+// Whether a bin named `bin` takes a sorting item named `item` dropped on it: only an item of
+// its own kind, the names matching exactly (letter case too).
+inline bool binTakes(std::string_view bin, std::string_view item) {
+    return item == bin;
+}
+
+}  // namespace sorting
 
 class DropSorting : public engine::Behaviour, public engine::DropHandler {
   public:
     bool isTrancsperancy = false;  // setting: drops land only where the alpha is at least 0.5
-    engine::Handle<GameController> gameController;
+    engine::Handle<LevelPlay> gameController;
 
     void awake() override;
     void onDrop(engine::PointerEventData& e) override;

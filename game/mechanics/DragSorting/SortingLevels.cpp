@@ -14,7 +14,7 @@ class SortingLevels : public MarkedMechanic<DragSorting, DropSorting> {
     int counted(engine::Node& level) const override;
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
-    std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const override;
+    std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const override;
 };
 }  // namespace
 
@@ -76,7 +76,7 @@ void SortingLevels::arrangeSolved(engine::Node& level) const {
         }
 }
 
-std::vector<SolveMove> SortingLevels::moves(engine::Node& level, GameController&) const {
+std::vector<SolveMove> SortingLevels::moves(engine::Node& level, LevelPlay&) const {
     std::vector<SolveMove> out;
     for (engine::Node* item : items(level)) {
         if (item->name() == kPlacedName) continue;

@@ -5,7 +5,7 @@
 #include "engine/tween/tween_service.h"
 #include "engine/ui/image.h"
 #include "game/mechanics/FootPrintCleaning/ClothDrag.h"
-#include "game/play/GameController.h"
+#include "game/mechanics/LevelPlay.h"
 
 namespace game {
 
@@ -18,7 +18,7 @@ int stain::wipesToClean(float alpha) {
 void CleaningStains::awake() {
     img = node()->getComponent<engine::Image>();
     if (img) imgColor = img->color;
-    gameController = GameController::find();
+    gameController = LevelPlay::find();
 }
 
 void CleaningStains::onPointerEnter(engine::PointerEventData& e) {
@@ -31,7 +31,7 @@ void CleaningStains::onPointerEnter(engine::PointerEventData& e) {
     if (!tweens.isTweening(*self)) tweens.punchScale(*self, glm::vec3(-0.06f), 0.3f);
     if (!isClean() || isCounted) return;
     isCounted = true;
-    if (GameController* gc = gameController.get()) gc->setSetObjs(gc->getSetObjs() + 1);
+    if (LevelPlay* gc = gameController.get()) gc->setSetObjs(gc->getSetObjs() + 1);
 }
 
 void CleaningStains::describe(engine::TypeBuilder<CleaningStains>& t) {

@@ -21,7 +21,7 @@ class Image;
 
 namespace game {
 
-class GameController;
+class LevelPlay;
 
 namespace stain {
 
@@ -52,7 +52,7 @@ class CleaningStains : public engine::Behaviour, public engine::PointerEnterHand
   public:
     engine::Handle<engine::Image> img;
     engine::Color imgColor;
-    engine::Handle<GameController> gameController;
+    engine::Handle<LevelPlay> gameController;
     bool isCounted = false;  // counted once, at the wipe that left it clean
 
     bool isClean() const { return stain::isClean(imgColor.a); }

@@ -12,7 +12,7 @@ bool ClothDrag::isDragging = false;
 
 bool ClothDrag::carriedBy(const engine::PointerEventData& e) {
     engine::Node* held = e.pointerDrag.get();
-    return e.dragging && held && held->getComponent<ClothDrag>();
+    return cloth::wipes(e.dragging, held && held->getComponent<ClothDrag>());
 }
 
 void ClothDrag::awake() {

@@ -22,6 +22,17 @@ class Node;
 
 namespace game {
 
+namespace cloth {
+
+// Whether a stain the pointer enters is wiped: only while that pointer drags a cloth (`dragging`:
+// moved since its press; `holdsCloth`: what it holds is a cloth). A hover, a press not yet
+// moved, or any other item held wipe nothing.
+inline bool wipes(bool dragging, bool holdsCloth) {
+    return dragging && holdsCloth;
+}
+
+}  // namespace cloth
+
 class ClothDrag : public engine::Behaviour,
                   public engine::BeginDragHandler,
                   public engine::DragHandler,

@@ -20,7 +20,7 @@ class StainLevels : public MarkedMechanic<CleaningStains, ClothDrag> {
     int counted(engine::Node& level) const override;
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
-    std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const override;
+    std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const override;
 };
 
 float startAlpha(engine::Node& stainNode) {
@@ -86,7 +86,7 @@ void StainLevels::arrangeSolved(engine::Node& level) const {
         if (auto* image = s->getComponent<engine::Image>()) image->color.a = 0;
 }
 
-std::vector<SolveMove> StainLevels::moves(engine::Node& level, GameController&) const {
+std::vector<SolveMove> StainLevels::moves(engine::Node& level, LevelPlay&) const {
     std::vector<engine::Node*> cloths;
     collect<ClothDrag>(level, cloths);
     std::vector<SolveMove> out;

@@ -3,7 +3,7 @@
 #include "engine/core/node.h"
 #include "engine/ui/canvas_group.h"
 #include "game/mechanics/HeldItem.h"
-#include "game/play/GameController.h"
+#include "game/mechanics/LevelPlay.h"
 #include "game/state/SoundsManager.h"
 
 namespace game::SameItemSort {

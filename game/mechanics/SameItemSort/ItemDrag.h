@@ -21,7 +21,7 @@ class Node;
 }  // namespace engine
 
 namespace game {
-class GameController;
+class LevelPlay;
 }
 
 namespace game::SameItemSort {

@@ -1,14 +1,14 @@
 #include "game/mechanics/SameItemSort/ItemDrop.h"
 
 #include "engine/core/node.h"
+#include "game/mechanics/LevelPlay.h"
 #include "game/mechanics/SameItemSort/ItemDrag.h"
-#include "game/play/GameController.h"
 #include "game/state/SoundsManager.h"
 
 namespace game::SameItemSort {
 
 void ItemDrop::awake() {
-    gameController = GameController::find();
+    gameController = LevelPlay::find();
 }
 
 bool ItemDrop::AreSame(engine::Handle<engine::Node> parent) {
@@ -37,7 +37,7 @@ engine::Node* ItemDrop::occupant() const {
     return nullptr;
 }
 
-void recountShelf(engine::Node& shelf, ItemDrop& rule, GameController* gc) {
+void recountShelf(engine::Node& shelf, ItemDrop& rule, LevelPlay* gc) {
     bool done = rule.complete(shelf);
     bool counted = shelf.name() == kCompletedName;
     if (done == counted) return;

@@ -21,7 +21,7 @@ class Node;
 }
 
 namespace game {
-class GameController;
+class LevelPlay;
 }
 
 namespace game::SameItemSort {
@@ -30,7 +30,7 @@ class ItemDrop : public engine::Behaviour, public engine::DropHandler {
   public:
     std::int32_t totalChild_Place = 6;  // setting: the shelf's children when full
     std::int32_t totalPlaces = 3;       // setting: its slots, and the like items that complete it
-    engine::Handle<GameController> gameController;
+    engine::Handle<LevelPlay> gameController;
 
     // The completion test of `parent`: the children from `totalPlaces` to `totalChild_Place` − 1
     // bear the name of the first of them at least `totalPlaces` times.
@@ -48,6 +48,6 @@ class ItemDrop : public engine::Behaviour, public engine::DropHandler {
 };
 
 // Counts or uncounts `shelf` when its completeness differs from its name.
-void recountShelf(engine::Node& shelf, ItemDrop& rule, GameController* gc);
+void recountShelf(engine::Node& shelf, ItemDrop& rule, LevelPlay* gc);
 
 }  // namespace game::SameItemSort

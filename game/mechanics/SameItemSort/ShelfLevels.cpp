@@ -17,7 +17,7 @@ class ShelfLevels : public MarkedMechanic<SameItemSort::ItemDrag, SameItemSort::
     int counted(engine::Node& level) const override;
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
-    std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const override;
+    std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const override;
 };
 }  // namespace
 
@@ -157,7 +157,7 @@ void ShelfLevels::arrangeSolved(engine::Node& level) const {
     }
 }
 
-std::vector<SolveMove> ShelfLevels::moves(engine::Node& level, GameController&) const {
+std::vector<SolveMove> ShelfLevels::moves(engine::Node& level, LevelPlay&) const {
     std::vector<Shelf> all = shelves(level);
     std::vector<engine::Node*> every = items(level);
     std::map<engine::Node*, std::string> kinds = assign(all, every);

@@ -4,14 +4,14 @@
 #include "engine/physics/collider2d.h"
 #include "engine/ui/canvas_group.h"
 #include "game/mechanics/HeldItem.h"
-#include "game/play/GameController.h"
+#include "game/mechanics/LevelPlay.h"
 #include "game/state/SoundsManager.h"
 
 namespace game {
 
 void Testingtrigger::awake() {
     canvasGroup = held::ownGroup(*node(), "Testingtrigger");
-    gameController = GameController::find();
+    gameController = LevelPlay::find();
 }
 
 void Testingtrigger::onPointerDown(engine::PointerEventData&) {
@@ -44,11 +44,10 @@ void Testingtrigger::onEndDrag(engine::PointerEventData&) {
 }
 
 void Testingtrigger::onTriggerEnter2D(engine::Collider2D& other) {
-    const std::string& zone = other.node()->name();
-    if (isTriggered || (zone != kRightZone && zone != kLeftZone)) return;
+    if (!sides::counts(other.node()->name(), isTriggered)) return;
     isTriggered = true;
     if (SoundsManager* s = SoundsManager::controller.get()) s->DropSound();
-    if (GameController* gc = gameController.get()) {
+    if (LevelPlay* gc = gameController.get()) {
         gc->Taken.push_back(name());
         gc->setSetObjs(static_cast<std::int32_t>(gc->Taken.size()));
     }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -21,10 +22,20 @@ class CanvasGroup;
 
 namespace game {
 
-class GameController;
+class LevelPlay;
 
 inline constexpr const char* kRightZone = "Right";
 inline constexpr const char* kLeftZone = "Left";
+
+namespace sides {
+
+// Whether the item's touch of the trigger named `zone` counts it: a zone named exactly "Right"
+// or "Left", at the item's first such touch (`counted`: it has been counted before).
+inline bool counts(std::string_view zone, bool counted) {
+    return !counted && (zone == kRightZone || zone == kLeftZone);
+}
+
+}  // namespace sides
 
 class Testingtrigger : public engine::Behaviour,
                        public engine::PointerDownHandler,
@@ -34,7 +45,7 @@ class Testingtrigger : public engine::Behaviour,
                        public engine::EndDragHandler {
   public:
     engine::Handle<engine::CanvasGroup> canvasGroup;
-    engine::Handle<GameController> gameController;
+    engine::Handle<LevelPlay> gameController;
     std::int32_t SiblingIndex = 0;  // its place in the drawing order at the last press
     bool isTriggered = false;       // has touched a zone and been counted
 

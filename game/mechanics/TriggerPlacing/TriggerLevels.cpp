@@ -14,7 +14,7 @@ class TriggerLevels : public MarkedMechanic<Testingtrigger, Testingtrigger> {
     int counted(engine::Node& level) const override;
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
-    std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const override;
+    std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const override;
 };
 
 std::vector<engine::Node*> zones(engine::Node& level) {
@@ -87,7 +87,7 @@ void TriggerLevels::arrangeSolved(engine::Node& level) const {
     }
 }
 
-std::vector<SolveMove> TriggerLevels::moves(engine::Node& level, GameController&) const {
+std::vector<SolveMove> TriggerLevels::moves(engine::Node& level, LevelPlay&) const {
     std::vector<SolveMove> out;
     for (engine::Node* item : items(level)) {
         auto* t = item->getComponent<Testingtrigger>();

@@ -23,12 +23,12 @@ class Node;
 
 namespace game {
 
-class GameController;
+class LevelPlay;
 
 class Dropitem : public engine::Behaviour, public engine::DropHandler {
   public:
     bool isTrancsperancy = false;  // setting: drops land only where the alpha is at least 0.5
-    engine::Handle<GameController> gameController;
+    engine::Handle<LevelPlay> gameController;
     std::int32_t sequence = 0;  // number read from the name of the item dropped here last
 
     // Places the item `CurObj` on this target and reports the placement.

@@ -1,4 +1,4 @@
-#include "game/mechanics/Dropitem.h"
+#include "game/mechanics/Placing/Dropitem.h"
 
 #include <algorithm>
 
@@ -8,9 +8,9 @@
 #include "engine/tween/tween_service.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
-#include "game/mechanics/DragManager.h"
 #include "game/mechanics/HeldItem.h"
-#include "game/play/GameController.h"
+#include "game/mechanics/LevelPlay.h"
+#include "game/mechanics/Placing/DragManager.h"
 #include "game/state/ModelInfo.h"
 #include "game/state/SoundsManager.h"
 
@@ -25,13 +25,13 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 }  // namespace
 
 void Dropitem::awake() {
-    gameController = GameController::find();
+    gameController = LevelPlay::find();
     if (isTrancsperancy) held::hitOnlyOpaque(*node(), "Dropitem");
 }
 
 void Dropitem::onDrop(engine::PointerEventData& e) {
     engine::Node* dropped = e.pointerDrag.get();
-    GameController* gc = gameController.get();
+    LevelPlay* gc = gameController.get();
     if (!dropped || !gc) return;
     if (!dropped->getComponent<DragManager>()) return;
     if (dropped->name() != name()) return;
@@ -60,7 +60,7 @@ void Dropitem::CollectingObj(engine::Handle<engine::Node> CurObj) {
         group->alpha = 1;
     engine::app().tweens().moveTo(*item, node()->position(), 0.5f).setEase(engine::Ease::Spring);
 
-    GameController* gc = gameController.get();
+    LevelPlay* gc = gameController.get();
     if (!gc) return;
     gc->Taken.push_back(item->name());
     gc->setSetObjs(static_cast<std::int32_t>(gc->Taken.size()));

@@ -1,12 +1,12 @@
-#include "game/mechanics/PlaceLevels.h"
+#include "game/mechanics/Placing/PlaceLevels.h"
 
 #include <algorithm>
 #include <set>
 
 #include "engine/core/node.h"
-#include "game/mechanics/DragManager.h"
-#include "game/mechanics/Dropitem.h"
-#include "game/play/GameController.h"
+#include "game/mechanics/LevelPlay.h"
+#include "game/mechanics/Placing/DragManager.h"
+#include "game/mechanics/Placing/Dropitem.h"
 #include "game/state/ModelInfo.h"
 
 namespace game {
@@ -21,7 +21,7 @@ class PlaceLevels : public Mechanic {
     int counted(engine::Node& level) const override;
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
-    std::vector<SolveMove> moves(engine::Node& level, GameController& gc) const override;
+    std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const override;
 
   private:
     bool sequence_;
@@ -36,10 +36,6 @@ engine::Node* placeOf(engine::Node& level, engine::Node& item) {
     engine::Node* group = item.parent();
     engine::Node* placeGroup = places && group ? places->child(group->siblingIndex()) : nullptr;
     return placeGroup ? placeGroup->findChild(item.name()) : nullptr;
-}
-
-bool taken(const GameController& gc, const std::string& name) {
-    return std::find(gc.Taken.begin(), gc.Taken.end(), name) != gc.Taken.end();
 }
 
 }  // namespace
@@ -116,15 +112,15 @@ void PlaceLevels::arrangeSolved(engine::Node& level) const {
             for (auto& place : group->children()) place->setActive(false);
 }
 
-std::vector<SolveMove> PlaceLevels::moves(engine::Node& level, GameController& gc) const {
+std::vector<SolveMove> PlaceLevels::moves(engine::Node& level, LevelPlay& play) const {
     std::vector<SolveMove> out;
-    engine::Handle<GameController> controller(&gc);
+    engine::Handle<LevelPlay> held(&play);
     for (engine::Node* item : items(level)) {
-        if (taken(gc, item->name())) continue;
-        if (sequence_ && item->name() != std::to_string(gc.sequenceTack)) continue;
+        if (play.isTaken(item->name())) continue;
+        if (sequence_ && item->name() != std::to_string(play.sequenceTack)) continue;
         std::string name = item->name();
-        out.push_back({item, placeOf(level, *item), {0, 0}, [controller, name] {
-                           return controller && taken(*controller, name);
+        out.push_back({item, placeOf(level, *item), {0, 0}, [held, name] {
+                           return held && held->isTaken(name);
                        }});
     }
     return out;

@@ -23,7 +23,7 @@ class Node;
 
 namespace game {
 
-class GameController;
+class LevelPlay;
 
 namespace clickrotate {
 
@@ -41,7 +41,7 @@ int clicksToUpright(float degrees);
 class ClickRotate : public engine::Behaviour, public engine::PointerClickHandler {
   public:
     float Angle = 0;  // the latest angle after a click, in (-180, 180]
-    engine::Handle<GameController> gameController;
+    engine::Handle<LevelPlay> gameController;
     engine::Handle<engine::Node> child_Ref;  // the level's piece group
     static bool isCompleted;
 

@@ -1,4 +1,4 @@
-#include "game/mechanics/DragManager.h"
+#include "game/mechanics/Placing/DragManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,10 +11,10 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
-#include "game/mechanics/Dropitem.h"
 #include "game/mechanics/HeldItem.h"
+#include "game/mechanics/LevelPlay.h"
 #include "game/mechanics/MoveFeedback.h"
-#include "game/play/GameController.h"
+#include "game/mechanics/Placing/Dropitem.h"
 #include "game/state/ModelInfo.h"
 #include "game/state/SoundsManager.h"
 
@@ -34,20 +34,20 @@ void DragManager::awake() {
 }
 
 bool DragManager::isSequence() const {
-    GameController* gc = gameController.get();
+    LevelPlay* gc = gameController.get();
     ModelInfo* info = gc ? gc->modelInfo.get() : nullptr;
     return info && info->leveltype == LevelType::Sequence;
 }
 
 void DragManager::RemovingItem() {
-    GameController* gc = gameController.get();
+    LevelPlay* gc = gameController.get();
     if (!gc) return;
     auto it = std::find(gc->Taken.begin(), gc->Taken.end(), name());
     if (it != gc->Taken.end()) gc->Taken.erase(it);
 }
 
 engine::Node* DragManager::referenceObject() const {
-    GameController* gc = gameController.get();
+    LevelPlay* gc = gameController.get();
     engine::Node* layer = gc ? gc->LevelReference.get() : nullptr;
     engine::Node* parent = node()->parent();
     if (!layer || !parent) return nullptr;
@@ -65,7 +65,7 @@ void DragManager::onPointerDown(engine::PointerEventData& e) {
     if (!isSequence()) {
         RemovingItem();
     } else if (std::optional<std::int32_t> n = sequenceNumber(name())) {
-        GameController& gc = *gameController;
+        LevelPlay& gc = *gameController;
         std::int64_t c = gc.sequenceTack;
         if (c == std::int64_t(*n) + 1) {
             gc.sequenceTack = *n;
@@ -94,7 +94,7 @@ void DragManager::refused() {
 }
 
 engine::Node* DragManager::nextInOrder() const {
-    GameController* gc = gameController.get();
+    LevelPlay* gc = gameController.get();
     engine::Node* groups = gc ? gc->ChildReference.get() : nullptr;
     if (!groups) return nullptr;
     const std::string next = std::to_string(gc->sequenceTack);
@@ -105,12 +105,12 @@ engine::Node* DragManager::nextInOrder() const {
 }
 
 bool DragManager::isPlaced() const {
-    GameController* gc = gameController.get();
+    LevelPlay* gc = gameController.get();
     return gc && std::find(gc->Taken.begin(), gc->Taken.end(), name()) != gc->Taken.end();
 }
 
 bool DragManager::releasedOverAPlace(glm::vec2 screen) const {
-    GameController* gc = gameController.get();
+    LevelPlay* gc = gameController.get();
     engine::Node* level = gc ? gc->CurrentLevel.get() : nullptr;
     if (!level) return false;
     // Places of reference levels are hidden while other items are dragged, so the drop cannot

@@ -1,4 +1,4 @@
-#include "game/rotation/ClickRotate.h"
+#include "game/mechanics/ClickRotation/ClickRotate.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "engine/core/node.h"
 #include "engine/core/scheduler.h"
 #include "engine/tween/tween_service.h"
-#include "game/play/GameController.h"
+#include "game/mechanics/LevelPlay.h"
 #include "game/state/SoundsManager.h"
 
 namespace game {
@@ -31,14 +31,14 @@ int clickrotate::clicksToUpright(float degrees) {
 }
 
 void ClickRotate::awake() {
-    gameController = GameController::find();
+    gameController = LevelPlay::find();
     isCompleted = false;
 }
 
 engine::Node* ClickRotate::pieceGroup() {
     // The controller names the level's item groups once the level is built, after its pieces
     // have been created.
-    GameController* gc = gameController.get();
+    LevelPlay* gc = gameController.get();
     if (!child_Ref && gc && gc->ChildReference) child_Ref = gc->ChildReference->child(0);
     return child_Ref.get();
 }
@@ -55,7 +55,7 @@ void ClickRotate::onPointerClick(engine::PointerEventData&) {
     if (!clickrotate::isUpright(Angle) || !groupUpright()) return;
     isCompleted = true;
     // Solved now, completed a second later: meanwhile the hint or the back key would reach it.
-    if (GameController* gc = gameController.get()) gc->LevelSolved();
+    if (LevelPlay* gc = gameController.get()) gc->LevelSolved();
     engine::app().scheduler().invoke(*this, "completion", 1.0);
 }
 
@@ -68,7 +68,7 @@ bool ClickRotate::groupUpright() {
 }
 
 void ClickRotate::completion() {
-    if (GameController* gc = gameController.get()) gc->OnComplete();
+    if (LevelPlay* gc = gameController.get()) gc->OnComplete();
 }
 
 void ClickRotate::describe(engine::TypeBuilder<ClickRotate>& t) {

@@ -1,4 +1,4 @@
-#include "game/rotation/RotateSelf.h"
+#include "game/mechanics/ClickRotation/RotateSelf.h"
 
 #include <cmath>
 

@@ -38,7 +38,7 @@ class Node;
 
 namespace game {
 
-class GameController;
+class LevelPlay;
 
 // An item name read as a Sequence number: the whole name a decimal integer ("0", "12", "-3"),
 // nothing else ("", "1a", " 1", "+1", out of range).
