@@ -1,6 +1,7 @@
 #include "game/state/LevelProgress.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "engine/core/log.h"
@@ -52,12 +53,11 @@ void markCompleted(ModelNumber model) {
 }
 
 int completedCount() {
-    int done = 0;
-    // The catalogue's model numbers are 0..count-1 in some order, so every flag among those
-    // numbers is one completed level, whichever scene's catalogue is loaded.
-    for (int n = 0; n < count(); ++n)
-        if (isCompleted(ModelNumber{n})) ++done;
-    return done;
+    // The levels of the catalogue, each once, whichever numbers its models carry.
+    std::set<std::int32_t> done;
+    for (int p = 0; p < count(); ++p)
+        if (ModelNumber model = modelAt({p}); isCompleted(model)) done.insert(model.value);
+    return static_cast<int>(done.size());
 }
 
 ModelNumber underPositionNumber(CataloguePosition position) {

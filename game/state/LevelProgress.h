@@ -57,7 +57,7 @@ ModelNumber modelAt(CataloguePosition position);
 bool isCompleted(ModelNumber model);    // "LevelCompleted" + model holds exactly 1
 int completionFlag(ModelNumber model);  // the stored integer as it stands (0 when missing)
 void markCompleted(ModelNumber model);
-// Levels completed at least once, from the stored flags of the catalogue's model numbers.
+// Levels of the catalogue completed at least once, from their stored flags.
 int completedCount();
 
 // The picked-level and skip rules read completion flags under a position's own number, not

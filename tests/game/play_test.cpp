@@ -25,6 +25,7 @@
 #include "game/services/Toast.h"
 #include "game/services/appAds.h"
 #include "game/state/GlobalValues.h"
+#include "game/state/LevelProgress.h"
 #include "game/state/ModelsTrackingList.h"
 #include "game/state/SoundsManager.h"
 #include "support/game_fixture.h"
@@ -52,6 +53,12 @@ class PlayTest : public test::GameTest {
         return out;
     }
     void completeLevel() { gc()->setSetObjs(gc()->TotalObj); }
+    // A catalogue of 34 levels, the test level first: for rules that count completed levels.
+    static std::vector<std::int32_t> fullCatalogue() {
+        std::vector<std::int32_t> models{kTestModel};
+        for (int m = 1; m < 34; ++m) models.push_back(m);
+        return models;
+    }
 };
 
 // --- the scene itself -------------------------------------------------------------------------
@@ -248,18 +255,19 @@ TEST_F(PlayTest, ARewardedSkipMovesOnWithoutMarkingTheLevel) {
 }
 
 TEST_F(PlayTest, InterstitialsFollowTheStoredCountsOnEveryWayOut) {
+    const std::vector<std::int32_t> catalogue = fullCatalogue();
+    startGame(catalogue);
     // A player past the first five levels (far down the catalogue), for whom the rules alone
     // decide.
-    for (int model = 29; model < 34; ++model)
-        eng().prefs().setInt("LevelCompleted" + std::to_string(model), 1);
-    startGame();
+    for (int position = 29; position < 34; ++position)
+        game::LevelProgress::markCompleted(game::LevelProgress::modelAt({position}));
     eng().recorder().clear();
     te()->GoHome();
     EXPECT_EQ(count(adOps(), "showInterstitial"), 0) << "fresh install: no next level yet";
     frames(1);
     EXPECT_EQ(eng().scene().name(), "Home");
 
-    startGame();
+    startGame(catalogue);
     eng().prefs().setInt("RuduviZivur", 1);
     eng().recorder().clear();
     te()->LoadNext();
@@ -269,13 +277,13 @@ TEST_F(PlayTest, InterstitialsFollowTheStoredCountsOnEveryWayOut) {
     frames(1);
     EXPECT_EQ(eng().scene().name(), "DiveriZevo");
 
-    startGame();
+    startGame(catalogue);
     eng().prefs().setInt("RuduviZivur", 2);
     eng().recorder().clear();
     te()->LoadNext();
     EXPECT_EQ(count(adOps(), "showInterstitial"), 1);
 
-    startGame();
+    startGame(catalogue);
     eng().recorder().clear();
     game::ads_glue::lastFullScreenAd = -1;  // the rules alone, not the pacing
     te()->GoHome();
@@ -283,7 +291,7 @@ TEST_F(PlayTest, InterstitialsFollowTheStoredCountsOnEveryWayOut) {
 
     eng().prefs().setInt("RuduviZivur", 0);
     eng().prefs().setInt("GameStartLevel", 0);
-    startGame();
+    startGame(catalogue);
     te()->CurrentLevel = 7;
     eng().recorder().clear();
     engine::log::Capture log;
@@ -506,15 +514,18 @@ TEST_F(PlayTest, TheFeedbackLinkOpensAndReadsAsTheGameWroteIt) {
 }
 
 TEST_F(PlayTest, TheRatePromptIsConsideredOncePerLaunch) {
-    startGame();
+    startGame(fullCatalogue());
     eng().prefs().setInt("IsRated", 0);
-    eng().prefs().setInt("LevelCompleted0", 1);
-    eng().prefs().setInt("LevelCompleted1", 1);
+    auto complete = [](int position) {
+        game::LevelProgress::markCompleted(game::LevelProgress::modelAt({position}));
+    };
+    complete(0);
+    complete(1);
     GlobalValues::ShowRatePnl = true;
     te()->ChkRate();
     EXPECT_FALSE(te()->RateUSPnl->activeSelf()) << "two levels done: too early";
     EXPECT_FALSE(GlobalValues::ShowRatePnl) << "and the launch has had its chance";
-    eng().prefs().setInt("LevelCompleted2", 1);  // asked only after three levels
+    complete(2);  // asked only after three levels
     GlobalValues::ShowRatePnl = true;
     te()->ChkRate();
     EXPECT_TRUE(te()->RateUSPnl->activeSelf());
