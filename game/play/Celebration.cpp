@@ -17,9 +17,9 @@ constexpr const char* kSparkleSprite = "ui/sparkle";
 constexpr float kSparkleSize = 96;
 constexpr float kPop = 0.3f;           // grows in
 constexpr float kTwinkle = 0.1f;       // held at full size
-constexpr float kFade = 0.25f;         // fades out, after a short twinkle
+constexpr float kFade = 0.22f;         // fades out, after a short twinkle
 constexpr float kItemStagger = 0.05f;  // one item after another
-constexpr int kMaxStaggered = 6;       // later items join the last wave
+constexpr int kMaxStaggered = 5;       // later items join the last wave
 constexpr float kSameSpot = 12;        // closer than this, two things sparkle as one
 constexpr const char* kHolderName = "Celebration";
 
@@ -30,6 +30,9 @@ struct Spot {
     float delay;
 };
 constexpr Spot kSpots[] = {{{0.75f, 0.8f}, 1.f, 0}, {{-0.7f, -0.55f}, 0.7f, 0.12f}};
+// The last sparkle is gone before the completion panel comes.
+static_assert(kItemStagger * kMaxStaggered + kSpots[1].delay + kPop + kTwinkle + kFade <=
+              kCelebrationSeconds);
 
 void sparkle(engine::Node& holder, glm::vec3 world, const Spot& spot, float delay) {
     engine::Node* s = holder.addChild("Sparkle");
