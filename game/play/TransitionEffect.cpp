@@ -9,7 +9,6 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
-#include "engine/input/event_system.h"
 #include "engine/services/services.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/canvas_group.h"
@@ -246,6 +245,7 @@ void TransitionEffect::FadeAnimation(float amount) {
 // --- skip button ------------------------------------------------------------------------------
 
 void TransitionEffect::SkipBtn_InOUt() {
+    if (isLevelHeld) return;  // nothing left to skip
     auto& scheduler = engine::app().scheduler();
     // A skip is paid for with a rewarded ad: where none can be had, it is not offered (the button
     // stays out of view, and is offered once an ad has loaded).

@@ -202,8 +202,9 @@ void RotatorGameController::showPicture() {
     Node* level = CurrentLevel.get();
     if (!slot || !level) return;
     for (auto& old : slot->children()) old->destroy();
-    // Seen from the frame (the record player from its own root), the frame's board behind.
-    Node* space = Cur_level - 1 == kRecordPlayerLevel || !FrameRef ? level : FrameRef.get();
+    // A level in the frame is seen from it, the frame's board behind; the record player, under
+    // the background, from its own root.
+    Node* space = level->parent() == FrameRef.get() ? FrameRef.get() : level;
     const glm::mat4 inverse = glm::inverse(space->localToWorld());
     std::vector<Picture> pictures;
     if (space != level)
