@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/install_paths.h"
+#include "app/level_proof.h"
 #include "app/testbed_probe.h"
 #include "engine/assets/resources.h"
 #include "engine/backend/sdl/sdl_audio_device.h"
@@ -20,6 +21,7 @@
 #include "engine/services/web/web_services.h"
 #include "engine/store/preference_store.h"
 #include "game/game_types.h"
+#include "game/state/GlobalValues.h"
 
 namespace fs = std::filesystem;
 
@@ -118,10 +120,21 @@ std::unique_ptr<engine::Engine> makeEngine(const LaunchOptions& opts,
     registerAppTypes();
     std::string first = opts.scene;
     if (first.empty()) first = eng->resources().locate("scenes/Home.json") ? "Home" : "testbed";
+    if (!opts.levelFile.empty()) {
+        std::string error;
+        if (openLevelFile(*eng, opts.levelFile, error)) {
+            first = "DiveriZevo";
+            // A headless look at a level skips the first-run tutorial.
+            if (headless) game::Prefs::setLittleTutorial(true);
+        } else {
+            std::fprintf(stderr, "neatly: %s\n", error.c_str());
+        }
+    }
     std::string errors = eng->loadSceneNow(first);
     if (eng->scene().name() != first)
         std::fprintf(stderr, "neatly: the first scene '%s' did not load:\n%s\n", first.c_str(),
                      errors.c_str());
+    if (!opts.levelFile.empty()) shapeCanvases(*eng);
     return eng;
 }
 

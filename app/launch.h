@@ -35,6 +35,7 @@ struct LaunchOptions {
     std::string generateOut;
     std::string generatedKind;  // --autoplay --generated N --kind KIND: that kind only
     std::string proveFile;      // --prove FILE
+    std::string levelFile;      // --level FILE: the game scene plays it
     bool quiet = false;
     bool keepDataDir = false;  // keep the fresh folder a run without --data-dir made
     std::string madeDataDir;   // that folder, when one was made

@@ -36,6 +36,8 @@ constexpr const char* kProofPath = "Generated/proof";
 
 // The level checker's answer on the template at `path`, built as the game scene builds it (on
 // the background of a full-screen canvas): empty when it has no error.
+}  // namespace
+
 // Canvases laid out for the screen's shape: a level for a phone held upright is played on an
 // upright canvas.
 void shapeCanvases(engine::Engine& eng) {
@@ -48,6 +50,8 @@ void shapeCanvases(engine::Engine& eng) {
         }
     });
 }
+
+namespace {
 
 std::string checked(engine::Engine& eng, const std::string& path) {
     eng.setScene(std::make_unique<engine::Scene>("Check"));
@@ -215,6 +219,24 @@ int generateCommand(const LaunchOptions& opts) {
                 static_cast<unsigned long long>(made->seed),
                 made->seed != ask.seed ? " (the seeds before it failed)" : "");
     return 0;
+}
+
+bool openLevelFile(engine::Engine& eng, const std::string& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + file;
+        return false;
+    }
+    nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        error = file + " is not a level file (a JSON object)";
+        return false;
+    }
+    const std::string path = "Generated/opened";
+    eng.resources().addTemplate(path, std::move(root));
+    game::generated::playTemplate(path);
+    game::GlobalValues::isLevelSelected = true;
+    return true;
 }
 
 int proveCommand(const LaunchOptions& opts) {

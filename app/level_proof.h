@@ -32,6 +32,12 @@ class LevelProver {
     std::unique_ptr<engine::Engine> eng_;
 };
 
+// `neatly --level FILE`: the game scene plays the level file FILE (made in memory, as a
+// generated level is) in place of the catalogue's level; false with `error` set when it cannot
+// be read. Upright screens get upright canvases (`shapeCanvases`).
+bool openLevelFile(engine::Engine& eng, const std::string& file, std::string& error);
+void shapeCanvases(engine::Engine& eng);
+
 // Hands the game a prover working in `dataDir`/proof (made on the first proof).
 void installProver(const LaunchOptions& opts);
 

@@ -159,6 +159,8 @@ int main(int argc, char** argv) {
     cli.add_option("--shape", opts.generateShape, "With --generate: landscape or portrait");
     cli.add_option("--out", opts.generateOut, "With --generate: the level file to write");
     cli.add_option("--kind", opts.generatedKind, "With --autoplay --generated: that kind only");
+    cli.add_option("--level", opts.levelFile,
+                   "Play the level file FILE in the game scene (a generated or a new level)");
     cli.add_option(
         "--prove", opts.proveFile,
         "Check and play a level file as generated levels are proven; implies --headless");

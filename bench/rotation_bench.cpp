@@ -8,6 +8,9 @@
 //                      which collider is under the pointer; no drawing
 //   RotationTurnDraw   the same frame with its draw list built and drawn by the software
 //                      renderer
+//   RotationPanel      the celebration panel opening on the finished level: the copy of the
+//                      finished picture (the board and nine pieces) made in it, and the frame
+//                      that follows (no drawing)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -95,5 +98,19 @@ void BM_RotationTurnDraw(benchmark::State& state) {
     turnFrames(state, true);
 }
 BENCHMARK(BM_RotationTurnDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_RotationPanel(benchmark::State& state) {
+    engine::registry().resetStatics();
+    auto eng = rotationScene(bench::benchConfig("bench-rotation-panel"), nullptr);
+    for (int i = 0; i < 240; ++i) eng->frame(kFrame);
+    auto* gc = game::RotatorGameController::find();
+    for (auto _ : state) {
+        gc->ShowCelebration();
+        eng->frame(kFrame);
+    }
+    if (!gc->CompletePicture || gc->CompletePicture->childCount() != 10)
+        state.SkipWithError("the panel does not show the picture");
+}
+BENCHMARK(BM_RotationPanel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_loader.h"
-#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -87,25 +86,12 @@ void Home::showFaces() {
 }
 
 void Home::update() {
-    if (!homeTrackSet_) playHomeTrack();
     if (engine::app().input().backPressedThisFrame()) {
         if (CurPnl && CurPnl->activeInHierarchy())
             closepanel(CurPnl);
         else
             openPanel(ExitPnl);
     }
-}
-
-void Home::playHomeTrack() {
-    SoundsManager* s = sounds();
-    if (!s) return;  // the sound manager starts in its first frame
-    homeTrackSet_ = true;
-    engine::AudioSource* bg = s->backgroundSource.get();
-    if (!bg || s->BgMusics.empty() || !s->BgMusics[0]) return;
-    // Track 0 is the home track; a level may have left the other one playing.
-    if (bg->clip == s->BgMusics[0] && bg->isPlaying()) return;
-    bg->setClip(s->BgMusics[0]);
-    if (bg->isActiveAndEnabled()) bg->play();
 }
 
 void Home::LowerBar() {

@@ -3,8 +3,8 @@
 // The home scene is the first scene of every run. When `Home` is created it makes, once per
 // run, the objects that live across scene loads (the ads object, the sound manager) and starts
 // analytics; shows the sound and music switches in their stored state; pops the play button in,
-// then the lower bar's buttons one after another, and keeps the play button pulsing. The home
-// music track plays here, whichever track the sound manager chose.
+// then the lower bar's buttons one after another, and keeps the play button pulsing. The sound
+// manager plays the home music track here.
 //
 // Panels (settings, levels, exit) are each a child of a backdrop that dims the screen. They open
 // with a springy scale from half size while the backdrop darkens to 0.75, and close by shrinking
@@ -81,10 +81,8 @@ class Home : public engine::Behaviour {
     bool createKept(const std::shared_ptr<engine::Template>& templ, const char* field);
     void showFaces();
     void fade(float from, float to, float seconds);
-    void playHomeTrack();
 
     engine::TweenId fade_{};
-    bool homeTrackSet_ = false;
 };
 
 }  // namespace game

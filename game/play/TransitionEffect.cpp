@@ -9,7 +9,6 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
-#include "engine/input/event_system.h"
 #include "engine/services/services.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/canvas_group.h"
@@ -79,7 +78,6 @@ void TransitionEffect::EffectType(const std::string& Case) {
     auto& scheduler = engine::app().scheduler();
     if (Case == "OnStart") {
         scheduler.invoke(*this, "SkipBtn_InOUt", 20);
-        scheduler.invoke(*this, "ChkRate", 1);
         designEvent(":GameSceneLoaded:" + engine::app().scene().name());
     } else if (Case == "OnComplete") {
         holdLevel();
@@ -88,9 +86,8 @@ void TransitionEffect::EffectType(const std::string& Case) {
             if (auto* t = title ? title->getComponent<engine::Text>() : nullptr)
                 t->text = "Level Failed";
             if (greetingText) greetingText->text = "Time Over";
-        } else if (!appreciationText.empty()) {
-            int i = engine::app().random().range(0, static_cast<int>(appreciationText.size()));
-            if (greetingText) greetingText->text = appreciationText[i];
+        } else if (greetingText && !appreciationText.empty()) {
+            greetingText->text = greetingFor(earnedStars);
         }
         // The failed level gets the panel too (grey stars, its title and greeting set above):
         // without it the overlay would hold the player behind a screen with no control on it.
@@ -98,8 +95,17 @@ void TransitionEffect::EffectType(const std::string& Case) {
     }
 }
 
+std::string TransitionEffect::greetingFor(int stars) const {
+    if (appreciationText.empty()) return "";
+    // Entry 0 greets three stars, entry 1 two, entry 2 one; a shorter list repeats its last.
+    int i = std::clamp(LevelProgress::kMaxStars - stars, 0,
+                       static_cast<int>(appreciationText.size()) - 1);
+    return appreciationText[std::size_t(i)];
+}
+
 void TransitionEffect::holdLevel() {
     // A finished level can no longer run out of time.
+    isLevelHeld = true;
     if (!isGameOver) IsGameStart = false;
     if (Node* p = Panel.get()) p->setActive(true);
     if (auto* blocker = imageOf(Panel ? Panel->child(0) : nullptr)) blocker->raycastTarget = true;
@@ -109,7 +115,12 @@ void TransitionEffect::holdLevel() {
 void TransitionEffect::putOffRating() {
     clickSound();
     closepanel(RateUSPnl);
-    IsGameStart = IsTimerActive;
+    resumeCountdown();
+}
+
+void TransitionEffect::resumeCountdown() {
+    // A finished level's countdown stays stopped: it would run out behind the completion panel.
+    IsGameStart = IsTimerActive && !isLevelHeld;
 }
 
 // --- panels -----------------------------------------------------------------------------------
@@ -205,6 +216,12 @@ void TransitionEffect::starAnim() {
                                 .setEase(Ease::OutElastic);
         if (earned) pop.setOnStart(*this, "StarSound");
     }
+    // The completion panel has come in, its stars landed: the launch's moment to ask for a
+    // rating (a level whose time ran out is no such moment).
+    if (!isGameOver) {
+        float landed = std::max(0, Stars->childCount() - 1) * 0.5f + 0.2f + 0.5f;
+        engine::app().scheduler().invoke(*this, "ChkRate", landed + kRateAfterStars);
+    }
 }
 
 void TransitionEffect::StarSound() {
@@ -227,50 +244,20 @@ void TransitionEffect::FadeAnimation(float amount) {
 
 // --- skip button ------------------------------------------------------------------------------
 
-bool TransitionEffect::pointerOnSkipButton() const {
-    Node* skip = SkipBtn.get();
-    if (!skip || !skip->activeInHierarchy()) return false;
-    Node* pressed = engine::app().events().currentPressed();
-    return pressed && (pressed == skip || pressed->isDescendantOf(skip));
-}
-
 void TransitionEffect::SkipBtn_InOUt() {
+    if (isLevelHeld) return;  // nothing left to skip
     auto& scheduler = engine::app().scheduler();
-    int index = std::clamp(InOut_Index, 0, 1);
-    // Leaving from under a finger on its way to it would swallow the tap (the release lands
-    // where the button no longer is): it stays while it is held.
-    if (index == 1 && pointerOnSkipButton()) {
-        scheduler.invoke(*this, "SkipBtn_InOUt", kSkipStayOnPointer);
+    // A skip is paid for with a rewarded ad: where none can be had, it is not offered (the button
+    // stays out of view, and is offered once an ad has loaded).
+    if (!ads_glue::rewardedAdAvailable()) {
+        scheduler.invoke(*this, "SkipBtn_InOUt", kSkipOfferRetry);
         return;
     }
-    Node* place =
-        index < static_cast<int>(SkinBt_InOut.size()) ? SkinBt_InOut[index].get() : nullptr;
-    if (SkipBtn && place) {
-        engine::TweenId slide = engine::app()
-                                    .tweens()
-                                    .moveTo(*SkipBtn, place->position(), 0.8f)
-                                    .setEase(Ease::Spring)
-                                    .id();
-        skipLeaving_ = index == 1 ? slide : 0;
-    }
-    InOut_Index = 1 - index;
-    scheduler.invoke(*this, "SkipBtn_InOUt", engine::app().random().range(10, 20));
-}
-
-void TransitionEffect::holdLeavingSkipButton() {
-    auto& tweens = engine::app().tweens();
-    if (!skipLeaving_ || !tweens.isTweening(skipLeaving_)) {
-        skipLeaving_ = 0;
-        return;
-    }
-    if (!pointerOnSkipButton()) return;
-    // Pressed on its way out: it stops under the finger, so the tap lands, and comes back in.
-    tweens.cancel(skipLeaving_);
-    skipLeaving_ = 0;
-    InOut_Index = 0;
-    auto& scheduler = engine::app().scheduler();
-    scheduler.cancelInvoke(*this, "SkipBtn_InOUt");
-    scheduler.invoke(*this, "SkipBtn_InOUt", kSkipStayOnPointer);
+    // In once, and there it stays: a button that wanders off is a tap that misses.
+    Node* place = SkinBt_InOut.empty() ? nullptr : SkinBt_InOut[0].get();
+    if (SkipBtn && place)
+        engine::app().tweens().moveTo(*SkipBtn, place->position(), 0.8f).setEase(Ease::Spring);
+    InOut_Index = 1;
 }
 
 // --- countdown --------------------------------------------------------------------------------
@@ -284,7 +271,6 @@ std::string TransitionEffect::countdownLabel(float seconds) {
 }
 
 void TransitionEffect::update() {
-    holdLeavingSkipButton();
     if (!IsGameStart || !IsTimerActive) return;
     TimeCount -= engine::time().deltaTime;
     if (Timetxt) Timetxt->text = countdownLabel(TimeCount);
@@ -400,11 +386,10 @@ void TransitionEffect::loadnextTest() {
 void TransitionEffect::ChkRate() {
     if (!isRatePnl) return;
     if (!GlobalValues::ShowRatePnl) return;
-    // Not during the first-run tutorial nor before a few levels are done; the launch's one
-    // chance to ask stays for a later game scene.
-    if (!rate_policy::mayAskNow()) return;
     GlobalValues::ShowRatePnl = false;
     if (Prefs::IsRated()) return;
+    // Not a player who has hardly played: this launch has had its chance, a later one asks.
+    if (!rate_policy::mayAskNow()) return;
     IsGameStart = false;
     openPanel(RateUSPnl);
     engine::app().scheduler().invoke(*this, "RateStarAnim", 1.5);
@@ -433,7 +418,7 @@ void TransitionEffect::RateUS() {
     clickSound();
     closepanel(RateUSPnl);
     Prefs::setIsRated(true);
-    IsGameStart = IsTimerActive;
+    resumeCountdown();
     // A button that says "Rate" opens the store page (its click already sounded).
     store_links::rateGame(false);
 }
@@ -475,7 +460,7 @@ void TransitionEffect::RateLater() {
     clickSound();
     closepanel(RateUSPnl);
     engine::app().services().urls().open(feedbackLink());
-    IsGameStart = IsTimerActive;
+    resumeCountdown();
 }
 
 void TransitionEffect::ExitClose() {
@@ -525,6 +510,7 @@ void TransitionEffect::describe(engine::TypeBuilder<TransitionEffect>& t) {
         .field("settingPanal", &T::settingPanal)
         .field("exitPanal", &T::exitPanal)
         .field("earnedStars", &T::earnedStars)
+        .field("isLevelHeld", &T::isLevelHeld)
         .method("EffectType", &T::EffectType)
         .method("holdLevel", &T::holdLevel)
         .method("putOffRating", &T::putOffRating)

@@ -2,14 +2,15 @@
 //
 // The level controller hands it the scene start and the level's completion (`EffectType`); the
 // rest is driven by the controls of its panels, tween completions and timed calls, all by name:
-//   - scene start: the skip button that wanders in and out from the 20th second, the rate check
-//     a second later, the scene-loaded analytics event;
-//   - completion: the overlay starts catching the pointer, a greeting, the completion panel pops
-//     up; the scene's own animation of that panel calls `_LevelScaleAnim`, which slides its body
-//     in, then the home and next buttons, then the stars with their sound;
+//   - scene start: the skip button that comes in at the 20th second and stays (offered only
+//     where a rewarded ad can pay for it), the scene-loaded analytics event;
+//   - completion: the overlay starts catching the pointer, a greeting that follows the stars
+//     earned, the completion panel pops up; the scene's own animation of that panel calls
+//     `_LevelScaleAnim`, which slides its body in, then the home and next buttons, then the
+//     stars with their sound; then the rate check (the launch's first completion may ask);
 //   - an optional countdown with a time-over panel and extra time for a rewarded ad;
 //   - skipping a level for a rewarded ad, and next / home / replay with their interstitials;
-//   - the rate prompt (once per launch until rated) and the exit panel;
+//   - the rate prompt (once per launch until rated; "Not now" puts it off) and the exit panel;
 //   - the generic pop-up and close of every panel (`openPanel`, `closepanel`).
 // A panel's child 0 is its box: it pops to 88 % of its authored size and shrinks to nothing.
 #pragma once
@@ -55,7 +56,7 @@ class TransitionEffect : public engine::Behaviour {
     engine::Handle<engine::Node> CompletionPnl;  // child 0 the box, child 1 the sliding body
     engine::Handle<engine::Node> LevelObj;       // title holder; child 0 carries the title
     engine::Handle<engine::Node> HomeBtn, NextBtn;
-    std::vector<std::string> appreciationText;
+    std::vector<std::string> appreciationText;  // greetings for three, two and one stars
     engine::Handle<engine::Text> greetingText;
     engine::Handle<engine::CanvasGroup> BaseCanvas;
     bool isRatePnl = false;
@@ -67,6 +68,7 @@ class TransitionEffect : public engine::Behaviour {
     engine::Handle<engine::Node> settingPanal;
     engine::Handle<engine::Node> exitPanal;  // child 0 is the box that shrinks away
     std::int32_t earnedStars = 3;            // gold stars of this completion; the others show grey
+    bool isLevelHeld = false;                // the level is finished (holdLevel)
 
     // The feedback address of the rate prompt's later button.
     static constexpr const char* kFeedbackAddress = "feedback@neatlygames.com";
@@ -76,8 +78,11 @@ class TransitionEffect : public engine::Behaviour {
     // The level is finished: the overlay catches the pointer and the skip button goes, while the
     // finished level is still in view.
     void holdLevel();
-    // The rate prompt closed without a rating or a link (the back key): asked again next launch.
+    // The rate prompt closed without a rating or a link ("Not now", the back key): asked again
+    // at a later launch.
     void putOffRating();
+    // The greeting of a completion with `stars` stars.
+    std::string greetingFor(int stars) const;
 
     // --- panels -----------------------------------------------------------------------------
     void openPanel(engine::Handle<engine::Node> panel);
@@ -140,14 +145,13 @@ class TransitionEffect : public engine::Behaviour {
     void showRewarded(RewardHandler onDone);
     void showInterstitial();  // within the pacing of full-screen ads
     void loadNextLevel(bool mayShowInterstitial);
-    // A pointer is held down on the skip button.
-    bool pointerOnSkipButton() const;
-    // Every frame: a press on the skip button while it slides out stops it there.
-    void holdLeavingSkipButton();
+    // Closing the rate prompt lets a countdown run on while the level is still played.
+    void resumeCountdown();
 
-    // Seconds the skip button waits before trying again when a pointer keeps it.
-    static constexpr double kSkipStayOnPointer = 1.5;
-    std::uint64_t skipLeaving_ = 0;  // the tween taking the skip button out, while it runs
+    // Seconds between looks for a rewarded ad while the skip button waits to be offered.
+    static constexpr double kSkipOfferRetry = 5;
+    // The pause between the completion panel's last star and the rate prompt.
+    static constexpr float kRateAfterStars = 0.6f;
     void designEvent(const std::string& fixedPart);
 };
 

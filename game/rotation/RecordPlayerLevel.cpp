@@ -121,19 +121,16 @@ void RecordPlayerLevel::SwitchOnOff() {
     }
     playSound(1);
     playSound(0);
-    // Two tunes at once would clash: the record takes over from the game's music.
-    SoundsManager* sounds = SoundsManager::controller.get();
-    engine::AudioSource* bg = sounds ? sounds->backgroundSource.get() : nullptr;
-    if (bg && bg->isPlaying()) {
-        bg->stop();
-        pausedMusic_ = true;
+    // Two tunes at once would clash: the record takes over from the game's music, which plays
+    // on silently and is heard again where it has got to once the record player goes.
+    if (SoundsManager* s = sounds()) {
+        s->holdMusic(true);
+        heldMusic_ = true;
     }
 }
 
 void RecordPlayerLevel::onDestroy() {
-    SoundsManager* sounds = SoundsManager::controller.get();
-    engine::AudioSource* bg = sounds ? sounds->backgroundSource.get() : nullptr;
-    if (pausedMusic_ && bg) bg->play();
+    if (SoundsManager* s = sounds(); s && heldMusic_) s->holdMusic(false);
 }
 
 void RecordPlayerLevel::OnArmDrag() {

@@ -69,7 +69,7 @@ class RecordPlayerLevel : public engine::Behaviour {
     Control controlAt(glm::vec2 screen) const;
     void slideTo(glm::vec2 screen);
     Control pressed_ = Control::None;
-    bool pausedMusic_ = false;  // the game's own music, stopped while the record plays
+    bool heldMusic_ = false;  // the game's own music, held silent while the record plays
     glm::vec2 lastPointer_{0, 0};
 };
 

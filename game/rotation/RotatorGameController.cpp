@@ -12,7 +12,9 @@
 #include "engine/render/drawable.h"
 #include "engine/services/services.h"
 #include "engine/tween/tween_service.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/play/Celebration.h"
 #include "game/play/TransitionEffect.h"
 #include "game/state/GlobalValues.h"
 #include "game/state/ResourcePaths.h"
@@ -29,6 +31,19 @@ constexpr const char* kProgression = "RotationLevel";
 
 // The level that the record player plays: built under the background, completed by itself.
 constexpr int kRecordPlayerLevel = 2;
+
+// Every picture of a finished level, with its place seen from `space`, in drawing order.
+struct Picture {
+    engine::SpriteRenderer* renderer;
+    glm::mat4 toSpace;
+};
+
+void collectPictures(Node& node, const glm::mat4& spaceInverse, std::vector<Picture>& out) {
+    if (!node.activeInHierarchy()) return;
+    if (auto* r = node.getComponent<engine::SpriteRenderer>(); r && r->sprite && r->enabled())
+        out.push_back({r, spaceInverse * node.localToWorld()});
+    for (auto& child : node.children()) collectPictures(*child, spaceInverse, out);
+}
 
 }  // namespace
 
@@ -154,13 +169,86 @@ void RotatorGameController::OnComplete() {
     if (isCompleted) return;
     isCompleted = true;
     if (auto* s = sounds()) s->completionSound();
-    setActive(FrameRef, false);
     progression(engine::ProgressionStatus::Complete, 1);
     designEvent(":RotationLevel:Complete:");
     Cur_level = Cur_level + 1;
     Prefs::setRotationLevel(Cur_level % TotalLEvels);
     if (TransEffect) setActive(TransEffect->SkipBtn, false);
-    engine::app().scheduler().invoke(*this, "ShowCelebration", 0.6);
+    // The finished picture stays in view for the same moment as every finished level.
+    celebrateLevel();
+    engine::app().scheduler().invoke(*this, "ShowCelebration", kCelebrationSeconds);
+}
+
+void RotatorGameController::celebrateLevel() {
+    Node* level = CurrentLevel.get();
+    engine::Camera* cam = engine::Camera::main();
+    Node* canvas = CompletePnl ? CompletePnl->parent() : nullptr;
+    if (!level || !cam || !canvas) return;
+    std::vector<CelebratedItem> items;
+    // The pieces (the record player's parts) that have a picture, seen on the screen.
+    for (auto& part : level->children()) {
+        auto* r = part->getComponent<engine::SpriteRenderer>();
+        if (!r || !r->sprite || !part->activeInHierarchy()) continue;
+        glm::vec2 half = r->worldSize() * 0.5f * glm::abs(glm::vec2(part->lossyScale()));
+        glm::vec2 centre = cam->worldToScreen(part->position());
+        glm::vec2 corner = cam->worldToScreen(part->position() + glm::vec3(half, 0));
+        items.push_back({glm::vec3(centre, 0), glm::abs(corner - centre)});
+    }
+    celebrate(*canvas, items);
+}
+
+void RotatorGameController::showPicture() {
+    Node* slot = CompletePicture.get();
+    Node* level = CurrentLevel.get();
+    if (!slot || !level) return;
+    for (auto& old : slot->children()) old->destroy();
+    // A level in the frame is seen from it, the frame's board behind; the record player, under
+    // the background, from its own root.
+    Node* space = level->parent() == FrameRef.get() ? FrameRef.get() : level;
+    const glm::mat4 inverse = glm::inverse(space->localToWorld());
+    std::vector<Picture> pictures;
+    if (space != level)
+        if (auto* board = space->getComponent<engine::SpriteRenderer>(); board && board->sprite)
+            pictures.push_back({board, glm::mat4(1)});
+    collectPictures(*level, inverse, pictures);
+    if (pictures.empty()) return;
+    std::stable_sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) {
+        return a.renderer->sortingOrder() < b.renderer->sortingOrder();
+    });
+
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (const Picture& p : pictures) {
+        glm::vec2 half = p.renderer->worldSize() * 0.5f;
+        for (glm::vec2 c : {glm::vec2(-half.x, -half.y), glm::vec2(half.x, -half.y),
+                            glm::vec2(-half.x, half.y), glm::vec2(half.x, half.y)}) {
+            glm::vec2 at(p.toSpace * glm::vec4(c, 0, 1));
+            lo = glm::min(lo, at);
+            hi = glm::max(hi, at);
+        }
+    }
+    glm::vec2 extent = glm::max(hi - lo, glm::vec2(1e-3f));
+    glm::vec2 room = slot->size();
+    const float k = std::min(room.x / extent.x, room.y / extent.y);  // canvas units per unit
+    const glm::vec2 centre = (lo + hi) * 0.5f;
+
+    for (const Picture& p : pictures) {
+        const glm::mat4& m = p.toSpace;
+        glm::vec2 x(m[0]), y(m[1]), at(m[3]);
+        // A mirrored part (the record player is drawn mirrored) keeps its mirror in the copy.
+        float det = x.x * y.y - x.y * y.x;
+        glm::vec2 scale(glm::length(x), glm::length(y) * (det < 0 ? -1.f : 1.f));
+        if (p.renderer->flipX) scale.x = -scale.x;
+        if (p.renderer->flipY) scale.y = -scale.y;
+        Node* copy = slot->addChild(p.renderer->node()->name());
+        copy->setSize(p.renderer->worldSize() * k);
+        copy->setLocalPosition(glm::vec3((at - centre) * k, 0));
+        copy->setLocalEulerAngles({0, 0, glm::degrees(std::atan2(x.y, x.x))});
+        copy->setLocalScale(glm::vec3(scale, 1));
+        auto* image = copy->addComponent<engine::Image>();
+        image->sprite = p.renderer->sprite;
+        image->color = p.renderer->color;
+        image->raycastTarget = false;
+    }
 }
 
 void RotatorGameController::ShowCelebration() {
@@ -174,25 +262,11 @@ void RotatorGameController::ShowCelebration() {
     if (CompleteText)
         CompleteText->text =
             "Level " + std::to_string(Cur_level) + " of " + std::to_string(TotalLEvels) + " done!";
+    showPicture();
     if (TransEffect)
         TransEffect->openPanel(CompletePnl);
     else
         CompletePnl->setActive(true);
-    if (Node* stars = CompleteStars.get()) {
-        auto& tweens = engine::app().tweens();
-        for (int i = 0; i < stars->childCount(); ++i) {
-            Node* star = stars->child(i);
-            star->setLocalScale(glm::vec3(0));
-            tweens.scaleTo(*star, glm::vec3(1), 0.5f)
-                .setDelay(0.4f + 0.3f * float(i))
-                .setEase(Ease::OutElastic)
-                .setOnStart(*this, "StarSound");
-        }
-    }
-}
-
-void RotatorGameController::StarSound() {
-    if (auto* s = sounds()) s->StarSound();
 }
 
 // --- leaving ----------------------------------------------------------------------------------
@@ -238,7 +312,7 @@ void RotatorGameController::describe(engine::TypeBuilder<RotatorGameController>&
         .field("TransEffect", &R::TransEffect)
         .field("CompletePnl", &R::CompletePnl)
         .field("CompleteText", &R::CompleteText)
-        .field("CompleteStars", &R::CompleteStars)
+        .field("CompletePicture", &R::CompletePicture)
         .field("TitleText", &R::TitleText)
         .field("LevelTitles", &R::LevelTitles)
         .field("Cur_level", &R::Cur_level)
@@ -255,7 +329,6 @@ void RotatorGameController::describe(engine::TypeBuilder<RotatorGameController>&
         .method("SkipTutorial", &R::SkipTutorial)
         .method("OnComplete", &R::OnComplete)
         .method("ShowCelebration", &R::ShowCelebration)
-        .method("StarSound", &R::StarSound)
         .method("Back", &R::Back)
         .method("NextLevel", &R::NextLevel)
         .method("SkipLevel", &R::SkipLevel);

@@ -6,9 +6,10 @@
 // current level in the frame (level 2, the record player, under the background), flies it in
 // and pops its pieces in; the first level shows a one-time tutorial. Pieces report each one set
 // (`PieceSet`); when all are set, or the record player reports its own end, the level completes:
-// the completion sound, the frame hides, the next level is stored (after the last, the first).
-// Then a short celebration panel offers the next rotation level and the way home, so the
-// player never faces an empty screen. The back key, and any back button, leave for "Home".
+// the completion sound, the next level is stored (after the last, the first), and the finished
+// picture stays where it is while sparkles twinkle on it, as every finished level of the game
+// does. Then the celebration panel shows the picture again, with the next rotation level and
+// the way home. The series earns no stars. The back key, and any back button, leave for "Home".
 #pragma once
 
 #include <cstdint>
@@ -43,10 +44,10 @@ class RotatorGameController : public engine::Behaviour {
     engine::Handle<engine::Node> TutorialObj;  // child 2 pops in
     engine::Handle<TransitionEffect> TransEffect;
     // The celebration after a completed level: its child 0 is the box that pops up, with the
-    // greeting, the stars and the next and home buttons.
+    // greeting, the finished picture and the next and home buttons.
     engine::Handle<engine::Node> CompletePnl;
-    engine::Handle<engine::Text> CompleteText;   // "Level 3 of 6 done!"
-    engine::Handle<engine::Node> CompleteStars;  // children pop in one after another
+    engine::Handle<engine::Text> CompleteText;     // "Level 3 of 6 done!"
+    engine::Handle<engine::Node> CompletePicture;  // the finished picture is drawn fitted in it
     // What to do, said above the level: entry n for level n (none shown when missing).
     engine::Handle<engine::Text> TitleText;
     std::vector<std::string> LevelTitles;
@@ -70,7 +71,6 @@ class RotatorGameController : public engine::Behaviour {
     void SkipTutorial();
     void OnComplete();
     void ShowCelebration();
-    void StarSound();
     void Back();
     void NextLevel();  // plays the stored next rotation level
     void SkipLevel();  // moves on to the next rotation level without completing this one
@@ -84,6 +84,10 @@ class RotatorGameController : public engine::Behaviour {
 
   private:
     void progression(engine::ProgressionStatus status, int score);
+    // Sparkles over the finished level's pictures, on the overlay canvas.
+    void celebrateLevel();
+    // The finished level's pictures again, fitted into CompletePicture.
+    void showPicture();
     void designEvent(const std::string& fixedPart);
 };
 

@@ -1,10 +1,10 @@
 // When the game may ask a player to rate it.
 //
-// A player is not asked to rate a game they have not played: never while the first-run tutorial
-// runs, and not before they have completed `kLevelsBeforeAsking` levels. Until then the rate
-// check leaves the prompt's once-per-launch chance unused, so a later game scene of the same
-// launch may ask. Once asked, the prompt's own rules hold (once per launch, never again once
-// rated).
+// A player is asked at a good moment, once per launch: at the launch's first completed level,
+// once its completion panel has come in with its stars. Even then a player who has not played
+// is not asked: never before the first-run tutorial is done, nor before `kLevelsBeforeAsking`
+// levels are completed; such a launch has had its chance, and a later launch asks. Once asked,
+// the prompt's own rules hold (never again once rated).
 #pragma once
 
 namespace game::rate_policy {
@@ -13,8 +13,6 @@ inline constexpr int kLevelsBeforeAsking = 3;
 
 // The pure rule.
 bool mayAsk(bool tutorialDone, int completedLevels);
-// Levels completed at least once, from the stored flags.
-int completedLevels();
 // The rule on the stored progress.
 bool mayAskNow();
 

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/services/services.h"
+#include "game/state/LevelProgress.h"
 
 namespace game {
 
@@ -30,8 +31,14 @@ float interstitialGap() {
     return g_owner && g_gap ? *g_gap : kDefaultInterstitialGap;
 }
 
-bool interstitialDue(double now, double lastAd, float gap) {
+bool interstitialDue(int completedLevels, double now, double lastAd, float gap) {
+    if (completedLevels < kLevelsBeforeInterstitials) return false;
     return lastAd < 0 || now - lastAd >= gap;
+}
+
+bool rewardedAdAvailable() {
+    engine::AdService& ads = engine::app().services().ads();
+    return ads.isRewardedVideoAvailable() || ads.isRewardedInterstitialAvailable();
 }
 
 void noteFullScreenAd() {
@@ -39,7 +46,9 @@ void noteFullScreenAd() {
 }
 
 bool showInterstitial() {
-    if (!interstitialDue(now(), lastFullScreenAd, interstitialGap())) return false;
+    if (!interstitialDue(LevelProgress::completedCount(), now(), lastFullScreenAd,
+                         interstitialGap()))
+        return false;
     noteFullScreenAd();
     engine::app().services().ads().showInterstitial();
     return true;

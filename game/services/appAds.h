@@ -7,10 +7,12 @@
 // notification may come on a thread of the ad service; the handler only notes the state there
 // and leaves the rest to the main loop.
 //
-// Full-screen ads are paced: no interstitial comes sooner than `interstitialGap` seconds (real
-// time) after the last full-screen ad the game asked for, an interstitial, a rewarded ad or an
-// app-open ad. The game's own rules decide whether an interstitial may show at all; the gap only
-// holds one back. Without an ads object in the run the gap is kDefaultInterstitialGap.
+// Full-screen ads are paced: no interstitial before the player has completed
+// kLevelsBeforeInterstitials levels, and none sooner than `interstitialGap` seconds (real time)
+// after the last full-screen ad the game asked for, an interstitial, a rewarded ad or an app-open
+// ad. The game's own rules decide where an interstitial may show at all; these only hold one
+// back. Without an ads object in the run the gap is kDefaultInterstitialGap. Rewarded ads are
+// only ever shown when the player asks for one.
 //
 // `AdManager` (AdManager.h) is the same behaviour with an adaptive banner.
 #pragma once
@@ -25,7 +27,9 @@ namespace game {
 
 namespace ads_glue {
 
-inline constexpr float kDefaultInterstitialGap = 60;
+inline constexpr float kDefaultInterstitialGap = 90;
+// A new player plays this many levels before the first interstitial.
+inline constexpr int kLevelsBeforeInterstitials = 5;
 
 // Real seconds since the start of the run when the last full-screen ad was asked for; negative
 // while there has been none.
@@ -36,10 +40,14 @@ extern double lastFullScreenAd;
 void start(engine::Component& self, const float& gap);
 // The living ads object's gap, or the default.
 float interstitialGap();
-// Whether an interstitial asked for `now` (real seconds) would keep the gap.
-bool interstitialDue(double now, double lastAd, float gap);
+// Whether an interstitial asked for `now` (real seconds) may show, for a player with
+// `completedLevels` levels done.
+bool interstitialDue(int completedLevels, double now, double lastAd, float gap);
+// Whether a rewarded ad can be shown now, of either kind.
+bool rewardedAdAvailable();
 void noteFullScreenAd();
-// Asks for an interstitial when the gap allows; returns whether it asked.
+// Asks for an interstitial when the player's progress and the gap allow; returns whether it
+// asked.
 bool showInterstitial();
 void requestBanner(engine::BannerSize size);
 // The app-state handler: a log line and, on the main loop, an app-open ad for Foreground.

@@ -1,6 +1,7 @@
 #include "game/state/LevelProgress.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "engine/core/log.h"
@@ -49,6 +50,14 @@ bool isCompleted(ModelNumber model) {
 
 void markCompleted(ModelNumber model) {
     if (model.valid()) Prefs::setLevelCompleted(model.value);
+}
+
+int completedCount() {
+    // The levels of the catalogue, each once, whichever numbers its models carry.
+    std::set<std::int32_t> done;
+    for (int p = 0; p < count(); ++p)
+        if (ModelNumber model = modelAt({p}); isCompleted(model)) done.insert(model.value);
+    return static_cast<int>(done.size());
 }
 
 ModelNumber underPositionNumber(CataloguePosition position) {

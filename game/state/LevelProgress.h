@@ -57,6 +57,8 @@ ModelNumber modelAt(CataloguePosition position);
 bool isCompleted(ModelNumber model);    // "LevelCompleted" + model holds exactly 1
 int completionFlag(ModelNumber model);  // the stored integer as it stands (0 when missing)
 void markCompleted(ModelNumber model);
+// Levels of the catalogue completed at least once, from their stored flags.
+int completedCount();
 
 // The picked-level and skip rules read completion flags under a position's own number, not
 // the model number stored there. This names that reading; while the catalogue maps every

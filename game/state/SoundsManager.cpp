@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "engine/core/scene.h"
 #include "game/state/GlobalValues.h"
 
 namespace game {
@@ -46,7 +47,32 @@ void SoundsManager::play(SourceSlot slot) {
 }
 
 void SoundsManager::music() {
-    if (engine::AudioSource* s = source(kBackground)) s->setMute(GlobalValues::IsMusic() == 0);
+    if (engine::AudioSource* s = source(kBackground))
+        s->setMute(GlobalValues::IsMusic() == 0 || musicHeld_);
+}
+
+void SoundsManager::holdMusic(bool held) {
+    musicHeld_ = held;
+    music();
+}
+
+int SoundsManager::trackFor(const std::string& scene) {
+    return scene == "Home" ? kHomeTrack : kLevelTrack;
+}
+
+std::shared_ptr<engine::AudioClip> SoundsManager::track(int index) const {
+    // A shorter list plays its last track in place of the missing ones, never past its end.
+    if (BgMusics.empty()) return nullptr;
+    return BgMusics[std::size_t(std::clamp(index, 0, static_cast<int>(BgMusics.size()) - 1))];
+}
+
+void SoundsManager::playTrack(int index) {
+    engine::AudioSource* bg = source(kBackground);
+    std::shared_ptr<engine::AudioClip> wanted = track(index);
+    if (!bg || !wanted) return;
+    if (bg->clip == wanted && bg->isPlaying()) return;
+    bg->setClip(wanted);
+    if (bg->isActiveAndEnabled()) bg->play();
 }
 
 void SoundsManager::music(int value) {
@@ -92,11 +118,13 @@ void SoundsManager::WrongSound() {
 
 void SoundsManager::start() {
     controller = this;
+    engine::Handle<SoundsManager> self(this);
+    engine::app().onSceneLoaded([self](const std::string& scene) {
+        if (SoundsManager* s = self.get()) s->playTrack(trackFor(scene));
+    });
     if (engine::AudioSource* bg = source(kBackground)) {
-        // Only the first two tracks are ever chosen; a shorter list must not be read past.
-        int choices = static_cast<int>(std::min<std::size_t>(BgMusics.size(), 2));
-        if (choices > 0)
-            bg->setClip(BgMusics[engine::app().random().range(0, 2) % choices]);
+        if (auto first = track(trackFor(engine::app().scene().name())))
+            bg->setClip(first);
         else
             engine::log::warning("SoundsManager on '" + name() + "' has no BgMusics");
         // Muted before it starts, so music that is off is never heard, not even for a frame.

@@ -20,6 +20,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/game_types.h"
+#include "game/play/Celebration.h"
 #include "game/play/GameController.h"
 #include "game/play/TransitionEffect.h"
 #include "game/services/Toast.h"
@@ -53,6 +54,12 @@ class PlayTest : public test::GameTest {
         return out;
     }
     void completeLevel() { gc()->setSetObjs(gc()->TotalObj); }
+    // A catalogue of 34 levels, the test level first: for rules that count completed levels.
+    static std::vector<std::int32_t> fullCatalogue() {
+        std::vector<std::int32_t> models{kTestModel};
+        for (int m = 1; m < 34; ++m) models.push_back(m);
+        return models;
+    }
 };
 
 // --- the scene itself -------------------------------------------------------------------------
@@ -252,14 +259,19 @@ TEST_F(PlayTest, ARewardedSkipMovesOnWithoutMarkingTheLevel) {
 }
 
 TEST_F(PlayTest, InterstitialsFollowTheStoredCountsOnEveryWayOut) {
-    startGame();
+    const std::vector<std::int32_t> catalogue = fullCatalogue();
+    startGame(catalogue);
+    // A player past the first five levels (far down the catalogue), for whom the rules alone
+    // decide.
+    for (int position = 29; position < 34; ++position)
+        game::LevelProgress::markCompleted(game::LevelProgress::modelAt({position}));
     eng().recorder().clear();
     te()->GoHome();
     EXPECT_EQ(count(adOps(), "showInterstitial"), 0) << "fresh install: no next level yet";
     frames(1);
     EXPECT_EQ(eng().scene().name(), "Home");
 
-    startGame();
+    startGame(catalogue);
     eng().prefs().setInt("RuduviZivur", 1);
     eng().recorder().clear();
     te()->LoadNext();
@@ -269,13 +281,13 @@ TEST_F(PlayTest, InterstitialsFollowTheStoredCountsOnEveryWayOut) {
     frames(1);
     EXPECT_EQ(eng().scene().name(), "DiveriZevo");
 
-    startGame();
+    startGame(catalogue);
     eng().prefs().setInt("RuduviZivur", 2);
     eng().recorder().clear();
     te()->LoadNext();
     EXPECT_EQ(count(adOps(), "showInterstitial"), 1);
 
-    startGame();
+    startGame(catalogue);
     eng().recorder().clear();
     game::ads_glue::lastFullScreenAd = -1;  // the rules alone, not the pacing
     te()->GoHome();
@@ -283,7 +295,7 @@ TEST_F(PlayTest, InterstitialsFollowTheStoredCountsOnEveryWayOut) {
 
     eng().prefs().setInt("RuduviZivur", 0);
     eng().prefs().setInt("GameStartLevel", 0);
-    startGame();
+    startGame(catalogue);
     te()->CurrentLevel = 7;
     eng().recorder().clear();
     engine::log::Capture log;
@@ -510,10 +522,18 @@ TEST_F(PlayTest, TheFeedbackLinkOpensAndReadsAsTheGameWroteIt) {
 }
 
 TEST_F(PlayTest, TheRatePromptIsConsideredOncePerLaunch) {
-    startGame();
+    startGame(fullCatalogue());
     eng().prefs().setInt("IsRated", 0);
-    for (const char* done : {"LevelCompleted0", "LevelCompleted1", "LevelCompleted2"})
-        eng().prefs().setInt(done, 1);  // asked only after three levels
+    auto complete = [](int position) {
+        game::LevelProgress::markCompleted(game::LevelProgress::modelAt({position}));
+    };
+    complete(0);
+    complete(1);
+    GlobalValues::ShowRatePnl = true;
+    te()->ChkRate();
+    EXPECT_FALSE(te()->RateUSPnl->activeSelf()) << "two levels done: too early";
+    EXPECT_FALSE(GlobalValues::ShowRatePnl) << "and the launch has had its chance";
+    complete(2);  // asked only after three levels
     GlobalValues::ShowRatePnl = true;
     te()->ChkRate();
     EXPECT_TRUE(te()->RateUSPnl->activeSelf());
@@ -526,6 +546,32 @@ TEST_F(PlayTest, TheRatePromptIsConsideredOncePerLaunch) {
     te()->ChkRate();
     EXPECT_FALSE(te()->RateUSPnl->activeSelf()) << "rated: never again";
     EXPECT_FALSE(GlobalValues::ShowRatePnl);
+}
+
+TEST_F(PlayTest, TheCelebrationSparklesOnceOnEachThingTheFinishedLevelShows) {
+    engine::Node* level = eng().scene().createRoot("Level");
+    auto picture = [&](engine::Node* parent, const char* name, glm::vec3 at) {
+        engine::Node* n = parent->addChild(name);
+        n->setSize({100, 100});
+        n->setPosition(at);
+        n->addComponent<engine::Image>()->sprite = eng().resources().sprite("ui/sparkle");
+        return n;
+    };
+    engine::Node* items = level->addChild("Items");
+    engine::Node* table = items->addChild("Table");
+    picture(table, "cup", {100, 100, 0});
+    picture(table, "put away", {300, 100, 0})->setActive(false);
+    engine::Node* places = level->addChild("Places");
+    engine::Node* shelf = places->addChild("Shelf");
+    picture(shelf, "cup", {105, 100, 0});  // the cup resting on its own place: one thing
+    picture(shelf, "plate", {500, 100, 0});
+    picture(places, "Left zone", {800, 100, 0});  // a zone with nothing in it sparkles itself
+    game::celebrate(*level, *items);
+    engine::Node* sparkles = level->findChild("Celebration");
+    ASSERT_TRUE(sparkles);
+    EXPECT_EQ(sparkles->childCount(), 2 * 3) << "two sparkles on each of cup, plate and zone";
+    seconds(game::kCelebrationSeconds + 0.1f);
+    EXPECT_EQ(sparkles->childCount(), 0) << "all gone within the celebration";
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST_F(RotationSceneTest, FourPiecesCompleteOnTheFourthAndOnlyOnce) {
     EXPECT_EQ(stored(), 3);
     g->PieceSet();
     EXPECT_TRUE(g->isCompleted);
-    EXPECT_FALSE(g->FrameRef->activeSelf());
+    EXPECT_TRUE(g->FrameRef->activeSelf()) << "the finished picture stays in view";
     EXPECT_EQ(g->Cur_level, 4);
     EXPECT_EQ(stored(), 4);
     // A late report, or the record player's own, must not move the series on again.
@@ -159,7 +159,9 @@ TEST_F(RotationSceneTest, FourPiecesCompleteOnTheFourthAndOnlyOnce) {
     g->OnComplete();
     EXPECT_EQ(g->Cur_level, 4);
     EXPECT_EQ(stored(), 4);
-    seconds(0.7);
+    seconds(0.9);
+    EXPECT_FALSE(g->CompletePnl->activeSelf()) << "the celebration is seen first";
+    seconds(0.2);
     EXPECT_TRUE(g->CompletePnl->activeSelf());
 }
 

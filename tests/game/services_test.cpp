@@ -30,6 +30,7 @@
 #include "game/services/Toast.h"
 #include "game/services/appAds.h"
 #include "game/state/GlobalValues.h"
+#include "game/state/LevelProgress.h"
 #include "game/state/SoundsManager.h"
 #include "support/game_fixture.h"
 
@@ -140,7 +141,7 @@ TEST_F(GameServicesTest, TheRatePromptWaitsForAPlayerWhoHasPlayed) {
     eng().prefs().setInt("LevelCompleted7", 1);
     eng().prefs().setInt("LevelCompleted8", 2);
     eng().prefs().setInt("LevelCompleted99", 1);  // no such level
-    EXPECT_EQ(game::rate_policy::completedLevels(), 2);
+    EXPECT_EQ(game::LevelProgress::completedCount(), 2);
 }
 
 TEST_F(GameServicesTest, CrossPromotionIconsAreFoundByTheirResourcePath) {
@@ -417,19 +418,23 @@ TEST_F(AdsTest, TheHomeSceneMakesTheRunWideObjectsOnce) {
 
 // --- pacing of full-screen ads ----------------------------------------------------------------
 
-TEST(AdPacing, AnInterstitialWaitsTheGapAfterTheLastFullScreenAd) {
+TEST(AdPacing, AnInterstitialWaitsForFiveLevelsThenTheGapAfterTheLastFullScreenAd) {
     struct Case {
         const char* name;
+        int completed;
         double now, lastAd;
         float gap;
         bool due;
     };
-    for (Case c : {Case{"none shown yet this run", 0, -1, 60, true},
-                   Case{"one second short of the gap", 69, 10, 60, false},
-                   Case{"the gap to the second", 70, 10, 60, true},
-                   Case{"a gap of 0 holds nothing back", 10, 10, 0, true},
-                   Case{"a shorter gap set on the ads object", 21, 10, 10, true}}) {
+    for (Case c : {Case{"a new player, no ad yet this run", 0, 500, -1, 90, false},
+                   Case{"four levels done", 4, 500, -1, 90, false},
+                   Case{"five levels done, none shown yet this run", 5, 0, -1, 90, true},
+                   Case{"one second short of the gap", 12, 99, 10, 90, false},
+                   Case{"the gap to the second", 12, 100, 10, 90, true},
+                   Case{"a gap of 0 holds nothing back", 5, 10, 10, 0, true},
+                   Case{"a gap of 0 does not make a new player watch", 4, 10, 10, 0, false},
+                   Case{"a shorter gap set on the ads object", 34, 21, 10, 10, true}}) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(game::ads_glue::interstitialDue(c.now, c.lastAd, c.gap), c.due);
+        EXPECT_EQ(game::ads_glue::interstitialDue(c.completed, c.now, c.lastAd, c.gap), c.due);
     }
 }

@@ -14,6 +14,7 @@
 #include "engine/core/random.h"
 #include "engine/core/recorder.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene.h"
 #include "engine/store/preference_store.h"
 #include "game/game_types.h"
 #include "game/state/Catalogue.h"
@@ -673,29 +674,57 @@ class SoundsTest : public StateTest {
     }
 };
 
-TEST_F(SoundsTest, StartingChoosesOneOfTheFirstTwoTracksAndAppliesTheSettings) {
-    game::SoundsManager* m = makeManager({"music_home", "music_game", "never"});
-    EXPECT_FALSE(game::SoundsManager::controller) << "set when it starts, not before";
-    frames(1);
-    EXPECT_EQ(game::SoundsManager::controller.get(), m);
-    ASSERT_TRUE(m->backgroundSource->node()->activeSelf());
-    EXPECT_TRUE(m->backgroundSource->isPlaying());
-    auto played = sounds();
-    ASSERT_EQ(played.size(), 1u);
-    EXPECT_EQ(played[0]["source"], "SoundsManager/Music");
-    EXPECT_EQ(played[0]["loop"], true);
-    EXPECT_EQ(played[0]["muted"], false);
-
-    // Over many seeds both of the first two tracks come up, the third never.
-    std::set<std::string> chosen;
-    for (int run = 0; run < 40; ++run) {
+TEST_F(SoundsTest, StartingPlaysTheTrackOfTheSceneAndAppliesTheSettings) {
+    struct Case {
+        const char* scene;
+        const char* track;
+    };
+    for (Case c : {Case{"Home", "music_home"}, Case{"DiveriZevo", "music_game"},
+                   Case{"Rotation", "music_game"}}) {
+        SCOPED_TRACE(c.scene);
         relaunch();
-        eng().random().seed(run);
-        game::SoundsManager* again = makeManager({"music_home", "music_game", "never"});
+        eng().setScene(std::make_unique<engine::Scene>(c.scene));
+        game::SoundsManager* m = makeManager({"music_home", "music_game", "never"});
+        EXPECT_FALSE(game::SoundsManager::controller) << "set when it starts, not before";
         frames(1);
-        chosen.insert(again->backgroundSource->clip->name);
+        EXPECT_EQ(game::SoundsManager::controller.get(), m);
+        ASSERT_TRUE(m->backgroundSource->node()->activeSelf());
+        EXPECT_TRUE(m->backgroundSource->isPlaying());
+        auto played = sounds();
+        ASSERT_EQ(played.size(), 1u);
+        EXPECT_EQ(played[0]["clip"], c.track);
+        EXPECT_EQ(played[0]["source"], "SoundsManager/Music");
+        EXPECT_EQ(played[0]["loop"], true);
+        EXPECT_EQ(played[0]["muted"], false);
     }
-    EXPECT_EQ(chosen, (std::set<std::string>{"music_home", "music_game"}));
+}
+
+TEST_F(SoundsTest, TheSameTrackPlaysOnAndAHeldTrackComesBackWhereItGotTo) {
+    eng().setScene(std::make_unique<engine::Scene>("DiveriZevo"));
+    game::SoundsManager* m = makeManager();
+    frames(1);
+    seconds(2);
+    double before = m->backgroundSource->time();
+    m->playTrack(game::SoundsManager::kLevelTrack);  // the next level: the same track
+    EXPECT_EQ(sounds().size(), 1u) << "not started again";
+
+    // Another tune takes over: the track plays on silently, and is heard again where it got to.
+    m->holdMusic(true);
+    EXPECT_TRUE(m->backgroundSource->mute);
+    seconds(1);
+    m->holdMusic(false);
+    EXPECT_FALSE(m->backgroundSource->mute);
+    EXPECT_GT(m->backgroundSource->time(), before + 0.9);
+    EXPECT_EQ(sounds().size(), 1u);
+    // Released with music switched off, it stays silent.
+    m->holdMusic(true);
+    GlobalValues::IsMusic(0);
+    m->holdMusic(false);
+    EXPECT_TRUE(m->backgroundSource->mute);
+
+    m->playTrack(game::SoundsManager::kHomeTrack);
+    ASSERT_EQ(sounds().size(), 2u);
+    EXPECT_EQ(sounds().back()["clip"], "music_home");
 }
 
 TEST_F(SoundsTest, ShortTrackListsAreNeverReadPast) {
