@@ -64,8 +64,10 @@ std::string generateClickRotateLevel(const LevelAsk& ask, std::string& why) {
     int count = std::clamp(2 + d / 3, 3, int(scene.pieces.size()) + 1);
     int mostClicks = d >= 4 ? 3 : 2;
 
-    glm::ivec2 box = upright ? glm::ivec2(scene.size.y, scene.size.x) : scene.size;
-    glm::ivec2 centre = upright ? glm::ivec2(0, 0) : glm::ivec2(-60, 20);
+    // Upright, the backdrop is drawn taller to fill the screen (never turned: the pieces stand
+    // upright on the screen as on the backdrop). The pieces lie in its frame, from its centre.
+    glm::ivec2 box = upright ? glm::ivec2(1000, 1300) : scene.size;
+    glm::ivec2 centre(0, 0);
     Box inner{centre, box - 100};
     // The spinner keeps a strip at one end (the bottom, upright); the pieces share the rest.
     glm::ivec2 spinSize = scene.spinner.size;
@@ -126,8 +128,8 @@ std::string generateClickRotateLevel(const LevelAsk& ask, std::string& why) {
         LevelJson::array({imageOf(scene.spinner.sprite, false), component("RotateSelf")}));
     // The piece group is the backdrop's first child, where the pieces look for one another.
     LevelJson backdrop =
-        levelNode("Items", {centre, scene.size}, LevelJson::array({imageOf(scene.sprite, false)}),
-                  LevelJson::array({groupNode(scene.group, std::move(group))}), upright ? 90 : 0);
+        levelNode("Items", {centre, box}, LevelJson::array({imageOf(scene.sprite, false)}),
+                  LevelJson::array({groupNode(scene.group, std::move(group))}));
     if (scene.onStick) {
         backdrop["children"].push_back(
             levelNode("Stick", {spinAt + glm::ivec2(0, -150), {24, 300}},
@@ -137,22 +139,6 @@ std::string generateClickRotateLevel(const LevelAsk& ask, std::string& why) {
                       LevelJson::array({imageOf("gallery/vase", false)})));
     }
     backdrop["children"].push_back(std::move(spinner));
-    // Children of a turned backdrop lie in its turned frame: positions are given unturned.
-    if (upright)
-        for (auto& child : backdrop["children"]) {
-            auto turn = [](LevelJson& node) {
-                if (!node.contains("rect")) return;
-                int x = node["rect"]["pos"][0], y = node["rect"]["pos"][1];
-                node["rect"]["pos"] = {y, -x};
-            };
-            if (child.contains("children"))
-                for (auto& n : child["children"]) {
-                    turn(n);
-                    n["rotation"] = (n.value("rotation", 0) + 270) % 360;
-                }
-            else
-                turn(child);
-        }
     return writeLevel(levelRoot(std::string(scene.name) + " " + std::to_string(ask.seed), ask.shape,
                                 "Placing", {{"isReference", false}},
                                 LevelJson::array({std::move(backdrop)})));

@@ -46,7 +46,8 @@ std::string generateStainLevel(const LevelAsk& ask, std::string& why) {
 
     // The surface to one side, the cloth beside it (below it, upright).
     Box area = playArea(ask.shape);
-    glm::ivec2 box = upright ? glm::ivec2(surface.size.y, surface.size.x) : surface.size;
+    // Upright, the surface is drawn taller to fill the screen (never turned).
+    glm::ivec2 box = upright ? glm::ivec2(1000, 1200) : surface.size;
     glm::ivec2 centre = upright ? glm::ivec2(0, area.high().y - box.y / 2 + 60)
                                 : glm::ivec2(area.low().x + box.x / 2 - 80, 10);
     Box on{centre, box - 120};
@@ -77,9 +78,7 @@ std::string generateStainLevel(const LevelAsk& ask, std::string& why) {
     glm::ivec2 clothAt = upright ? glm::ivec2(rng.between(-300, 300), area.low().y + 120)
                                  : glm::ivec2(area.high().x - 60, rng.between(-300, 200));
     LevelJson children = LevelJson::array(
-        {levelNode(surface.name, {centre, surface.size},
-                   LevelJson::array({imageOf(surface.sprite, false)}), LevelJson::array(),
-                   upright ? 90 : 0),
+        {levelNode(surface.name, {centre, box}, LevelJson::array({imageOf(surface.sprite, false)})),
          groupNode(surface.group, std::move(stains)),
          levelNode("Cloth", {clothAt, {190, 150}},
                    LevelJson::array({imageOf("cleaning/cloth"), component("ClothDrag")}),
