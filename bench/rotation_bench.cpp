@@ -8,6 +8,9 @@
 //                      which collider is under the pointer; no drawing
 //   RotationTurnDraw   the same frame with its draw list built and drawn by the software
 //                      renderer
+//   RotationTap/N      one tap (press frame and release frame) on a level grown to N pieces,
+//                      copies of a piece laid out in rows: what a press costs as the content
+//                      grows towards the node budget
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +19,7 @@
 
 #include "bench/busy_screen.h"
 #include "bench/start_up.h"
+#include "engine/assets/scene_loader.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/core/engine_config.h"
 #include "engine/core/node.h"
@@ -100,5 +104,31 @@ void BM_RotationTurnDraw(benchmark::State& state) {
     turnFrames(state, true);
 }
 BENCHMARK(BM_RotationTurnDraw)->Unit(benchmark::kMicrosecond);
+
+// The level's pieces copied until it holds `count`, in rows of 50 (overlapping, as a crowded
+// level's would), settled; then the tap lands on the last copy.
+void BM_RotationTap(benchmark::State& state) {
+    engine::registry().resetStatics();
+    auto eng = rotationScene(bench::benchConfig("bench-rotation-tap"), nullptr);
+    for (int i = 0; i < 240; ++i) eng->frame(kFrame);
+    engine::Node* level = game::RotatorGameController::find()->CurrentLevel.get();
+    const engine::Node& model = *level->child(4);
+    const int count = static_cast<int>(state.range(0));
+    engine::Node* last = nullptr;
+    for (int i = level->childCount(); i < count; ++i) {
+        last = engine::instantiate(model, level);
+        last->setLocalPosition(glm::vec3(float(i % 50) * 0.2f - 5, float(i / 50) * 0.1f - 3, 0));
+    }
+    eng->frame(kFrame);
+    glm::vec2 at = engine::Camera::main()->worldToScreen(last->position());
+    for (auto _ : state) {
+        eng->input().queuePointer(engine::PointerInput::Kind::Down, 0, at);
+        eng->frame(kFrame);
+        eng->input().queuePointer(engine::PointerInput::Kind::Up, 0, at);
+        eng->frame(kFrame);
+    }
+    state.counters["pieces"] = level->childCount();
+}
+BENCHMARK(BM_RotationTap)->Arg(500)->Arg(2000)->Arg(6000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -36,6 +36,11 @@ class ScreenCapture {
                          std::string& error);
     static bool writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes,
                           std::string& error);
+
+    // Whether a capture may be written to `file`: nothing there yet, or a regular file (or a
+    // link to one) that it replaces. A folder, named pipe, device or socket is refused, with
+    // why in `error`. Every writer above checks it; so do the backends' own captures.
+    static bool mayWriteTo(const std::filesystem::path& file, std::string& error);
 };
 
 }  // namespace engine

@@ -61,6 +61,12 @@ TEST_F(BadFilesTest, EachBrokenFileGivesItsPlaceAndWhatWasExpected) {
          true},
         {"bad_wide_template", {"wide_c.json", "more than 20000 nodes in one build"}, true},
         {"bad_deep_template", {"deep_self.json", "nest deeper than 128 levels"}, true},
+        // Colliders too far out to build: left out, one warning each, every frame plays.
+        {"bad_far_colliders",
+         {"BoxCollider2D on 'FarBox' is not finite or lies too far out",
+          "BoxCollider2D on 'FarOffset'", "BoxCollider2D on 'FarRect'",
+          "CircleCollider2D on 'FarCircle'", "PolygonCollider2D on 'FarOutline'"},
+         true},
         {"bad_numbers_in_settings",
          {"/roots/0/components/0/count: expected an integer from -2147483648 to 2147483647, "
           "found the number 3.5e+38",
