@@ -97,7 +97,8 @@ void GlobalValues::registerStatics() {
     registerStatic("GlobalValues.isLevelSelected", &isLevelSelected, kIsLevelSelected);
     registerStatic("GlobalValues.CurLevelSelected", &CurLevelSelected, kCurLevelSelected);
     registerStatic("GlobalValues.ShowRatePnl", &ShowRatePnl, kShowRatePnl);
-    registerStatic("GlobalValues.LeftPuzzleModels", &LeftPuzzleModels, kLeftPuzzleModels);
+    registerStatic("GlobalValues.LeftPuzzleModels", &LeftPuzzleModels, kLeftPuzzleModels,
+                   engine::StaticRange{1, kMostPuzzleModels});
 }
 
 std::string numberedKey(std::string_view key, int number) {

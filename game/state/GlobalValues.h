@@ -30,6 +30,8 @@ class GlobalValues {
     static int CurLevelSelected;              // catalogue position of the picked level
     static bool ShowRatePnl;                  // the rate prompt may still be considered
     static int LeftPuzzleModels;              // number of catalogue positions
+    // The most catalogue positions the game is built for (one grid cell each).
+    static constexpr int kMostPuzzleModels = 1000;
 
     // --- properties backed by the store (no cached copy) --------------------------------------
     static float scrollPos();  // "ScrollPosition", default 0, read back within 0..1
