@@ -25,4 +25,11 @@ std::string notARegularFile(const fs::path& path) {
     }
 }
 
+bool mayReplace(const fs::path& path, std::string& error) {
+    const std::string what = notARegularFile(path);
+    if (what.empty()) return true;
+    error = path.string() + " is " + what + ", not a file; nothing was written";
+    return false;
+}
+
 }  // namespace engine

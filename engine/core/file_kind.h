@@ -13,4 +13,8 @@ namespace engine {
 // "a socket" or "not a regular file".
 std::string notARegularFile(const std::filesystem::path& path);
 
+// Whether a file written whole (a capture, a copy) may take the place of what is at `path`:
+// nothing, or a regular file. Otherwise false, and `error` says what is there.
+bool mayReplace(const std::filesystem::path& path, std::string& error);
+
 }  // namespace engine

@@ -65,16 +65,9 @@ bool ScreenCapture::encodePng(glm::ivec2 size, const std::vector<std::uint8_t>& 
     return engine::encodePng(size, rgba.data(), static_cast<std::size_t>(size.x) * 4, png, error);
 }
 
-bool ScreenCapture::mayWriteTo(const fs::path& file, std::string& error) {
-    const std::string what = notARegularFile(file);
-    if (what.empty()) return true;
-    error = file.string() + " is " + what + ", not a file; nothing was written";
-    return false;
-}
-
 bool ScreenCapture::writeFile(const fs::path& file, const std::vector<std::uint8_t>& bytes,
                               std::string& error) {
-    if (!mayWriteTo(file, error) || !prepareFolder(file, error)) return false;
+    if (!mayReplace(file, error) || !prepareFolder(file, error)) return false;
     fs::path partial = partialPath(file);
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
@@ -113,7 +106,7 @@ bool ScreenCapture::captureNow(const fs::path& file, std::string& error) {
     Engine* engine = Engine::current();
     bool ok = engine != nullptr;
     if (!ok) error = "no engine is running";
-    if (ok) ok = mayWriteTo(file, error) && prepareFolder(file, error);
+    if (ok) ok = mayReplace(file, error) && prepareFolder(file, error);
     if (ok) {
         if (Backend* backend = engine->backend()) {
             fs::path partial = partialPath(file);

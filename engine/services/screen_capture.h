@@ -4,7 +4,8 @@
 // (step 8 of the frame): the backend's last frame, or, with no backend, a picture of the clear
 // colour at the screen's size, so the flow after it is the same in tests. The file appears
 // whole or not at all (written aside, then renamed), so whoever waits for it never reads half
-// a picture. `done` runs right after, with the outcome.
+// a picture. `done` runs right after, with the outcome. A capture or file replaces a regular
+// file at its path, never a folder, pipe or device (see engine/core/file_kind.h).
 #pragma once
 
 #include <cstdint>
@@ -36,11 +37,6 @@ class ScreenCapture {
                          std::string& error);
     static bool writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes,
                           std::string& error);
-
-    // Whether a capture may be written to `file`: nothing there yet, or a regular file (or a
-    // link to one) that it replaces. A folder, named pipe, device or socket is refused, with
-    // why in `error`. Every writer above checks it; so do the backends' own captures.
-    static bool mayWriteTo(const std::filesystem::path& file, std::string& error);
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "fuzz/inputs.h"
+#include "fuzz/level_play.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -135,6 +136,29 @@ TEST_F(BadFilesTest, FuzzFixturesLoadWithoutHarm) {
         ++replayed;
     }
     EXPECT_GT(replayed, 0);
+}
+
+// Files that only went wrong once played: built by the game's controllers, frames and
+// gestures run, a frame drawn.
+TEST(LevelPlayFixtures, PlayWithoutHarm) {
+    const auto scratch = test::makeTempDir("level-play");
+    const auto dir =
+        std::filesystem::path(NEATLY_TEST_DIR) / ".." / "fuzz" / "fixtures" / "level_play";
+    int played = 0;
+    {
+        fuzz::LevelPlayer player(scratch, std::filesystem::path(NEATLY_TEST_DIR) / "assets");
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            SCOPED_TRACE(e.path().filename().string());
+            std::ifstream in(e.path(), std::ios::binary);
+            player.play(std::string(std::istreambuf_iterator<char>(in), {}));
+            ++played;
+        }
+        EXPECT_TRUE(player.engine().frame(1.f / 60));  // the game goes on
+    }
+    engine::registry().resetStatics();
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    EXPECT_GT(played, 0);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/assets/png_encoder.h"
-#include "engine/services/screen_capture.h"
+#include "engine/core/file_kind.h"
 
 namespace engine {
 
@@ -20,7 +20,7 @@ bool writePng(SDL_Surface* surface, const fs::path& file, std::string& error) {
         error = "cannot write a capture: '" + file.string() + "' names no file";
         return false;
     }
-    if (!ScreenCapture::mayWriteTo(file, error)) {
+    if (!mayReplace(file, error)) {
         error = "cannot write a capture: " + error;
         return false;
     }
