@@ -65,9 +65,10 @@ class LevelPlayer {
         config.assetRoots = {scratch / "assets", testAssets, NEATLY_ASSET_DIR,
                              NEATLY_GENERATED_DIR};
         config.seed = 1;
-        // A small screen: every frame drawn costs its pixels.
+        // The game's own screen: at a canvas scale of 1, far-out canvas positions reach the
+        // world as far as they do in play.
         auto backend = std::make_unique<engine::HeadlessBackend>(
-            engine::HeadlessOptions{glm::ivec2(640, 360), false});
+            engine::HeadlessOptions{glm::ivec2(1920, 1080), false});
         backend_ = backend.get();
         engine_ = std::make_unique<engine::Engine>(config, std::move(backend));
         game::registerGameTypes();
