@@ -4,8 +4,9 @@
 //                      first drawn frame of the scene, on a fresh data folder each time; the
 //                      counters split it as the home screen's start-up bench does
 //   RotationTurnFrame  one frame while the player turns a piece: the pointer held on it and
-//                      moving round its centre, every piece asking the physics point query
-//                      which collider is under the pointer; no drawing
+//                      moving round its centre, the held piece asking the physics point
+//                      query (once a frame, shared) which collider is under the pointer; no
+//                      drawing
 //   RotationTurnDraw   the same frame with its draw list built and drawn by the software
 //                      renderer
 //   RotationTap/N      one tap (press frame and release frame) on a level grown to N pieces,
