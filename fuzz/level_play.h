@@ -85,6 +85,7 @@ class LevelPlayer {
         if (!engine::parseJsonText(text, "fuzz.json", doc, error) || !doc.is_object()) return;
         random_ = 1469598103934665603ull;  // FNV-1a of the text
         for (unsigned char c : text) random_ = (random_ ^ c) * 1099511628211ull;
+        random_ |= 1;  // xorshift never leaves 0
         engine::registry().resetStatics();
         engine_->recorder().clear();
 
