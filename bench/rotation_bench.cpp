@@ -4,13 +4,17 @@
 //                      first drawn frame of the scene, on a fresh data folder each time; the
 //                      counters split it as the home screen's start-up bench does
 //   RotationTurnFrame  one frame while the player turns a piece: the pointer held on it and
-//                      moving round its centre, every piece asking the physics point query
-//                      which collider is under the pointer; no drawing
+//                      moving round its centre, the held piece asking the physics point
+//                      query (once a frame, shared) which collider is under the pointer; no
+//                      drawing
 //   RotationTurnDraw   the same frame with its draw list built and drawn by the software
 //                      renderer
 //   RotationPanel      the celebration panel opening on the finished level: the copy of the
 //                      finished picture (the board and nine pieces) made in it, and the frame
 //                      that follows (no drawing)
+//   RotationTap/N      one tap (press frame and release frame) on a level grown to N pieces,
+//                      copies of a piece laid out in rows: what a press costs as the content
+//                      grows towards the node budget
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +22,7 @@
 
 #include "bench/busy_screen.h"
 #include "bench/start_up.h"
+#include "engine/assets/scene_loader.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/core/engine_config.h"
 #include "engine/core/node.h"
@@ -112,5 +117,30 @@ void BM_RotationPanel(benchmark::State& state) {
         state.SkipWithError("the panel does not show the picture");
 }
 BENCHMARK(BM_RotationPanel)->Unit(benchmark::kMicrosecond);
+// The level's pieces copied until it holds `count`, in rows of 50 (overlapping, as a crowded
+// level's would), settled; then the tap lands on the last copy.
+void BM_RotationTap(benchmark::State& state) {
+    engine::registry().resetStatics();
+    auto eng = rotationScene(bench::benchConfig("bench-rotation-tap"), nullptr);
+    for (int i = 0; i < 240; ++i) eng->frame(kFrame);
+    engine::Node* level = game::RotatorGameController::find()->CurrentLevel.get();
+    const engine::Node& model = *level->child(4);
+    const int count = static_cast<int>(state.range(0));
+    engine::Node* last = nullptr;
+    for (int i = level->childCount(); i < count; ++i) {
+        last = engine::instantiate(model, level);
+        last->setLocalPosition(glm::vec3(float(i % 50) * 0.2f - 5, float(i / 50) * 0.1f - 3, 0));
+    }
+    eng->frame(kFrame);
+    glm::vec2 at = engine::Camera::main()->worldToScreen(last->position());
+    for (auto _ : state) {
+        eng->input().queuePointer(engine::PointerInput::Kind::Down, 0, at);
+        eng->frame(kFrame);
+        eng->input().queuePointer(engine::PointerInput::Kind::Up, 0, at);
+        eng->frame(kFrame);
+    }
+    state.counters["pieces"] = level->childCount();
+}
+BENCHMARK(BM_RotationTap)->Arg(500)->Arg(2000)->Arg(6000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -27,8 +27,10 @@ inline void loadContent(const std::string& text) {
     }
 }
 
-// Commands that only spend time (wait, drag) or touch files and engines (screenshot, relaunch,
-// scene) are left out, so that each input stays fast; everything else is answered.
+// Every command is answered, `wait`, `drag`, `scene` and `relaunch` included, so a run reaches
+// every scene and plays frames; only what would keep one input busy for long (more than two
+// seconds of frames, a drag of more than 60 steps) is left out, and `screenshot`, which would
+// write wherever the line says.
 inline nlohmann::json driveLine(engine::ScriptDriver& driver, const std::string& line) {
     nlohmann::json cmd;
     std::string error;
@@ -36,9 +38,13 @@ inline nlohmann::json driveLine(engine::ScriptDriver& driver, const std::string&
         auto it = cmd.find("cmd");
         if (it != cmd.end() && it->is_string()) {
             const std::string name = it->get<std::string>();
-            if (name == "wait" || name == "drag" || name == "screenshot" || name == "relaunch" ||
-                name == "scene")
-                return nullptr;
+            auto over = [&](const char* key, double most) {
+                auto v = cmd.find(key);
+                return v != cmd.end() && v->is_number() && !(v->get<double>() <= most);
+            };
+            if (name == "screenshot") return nullptr;
+            if (name == "wait" && (over("seconds", 2) || over("frames", 120))) return nullptr;
+            if (name == "drag" && (over("seconds", 2) || over("steps", 60))) return nullptr;
         }
     }
     nlohmann::json answer = driver.handleLine(line);

@@ -6,7 +6,8 @@
 #   fuzz/run.sh runs N          each target for N inputs (e.g. 1000000)
 #   fuzz/run.sh replay          only the kept fixtures (fuzz/fixtures/TARGET/*)
 #
-# FUZZ_TARGETS picks targets (default "scene_loader driver_line"); FUZZ_BUILD_DIR the folder.
+# FUZZ_TARGETS picks targets (default "scene_loader driver_line level_play"); FUZZ_BUILD_DIR the
+# folder; FUZZ_SEEDS more folders of level files to seed level_play with (space-separated).
 # A crash is written to build-fuzz/findings/TARGET/; copy it into fuzz/fixtures/TARGET/ once
 # fixed, so that every later run (and the test suite) replays it.
 set -euo pipefail
@@ -14,7 +15,7 @@ cd "$(dirname "$0")/.."
 mode="${1:-time}"
 amount="${2:-60}"
 build="${FUZZ_BUILD_DIR:-build-fuzz}"
-targets="${FUZZ_TARGETS:-scene_loader driver_line}"
+targets="${FUZZ_TARGETS:-scene_loader driver_line level_play}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 # -O1 and line tables only: quick to build, still fast enough to fuzz.
@@ -33,8 +34,21 @@ seed() {  # seed TARGET DIR: the starting inputs
       find assets/scenes assets/Resources tests/assets -name '*.json' -print0 |
         while IFS= read -r -d '' f; do cp "$f" "$dir/$(echo "$f" | tr '/ ' '__')"; done
       ;;
+    level_play)
+      # Every kind of level (the catalogue's, the rotation series'), the test levels and the
+      # scenes, plus any folders in FUZZ_SEEDS.
+      # shellcheck disable=SC2086
+      find "assets/Resources/Diveri Zevo" assets/Resources/RotationLevel "tests/assets/Resources/Diveri Zevo" \
+        "tests/assets/Resources/Test Levels" assets/scenes ${FUZZ_SEEDS:-} -name '*.json' -print0 |
+        while IFS= read -r -d '' f; do cp "$f" "$dir/$(echo "$f" | tr '/ ' '__')"; done
+      ;;
     driver_line)
       local n=0
+      # Each scene by name, so that a run starts from every one of them.
+      for f in assets/scenes/*.json tests/assets/scenes/*.json; do
+        n=$((n + 1))
+        printf '{"cmd":"scene","name":"%s"}' "$(basename "$f" .json)" >"$dir/line-$n"
+      done
       for f in tests/scripts/*.jsonl; do
         while IFS= read -r line; do
           case "$line" in '#'* | '') continue ;; esac

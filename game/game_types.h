@@ -4,6 +4,7 @@
 // nothing. Each game folder has its own register function, called from here.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -17,10 +18,11 @@ void registerGameTypes();
 // registry keeps the value it finds at registration, and a static may already have been
 // written by the time the game registers.
 template <class T>
-void registerStatic(std::string name, T* variable, T initial) {
+void registerStatic(std::string name, T* variable, T initial,
+                    std::optional<engine::StaticRange> range = {}) {
     T current = std::move(*variable);
     *variable = std::move(initial);
-    engine::registry().addStatic(std::move(name), variable);
+    engine::registry().addStatic(std::move(name), variable, range);
     *variable = std::move(current);
 }
 

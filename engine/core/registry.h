@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -111,12 +112,19 @@ struct TypeInfo {
     const MethodInfo* method(std::string_view n, int arity) const;  // an overload by arity
 };
 
+// The numbers a static may hold, both ends included: what the rest of the game can bear (a
+// count that sizes a grid, say), beyond the range of its type.
+struct StaticRange {
+    double min = 0, max = 0;
+};
+
 struct StaticInfo {
     std::string name;  // "Class.field"
     std::function<Json(const WriteContext&)> get;
     std::function<void(const Json&, ReadContext&)> set;
     std::function<void()> reset;
     std::function<std::function<void()>()> save;  // keeps the value; the result puts it back
+    std::optional<StaticRange> range;  // none: any value of its type
 };
 
 template <class T>
@@ -144,7 +152,7 @@ class TypeRegistry {
     bool tryCall(Component& c, std::string_view method) const;
 
     template <class T>
-    void addStatic(std::string name, T* variable);
+    void addStatic(std::string name, T* variable, std::optional<StaticRange> range = {});
     const StaticInfo* findStatic(std::string_view name) const;
     std::vector<std::string> staticNames() const;
     void resetStatics();  // every static value back to its registration value
@@ -323,9 +331,10 @@ TypeInfo& TypeRegistry::add(std::string name) {
 }
 
 template <class T>
-void TypeRegistry::addStatic(std::string name, T* variable) {
+void TypeRegistry::addStatic(std::string name, T* variable, std::optional<StaticRange> range) {
     StaticInfo s;
     s.name = name;
+    s.range = range;
     T initial = *variable;
     s.get = [variable](const WriteContext& w) { return Codec<T>::write(*variable, w); };
     s.set = [variable](const Json& j, ReadContext& r) { Codec<T>::read(j, *variable, r); };

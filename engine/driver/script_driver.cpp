@@ -3,6 +3,7 @@
 #include <cmath>
 #include <istream>
 #include <ostream>
+#include <type_traits>
 
 #include "engine/assets/json_file.h"
 #include "engine/core/engine_config.h"
@@ -56,6 +57,12 @@ T numberArg(const Json& v, const char* key) {
     } catch (const ValueError& e) {
         throw DriverError(std::string("\"") + key + "\": " + e.what());
     }
+    // Too small to tell from zero: it would be kept as 0, not as asked.
+    if constexpr (std::is_floating_point_v<T>)
+        if (out == 0 && v.get<double>() != 0)
+            throw DriverError(std::string("\"") + key + "\": expected a number the " +
+                              (sizeof(T) == sizeof(float) ? "float" : "double") +
+                              " can hold, found " + v.dump() + ", which it would keep as 0");
     return out;
 }
 
@@ -85,6 +92,12 @@ bool underOverlay(const Node& n) {
     for (auto& c : r->components())
         if (dynamic_cast<const OverlayRoot*>(c.get())) return true;
     return false;
+}
+
+// 1000 rather than 1000.0.
+std::string plainNumber(double d) {
+    if (std::fabs(d) < 1e15 && d == std::floor(d)) return std::to_string(static_cast<long long>(d));
+    return Json(d).dump();
 }
 
 Json vec(glm::vec2 v) {
@@ -423,8 +436,13 @@ Json ScriptDriver::staticValue(const Json& c) {
     const StaticInfo* s = registry().findStatic(name);
     if (!s) throw DriverError("no static value '" + name + "'");
     if (c.contains("value")) {
+        const Json& value = c["value"];
+        if (s->range && value.is_number() &&
+            !(value.get<double>() >= s->range->min && value.get<double>() <= s->range->max))
+            throw DriverError(name + ": expected a number from " + plainNumber(s->range->min) +
+                              " to " + plainNumber(s->range->max) + ", found " + value.dump());
         PathContext ctx(*engine_);
-        s->set(c["value"], ctx);
+        s->set(value, ctx);
     }
     return {{"value", s->get(WriteContext{})}};
 }
@@ -452,6 +470,12 @@ Json ScriptDriver::setPref(const Json& c) {
     std::string key = needString(c, "key");
     PreferenceStore& prefs = engine_->prefs();
     bool stored = false;
+    std::vector<std::string> given;
+    for (const char* type : {"int", "float", "string"})
+        if (c.contains(type)) given.push_back("\"" + std::string(type) + "\"");
+    if (given.size() > 1)
+        throw DriverError("setpref takes one value, found " + given[0] + " and " + given[1] +
+                          (given.size() > 2 ? " and " + given[2] : ""));
     if (c.contains("int"))
         stored = prefs.setInt(key, numberArg<int>(c["int"], "int"));
     else if (c.contains("float"))

@@ -45,6 +45,15 @@ void Collider2D::copyBaseTo(Collider2D& other) const {
     other.setEnabled(enabled());
 }
 
+void Collider2D::leftOut() const {
+    if (saidLeftOut_) return;
+    saidLeftOut_ = true;
+    std::string where = node() ? "'" + node()->path() + "'" : "a detached node";
+    log::warning(typeName() + " on " + where +
+                 " is not finite or lies too far out (beyond 1e12 units); it is left out of "
+                 "contacts and point queries");
+}
+
 void Collider2D::describe(TypeBuilder<Collider2D>& t) {
     t.field("isTrigger", &Collider2D::isTrigger);
     t.field("offset", &Collider2D::offset);
@@ -69,8 +78,9 @@ void BoxCollider2D::buildShape(ColliderShape& out) const {
     lo += offset;
     hi += offset;
     Affine2 m = detail::affineOf(*node());
-    detail::makePolygons(
-        out, {{m.apply(lo), m.apply({hi.x, lo.y}), m.apply(hi), m.apply({lo.x, hi.y})}});
+    if (!detail::makePolygons(
+            out, {{m.apply(lo), m.apply({hi.x, lo.y}), m.apply(hi), m.apply({lo.x, hi.y})}}))
+        leftOut();
 }
 
 std::unique_ptr<Collider2D> BoxCollider2D::clone() const {
@@ -94,7 +104,7 @@ void CircleCollider2D::buildShape(ColliderShape& out) const {
     if (!node()) return;
     Affine2 m = detail::affineOf(*node());
     float scale = std::max(glm::length(m.x), glm::length(m.y));
-    detail::makeCircle(out, m.apply(offset), std::abs(radius) * scale);
+    if (!detail::makeCircle(out, m.apply(offset), std::abs(radius) * scale)) leftOut();
 }
 
 std::unique_ptr<Collider2D> CircleCollider2D::clone() const {
@@ -135,7 +145,7 @@ void PolygonCollider2D::buildShape(ColliderShape& out) const {
         for (auto& v : part) w.push_back(m.apply(v + offset));
         world.push_back(std::move(w));
     }
-    detail::makePolygons(out, world);
+    if (!detail::makePolygons(out, world)) leftOut();
 }
 
 std::unique_ptr<Collider2D> PolygonCollider2D::clone() const {

@@ -20,6 +20,8 @@
 //                      (with a warning in the log).
 //
 // Sizes are taken as magnitudes: a negative size or radius means the same as a positive one.
+// A shape that is not finite, or reaches farther than 1e12 units from the origin, cannot be
+// built: the collider is left out of contacts and queries, with one warning naming its node.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -57,6 +59,11 @@ class Collider2D : public Behaviour {
 
   protected:
     void copyBaseTo(Collider2D& other) const;
+    // The shape could not be built: said once for this collider.
+    void leftOut() const;
+
+  private:
+    mutable bool saidLeftOut_ = false;
 };
 
 class BoxCollider2D : public Collider2D {

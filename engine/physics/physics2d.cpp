@@ -138,13 +138,24 @@ void Physics2D::step(Engine& engine) {
                (live[i].shape.min.x == live[j].shape.min.x && live[i].id < live[j].id);
     });
 
+    // Only pairs with a trigger count: a plain collider looks ahead only at triggers, so a
+    // crowd of plain pieces costs no pair tests at all.
+    std::vector<std::size_t> triggersByX;  // positions in byX
+    for (std::size_t i = 0; i < byX.size(); ++i)
+        if (live[byX[i]].collider->isTrigger) triggersByX.push_back(i);
     std::vector<Contact> now;
     for (std::size_t i = 0; i < byX.size(); ++i) {
         const Entry& a = live[byX[i]];
-        for (std::size_t j = i + 1; j < byX.size(); ++j) {
+        const bool trigger = a.collider->isTrigger;
+        auto t = std::upper_bound(triggersByX.begin(), triggersByX.end(), i);
+        for (std::size_t j = i + 1;; ++j) {
+            if (!trigger) {
+                if (t == triggersByX.end()) break;
+                j = *t++;
+            }
+            if (j >= byX.size()) break;
             const Entry& b = live[byX[j]];
             if (b.shape.min.x > a.shape.max.x) break;
-            if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
             if (!detail::shapesOverlap(a.shape, b.shape)) continue;
             const Entry& lo = a.id < b.id ? a : b;
             const Entry& hi = a.id < b.id ? b : a;

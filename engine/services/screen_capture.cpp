@@ -8,6 +8,7 @@
 #include "engine/assets/png_encoder.h"
 #include "engine/assets/resources.h"
 #include "engine/core/engine.h"
+#include "engine/core/file_kind.h"
 #include "engine/core/log.h"
 #include "engine/render/backend.h"
 #include "engine/render/draw_list.h"
@@ -66,7 +67,7 @@ bool ScreenCapture::encodePng(glm::ivec2 size, const std::vector<std::uint8_t>& 
 
 bool ScreenCapture::writeFile(const fs::path& file, const std::vector<std::uint8_t>& bytes,
                               std::string& error) {
-    if (!prepareFolder(file, error)) return false;
+    if (!mayReplace(file, error) || !prepareFolder(file, error)) return false;
     fs::path partial = partialPath(file);
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
@@ -105,7 +106,7 @@ bool ScreenCapture::captureNow(const fs::path& file, std::string& error) {
     Engine* engine = Engine::current();
     bool ok = engine != nullptr;
     if (!ok) error = "no engine is running";
-    if (ok) ok = prepareFolder(file, error);
+    if (ok) ok = mayReplace(file, error) && prepareFolder(file, error);
     if (ok) {
         if (Backend* backend = engine->backend()) {
             fs::path partial = partialPath(file);

@@ -4,7 +4,8 @@
 // (step 8 of the frame): the backend's last frame, or, with no backend, a picture of the clear
 // colour at the screen's size, so the flow after it is the same in tests. The file appears
 // whole or not at all (written aside, then renamed), so whoever waits for it never reads half
-// a picture. `done` runs right after, with the outcome.
+// a picture. `done` runs right after, with the outcome. A capture or file replaces a regular
+// file at its path, never a folder, pipe or device (see engine/core/file_kind.h).
 #pragma once
 
 #include <cstdint>

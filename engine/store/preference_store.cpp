@@ -17,12 +17,14 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
 #include <unistd.h>
 #endif
 
+#include "engine/core/file_kind.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -431,6 +433,17 @@ struct PreferenceStore::State {
                 log::error("Cannot create the folder of the preference store " + inQuotes(file) +
                            ": " + ec.message() +
                            "; preferences are kept in memory only for this run");
+                return;
+            }
+        }
+        // Refused before SQLite opens anything: the file or a companion it would open too.
+        std::vector<fs::path> opened{file};
+        for (const char* suffix : kCompanions) opened.push_back(file.string() + suffix);
+        for (const fs::path& path : opened) {
+            if (std::string what = notARegularFile(path); !what.empty()) {
+                log::error("Cannot open the preference store " + inQuotes(file) + ": " +
+                           inQuotes(path) + " is " + what +
+                           ", not a file; preferences are kept in memory only for this run");
                 return;
             }
         }

@@ -56,7 +56,16 @@ void LevelSelection::buildGrid() {
         return;
     }
     const CataloguePosition current = LevelProgress::current();
-    for (int i = 0; i < GlobalValues::LeftPuzzleModels; ++i) {
+    // One cell a position: a catalogue size set past what the game is built for must not
+    // build millions of cells.
+    int cells = GlobalValues::LeftPuzzleModels;
+    if (cells > GlobalValues::kMostPuzzleModels) {
+        engine::log::warning("The level grid shows the first " +
+                             std::to_string(GlobalValues::kMostPuzzleModels) + " of " +
+                             std::to_string(cells) + " catalogue positions");
+        cells = GlobalValues::kMostPuzzleModels;
+    }
+    for (int i = 0; i < cells; ++i) {
         Node* made = engine::instantiate(*cell, content);
         if (!made) continue;
         made->setActive(true);

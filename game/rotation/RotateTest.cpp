@@ -1,5 +1,7 @@
 #include "game/rotation/RotateTest.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -64,7 +66,8 @@ void RotateTest::update() {
     if (!isHeld && !input.pointerPressedThisFrame()) return;
     glm::vec2 pointer = input.pointerPosition();
     glm::vec2 world(camera->screenToWorld(pointer));
-    bool onPiece = eng.physics().overlapPoint(world) == col.get();
+    RotatorGameController* gc = gameController.get();  // found at awake
+    bool onPiece = (gc ? gc->colliderAt(world) : eng.physics().overlapPoint(world)) == col.get();
 
     if (input.pointerPressedThisFrame() && onPiece && rotation::pressReachesWorld(pointer)) {
         screenPos = glm::vec3(camera->worldToScreen(node()->position()), 0);
@@ -89,8 +92,15 @@ void RotateTest::lift(bool held) {
     if (held == isHeld) return;
     isHeld = held;
     // The piece in hand lies over its neighbours, so their corners never take the pointer.
-    if (auto* picture = node()->getComponent<engine::SpriteRenderer>())
-        picture->order += held ? kHeldOrder : -kHeldOrder;
+    // Put back as it was on release; near the top of the int range the lift stops there.
+    auto* picture = node()->getComponent<engine::SpriteRenderer>();
+    if (!picture) return;
+    if (held) {
+        restingOrder_ = picture->order;
+        picture->order = std::min(picture->order, INT_MAX - kHeldOrder) + kHeldOrder;
+    } else {
+        picture->order = restingOrder_;
+    }
 }
 
 void RotateTest::release() {

@@ -10,7 +10,8 @@
 // over its neighbours while it is held; acceptance plays the drop sound.
 //
 // Pieces are world-space pictures; the piece under the pointer is the top-most 2D collider
-// that the physics point query finds, so of two overlapping pieces only that one turns. A
+// that the physics point query finds, so of two overlapping pieces only that one turns. The
+// query runs once a frame for all pieces (the controller shares it), not once a piece. A
 // press must start on the piece: sliding onto it from elsewhere turns nothing, and a press on an
 // overlay control or panel (the HUD, the celebration) never reaches the pieces below it.
 #pragma once
@@ -74,6 +75,7 @@ class RotateTest : public engine::Behaviour {
 
   private:
     void lift(bool held);
+    int restingOrder_ = 0;  // the picture's order before it was lifted
 };
 
 }  // namespace game

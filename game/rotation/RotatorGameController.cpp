@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
 #include "engine/services/services.h"
@@ -46,6 +47,20 @@ void collectPictures(Node& node, const glm::mat4& spaceInverse, std::vector<Pict
 }
 
 }  // namespace
+
+engine::Collider2D* RotatorGameController::colliderAt(glm::vec2 world) {
+    // A press on a level of thousands of pieces would otherwise cost one query a piece, each
+    // over every collider.
+    engine::Engine& eng = engine::app();
+    const std::uint64_t frame = eng.time().frameCount;
+    if (!lastQuery_.asked || lastQuery_.frame != frame || lastQuery_.world != world) {
+        lastQuery_.asked = true;
+        lastQuery_.frame = frame;
+        lastQuery_.world = world;
+        lastQuery_.hit = eng.physics().overlapPoint(world);
+    }
+    return lastQuery_.hit.get();
+}
 
 RotatorGameController* RotatorGameController::find() {
     if (engine::Camera* cam = engine::Camera::main())

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "engine/services/analytics_service.h"
 
 namespace engine {
+class Collider2D;
 class Node;
 class Text;
 }  // namespace engine
@@ -75,6 +77,10 @@ class RotatorGameController : public engine::Behaviour {
     void NextLevel();  // plays the stored next rotation level
     void SkipLevel();  // moves on to the next rotation level without completing this one
 
+    // The top-most collider at a world point, as the physics point query finds it: asked once
+    // a frame for a point, and shared by every piece that asks the same in that frame.
+    engine::Collider2D* colliderAt(glm::vec2 world);
+
     // The controller on the current scene's main camera object, or null.
     static RotatorGameController* find();
 
@@ -83,6 +89,14 @@ class RotatorGameController : public engine::Behaviour {
     static void describe(engine::TypeBuilder<RotatorGameController>& t);
 
   private:
+    struct PointQuery {
+        std::uint64_t frame = 0;
+        glm::vec2 world{0, 0};
+        bool asked = false;
+        engine::Handle<engine::Collider2D> hit;
+    };
+    PointQuery lastQuery_;
+
     void progression(engine::ProgressionStatus status, int score);
     // Sparkles over the finished level's pictures, on the overlay canvas.
     void celebrateLevel();

@@ -20,7 +20,7 @@ namespace game::Catalogue {
 
 // The most positions a catalogue may hold: a tampered file can never make the game build
 // millions of grid cells or search as many levels.
-inline constexpr int kMaxPositions = 10000;
+inline constexpr int kMaxPositions = 1000;
 
 inline constexpr const char* kFile = "Resources/Catalogue.json";
 

@@ -95,7 +95,8 @@ void GlobalValues::registerStatics() {
     registerStatic("GlobalValues.CurLevelSelected", &CurLevelSelected, kCurLevelSelected);
     registerStatic("GlobalValues.ShowRatePnl", &ShowRatePnl, kShowRatePnl);
     LeftPuzzleModels = Catalogue::authoredLevels();
-    registerStatic("GlobalValues.LeftPuzzleModels", &LeftPuzzleModels, LeftPuzzleModels);
+    registerStatic("GlobalValues.LeftPuzzleModels", &LeftPuzzleModels, LeftPuzzleModels,
+                   engine::StaticRange{1, kMostPuzzleModels});
 }
 
 std::string numberedKey(std::string_view key, int number) {

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/state/Catalogue.h"
+
 namespace game {
 
 class GlobalValues {
@@ -30,6 +32,8 @@ class GlobalValues {
     static int CurLevelSelected;              // catalogue position of the picked level
     static bool ShowRatePnl;                  // the rate prompt may still be considered
     static int LeftPuzzleModels;              // number of catalogue positions (Catalogue.h)
+    // The most catalogue positions the game is built for (one grid cell each).
+    static constexpr int kMostPuzzleModels = Catalogue::kMaxPositions;
 
     // --- properties backed by the store (no cached copy) --------------------------------------
     static float scrollPos();  // "ScrollPosition", default 0, read back within 0..1

@@ -13,6 +13,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "fuzz/inputs.h"
+#include "fuzz/level_play.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -61,6 +62,12 @@ TEST_F(BadFilesTest, EachBrokenFileGivesItsPlaceAndWhatWasExpected) {
          true},
         {"bad_wide_template", {"wide_c.json", "more than 20000 nodes in one build"}, true},
         {"bad_deep_template", {"deep_self.json", "nest deeper than 128 levels"}, true},
+        // Colliders too far out to build: left out, one warning each, every frame plays.
+        {"bad_far_colliders",
+         {"BoxCollider2D on 'FarBox' is not finite or lies too far out",
+          "BoxCollider2D on 'FarOffset'", "BoxCollider2D on 'FarRect'",
+          "CircleCollider2D on 'FarCircle'", "PolygonCollider2D on 'FarOutline'"},
+         true},
         {"bad_numbers_in_settings",
          {"/roots/0/components/0/count: expected an integer from -2147483648 to 2147483647, "
           "found the number 3.5e+38",
@@ -129,6 +136,29 @@ TEST_F(BadFilesTest, FuzzFixturesLoadWithoutHarm) {
         ++replayed;
     }
     EXPECT_GT(replayed, 0);
+}
+
+// Files that only went wrong once played: built by the game's controllers, frames and
+// gestures run, a frame drawn.
+TEST(LevelPlayFixtures, PlayWithoutHarm) {
+    const auto scratch = test::makeTempDir("level-play");
+    const auto dir =
+        std::filesystem::path(NEATLY_TEST_DIR) / ".." / "fuzz" / "fixtures" / "level_play";
+    int played = 0;
+    {
+        fuzz::LevelPlayer player(scratch, std::filesystem::path(NEATLY_TEST_DIR) / "assets");
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            SCOPED_TRACE(e.path().filename().string());
+            std::ifstream in(e.path(), std::ios::binary);
+            player.play(std::string(std::istreambuf_iterator<char>(in), {}));
+            ++played;
+        }
+        EXPECT_TRUE(player.engine().frame(1.f / 60));  // the game goes on
+    }
+    engine::registry().resetStatics();
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    EXPECT_GT(played, 0);
 }
 
 }  // namespace

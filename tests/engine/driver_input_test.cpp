@@ -2,6 +2,7 @@
 // true (a value is stored exactly as asked or refused; a path it gives leads back to its node).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -10,8 +11,10 @@
 #include <set>
 #include <string>
 
+#include "engine/backend/headless/headless_backend.h"
 #include "engine/core/engine_config.h"
 #include "engine/driver/script_driver.h"
+#include "engine/services/screen_capture.h"
 #include "engine/services/services.h"
 #include "fuzz/inputs.h"
 #include "support/engine_fixture.h"
@@ -62,6 +65,12 @@ TEST_F(DriverInputTest, BadValuesAreRefusedNotChanged) {
         {R"({"cmd":"setpref","key":"k","int":1.9})", "expected an integer, found the number 1.9"},
         {R"({"cmd":"setpref","key":"k","int":"7"})", "expected an integer, found the string"},
         {R"({"cmd":"setpref","key":"k","float":1e300})", "within the range of a float"},
+        {R"({"cmd":"setpref","key":"k","float":-1e-46})",
+         "\"float\": expected a number the float can hold, found -1e-46, which it would keep as 0"},
+        {R"({"cmd":"setpref","key":"k","int":7,"string":"seven"})",
+         "setpref takes one value, found \"int\" and \"string\""},
+        {R"({"cmd":"setpref","key":"k","int":7,"float":7,"string":"7"})",
+         "found \"int\" and \"float\" and \"string\""},
         {R"({"cmd":"wait","frames":3.5e38})", "\"frames\": expected an integer from"},
         {R"({"cmd":"wait","seconds":1e300})", "wait is out of range"},
         {R"({"cmd":"wait","seconds":-1})", "wait is out of range"},
@@ -81,7 +90,9 @@ TEST_F(DriverInputTest, BadValuesAreRefusedNotChanged) {
     EXPECT_TRUE(line(R"({"cmd":"setpref","key":"i","int":2147483647})").value("ok", false));
     EXPECT_TRUE(line(R"({"cmd":"setpref","key":"j","int":-3.0})").value("ok", false));
     EXPECT_TRUE(line(R"({"cmd":"setpref","key":"f","float":0.5})").value("ok", false));
+    EXPECT_TRUE(line(R"({"cmd":"setpref","key":"tiny","float":1e-40})").value("ok", false));
     const Json prefs = line(R"({"cmd":"prefs"})")["prefs"];
+    EXPECT_NE(prefs["tiny"].get<double>(), 0);
     EXPECT_EQ(prefs["i"], 2147483647);
     EXPECT_EQ(prefs["j"], -3);
     EXPECT_EQ(prefs["f"], 0.5);
@@ -164,6 +175,60 @@ TEST_F(DriverInputTest, ARunWithoutADataFolderLeavesNoneBehind) {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_TRUE(fs::exists(left[0] / "shot.png"));
     EXPECT_NE(err.find("kept " + left[0].string()), std::string::npos) << err;
+}
+
+// A capture replaces a picture, never a pipe, a folder or a device that happens to be at its
+// path: the driver's screenshot, --screenshot and the share stand-in's copies (which write
+// through ScreenCapture) all refuse, and leave it as it was.
+TEST_F(DriverInputTest, CapturesNeverReplaceWhatIsNotAFile) {
+    const fs::path pipe = dataDir_ / "pipe", folder = dataDir_ / "folder";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directories(folder / "inside");
+    fs::create_symlink(pipe, dataDir_ / "link");
+    std::ofstream(dataDir_ / "old.png") << "an old picture";
+    engine::ScriptDriver shots([this] {
+        engine::EngineConfig config;
+        config.dataDir = dataDir_;
+        config.assetRoots = {fs::path(NEATLY_TEST_DIR) / "assets", NEATLY_ASSET_DIR,
+                             NEATLY_GENERATED_DIR};
+        return std::make_unique<engine::Engine>(config,
+                                                std::make_unique<engine::HeadlessBackend>());
+    });
+    struct Case {
+        const char* path;
+        const char* error;  // empty: written
+    };
+    const Case cases[] = {
+        {"pipe", "pipe is a named pipe, not a file; nothing was written"},
+        {"link", "link is a named pipe"},
+        {"folder", "folder is a folder"},
+        {"old.png", ""},
+        {"new/shot.png", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Json answer = shots.handleLine(Json{{"cmd", "screenshot"}, {"path", c.path}}.dump());
+        EXPECT_EQ(answer.value("ok", false), *c.error == 0) << answer.dump();
+        EXPECT_NE(answer.value("error", "").find(c.error), std::string::npos) << answer.dump();
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_symlink(dataDir_ / "link"));
+    EXPECT_TRUE(fs::exists(folder / "inside"));
+    EXPECT_GT(fs::file_size(dataDir_ / "old.png"), 100u);
+    EXPECT_TRUE(fs::exists(dataDir_ / "new" / "shot.png"));
+
+    std::string error;
+    EXPECT_FALSE(engine::ScreenCapture::writeFile(pipe, {1, 2, 3}, error));
+    EXPECT_NE(error.find("is a named pipe"), std::string::npos) << error;
+    EXPECT_FALSE(engine::ScreenCapture::captureNow(folder, error));
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+
+    const std::string cmd = std::string("'") + NEATLY_BINARY +
+                            "' --headless --quiet --scene Home --wait 0 --screenshot '" +
+                            pipe.string() + "' --data-dir '" + (dataDir_ / "run").string() +
+                            "' >/dev/null 2>&1";
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 }  // namespace

@@ -488,7 +488,16 @@ TEST_F(StoreTest, AnUnusableLocationWorksInMemory) {
     std::vector<Case> cases = {
         {"under a plain file", dir_ / "plain file" / "prefs.db"},
         {"a folder in its place", dir_ / "a folder"},
+        {"a named pipe in its place", dir_ / "pipe"},
+        {"a link to a named pipe", dir_ / "link to pipe"},
+        {"a named pipe in place of its log", dir_ / "logged" / "prefs.db"},
+        {"a device in its place", "/dev/null"},
     };
+    // Opening any of these would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+    fs::create_symlink(dir_ / "pipe", dir_ / "link to pipe");
+    fs::create_directories(dir_ / "logged");
+    ASSERT_EQ(::mkfifo((dir_ / "logged" / "prefs.db-wal").c_str(), 0600), 0);
     if (::geteuid() != 0) {
         fs::create_directories(dir_ / "locked");
         fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);

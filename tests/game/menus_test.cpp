@@ -2,6 +2,7 @@
 // through it (taps, the back key, relaunches) are in tests/scripts/home_*.jsonl.
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/registry.h"
 #include "engine/input/input.h"
@@ -10,6 +11,7 @@
 #include "game/game_types.h"
 #include "game/menus/Home.h"
 #include "game/menus/LevelSelection.h"
+#include "game/state/GlobalValues.h"
 #include "game/state/LevelProgress.h"
 #include "support/game_fixture.h"
 
@@ -157,6 +159,24 @@ TEST_F(HomeGridTest, APanelOpenedAgainWhileItClosesStaysOpen) {
     EXPECT_TRUE(settings->activeInHierarchy());
     EXPECT_NEAR(settings->localScale().x, 1, 1e-3);
     EXPECT_TRUE(settings->parent()->activeSelf());
+}
+
+// A catalogue size beyond what the game is built for (however it got there) builds no more
+// cells than that, and says so; the statics are reset by the fixture.
+TEST_F(HomeGridTest, TheGridStopsAtTheMostPositionsTheGameIsBuiltFor) {
+    game::GlobalValues::LeftPuzzleModels = 2147483647;
+    engine::log::Capture capture;
+    ASSERT_EQ(eng().loadSceneNow("Home"), "");
+    frames(1);
+    content = eng().findNode("Canvas/LevelBackdrop/LevelPanel/Viewport/Content");
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->childCount(), game::GlobalValues::kMostPuzzleModels);
+    bool said = false;
+    for (const auto& l : capture.lines())
+        said = said || l.text ==
+                           "The level grid shows the first 1000 of 2147483647 catalogue "
+                           "positions";
+    EXPECT_TRUE(said);
 }
 
 }  // namespace

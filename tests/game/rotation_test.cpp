@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/assets/resources.h"
 #include "engine/assets/scene_loader.h"
@@ -285,6 +286,24 @@ TEST_F(PieceTest, APieceTurnsOnlyForAPressThatBeganOnIt) {
     release(screen({-0.9f, -0.3f}));
     EXPECT_NEAR(a->localEulerAngles().z, 90, 1e-3);
     EXPECT_FALSE(rt(a)->isHeld);
+}
+
+// A held piece is drawn over its neighbours; an order at the edge of the int range (from a
+// hand-edited level) stays there rather than wrapping under everything, and comes back whole.
+TEST_F(PieceTest, LiftingKeepsTheDrawingOrderInRange) {
+    auto* picture = b->addComponent<engine::SpriteRenderer>();
+    const glm::vec2 p = screen({1.2f, 0.2f});
+    for (int order : {2, INT_MAX - 4, INT_MAX, INT_MIN}) {
+        SCOPED_TRACE(order);
+        picture->order = order;
+        press(p);
+        ASSERT_TRUE(rt(b)->isHeld);
+        EXPECT_EQ(picture->order,
+                  std::min(order, INT_MAX - RotateTest::kHeldOrder) + RotateTest::kHeldOrder);
+        EXPECT_GE(picture->order, order);
+        release(p);
+        EXPECT_EQ(picture->order, order);
+    }
 }
 
 }  // namespace

@@ -364,7 +364,9 @@ TEST(CatalogueFile, ReadsModelNumbersAndNamesThePlaceOfEachFault) {
     std::vector<std::int32_t> out;
     std::string error;
     EXPECT_FALSE(game::Catalogue::parse(huge + "]}", "cat.json", out, error));
-    EXPECT_NE(error.find("at most 10000"), std::string::npos) << error;
+    EXPECT_NE(error.find("at most " + std::to_string(game::Catalogue::kMaxPositions)),
+              std::string::npos)
+        << error;
 }
 
 TEST_F(StateTest, TheGameReadsItsCatalogueFileAndABrokenOneFallsBackToTheTemplatesFound) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/assets/png_encoder.h"
+#include "engine/core/file_kind.h"
 
 namespace engine {
 
@@ -17,6 +18,10 @@ bool writePng(SDL_Surface* surface, const fs::path& file, std::string& error) {
     }
     if (file.empty() || file.filename().empty()) {
         error = "cannot write a capture: '" + file.string() + "' names no file";
+        return false;
+    }
+    if (!mayReplace(file, error)) {
+        error = "cannot write a capture: " + error;
         return false;
     }
     std::error_code ec;

@@ -202,31 +202,41 @@ Affine2 affineOf(const Node& node) {
     return Affine2{glm::vec2(m[0]), glm::vec2(m[1]), glm::vec2(m[3])};
 }
 
-void makeCircle(ColliderShape& out, glm::vec2 center, float radius) {
+namespace {
+// False for a coordinate past kReach, infinities and NaN included.
+bool withinReach(glm::vec2 v) {
+    return std::fabs(v.x) <= kReach && std::fabs(v.y) <= kReach;
+}
+}  // namespace
+
+bool makeCircle(ColliderShape& out, glm::vec2 center, float radius) {
     out = ColliderShape();
-    if (!(radius > 0) || !std::isfinite(radius) || !std::isfinite(center.x) ||
-        !std::isfinite(center.y))
-        return;
+    if (!withinReach(center) || !(std::fabs(radius) <= kReach) ||
+        !withinReach(center + glm::vec2(std::fabs(radius))) ||
+        !withinReach(center - glm::vec2(std::fabs(radius))))
+        return false;
+    if (!(radius > 0)) return true;
     out.isCircle = true;
     out.xf.Set(b2Vec2(center.x, center.y), 0);
     out.circle.m_p.SetZero();
     out.circle.m_radius = radius;
     out.min = center - glm::vec2(radius);
     out.max = center + glm::vec2(radius);
+    return true;
 }
 
-void makePolygons(ColliderShape& out, const std::vector<std::vector<glm::vec2>>& worldParts) {
+bool makePolygons(ColliderShape& out, const std::vector<std::vector<glm::vec2>>& worldParts) {
     out = ColliderShape();
     bool any = false;
     glm::vec2 lo(0), hi(0);
     for (auto& part : worldParts)
         for (auto& v : part) {
-            if (!std::isfinite(v.x) || !std::isfinite(v.y)) return;
+            if (!withinReach(v)) return false;
             lo = any ? glm::min(lo, v) : v;
             hi = any ? glm::max(hi, v) : v;
             any = true;
         }
-    if (!any) return;
+    if (!any) return true;
     glm::vec2 ref = (lo + hi) * 0.5f;
     out.xf.Set(b2Vec2(ref.x, ref.y), 0);
 
@@ -262,6 +272,7 @@ void makePolygons(ColliderShape& out, const std::vector<std::vector<glm::vec2>>&
         out.min = lo;
         out.max = hi;
     }
+    return true;
 }
 
 bool boundsOverlap(const ColliderShape& a, const ColliderShape& b) {

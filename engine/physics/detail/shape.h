@@ -36,12 +36,18 @@ struct ColliderShape {
     bool empty() const { return !isCircle && polygons.empty(); }
 };
 
-// A circle; a radius of zero or less gives an empty shape.
-void makeCircle(ColliderShape& out, glm::vec2 center, float radius);
+// How far from the origin a shape may reach, in world units. Box2D's polygon set-up multiplies
+// three lengths together (an area times a point), which overflows a float past about 7e12; far
+// beyond any scene, so a shape out there is left out rather than built wrong.
+inline constexpr float kReach = 1e12f;
+
+// A circle; a radius of zero or less gives an empty shape. False (and an empty shape) when the
+// circle is not finite or reaches past kReach.
+bool makeCircle(ColliderShape& out, glm::vec2 center, float radius);
 // Convex polygons given in world space, either winding. Parts over Box2D's vertex limit are
 // split; parts too small for Box2D (points closer than its welding distance, no area) are left
-// out.
-void makePolygons(ColliderShape& out, const std::vector<std::vector<glm::vec2>>& worldParts);
+// out. False (and an empty shape) when a point is not finite or lies past kReach.
+bool makePolygons(ColliderShape& out, const std::vector<std::vector<glm::vec2>>& worldParts);
 
 bool boundsOverlap(const ColliderShape& a, const ColliderShape& b);
 bool shapesOverlap(const ColliderShape& a, const ColliderShape& b);  // touching counts
