@@ -35,11 +35,12 @@ seed() {  # seed TARGET DIR: the starting inputs
         while IFS= read -r -d '' f; do cp "$f" "$dir/$(echo "$f" | tr '/ ' '__')"; done
       ;;
     level_play)
-      # Every kind of level (the catalogue's, the rotation series'), the test levels and the
-      # scenes, plus any folders in FUZZ_SEEDS.
+      # Every kind of level (the catalogue's, the rotation series', a generated one of each kind),
+      # the test levels and the scenes, plus any folders in FUZZ_SEEDS.
       # shellcheck disable=SC2086
       find "assets/Resources/Diveri Zevo" assets/Resources/RotationLevel "tests/assets/Resources/Diveri Zevo" \
-        "tests/assets/Resources/Test Levels" assets/scenes ${FUZZ_SEEDS:-} -name '*.json' -print0 |
+        "tests/assets/Resources/Test Levels" tests/assets/generated assets/scenes ${FUZZ_SEEDS:-} \
+        -name '*.json' -print0 |
         while IFS= read -r -d '' f; do cp "$f" "$dir/$(echo "$f" | tr '/ ' '__')"; done
       ;;
     driver_line)
