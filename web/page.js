@@ -229,30 +229,63 @@
   // the save. Another tab says the game is open elsewhere and offers to play there: it queues for
   // the lock and asks the tab playing to hand over, which stops its game, copies its last writes
   // to IndexedDB and reloads as a tab that offers the same (the reload lets go of the lock); the
-  // new tab then starts from that save. Whoever asked last plays.
+  // new tab then starts from that save. Whoever asked last plays. A tab playing that does not
+  // answer within 8 s (frozen in the background) can have the lock taken from it ("Play here
+  // anyway"); it then stops without writing again.
   const lockName = "neatly-game";
   const channel = typeof BroadcastChannel === "function" ? new BroadcastChannel("neatly") : null;
-  let holding = false;
-  function elsewhere(text) {
+  let holding = false, queued = null, stealTimer = null;
+  function elsewhere(text, anyway) {
     neatlyPage.state = "elsewhere";
     showCover(text);
+    $("playhere").textContent = anyway ? "Play here anyway" : "Play here";
     $("playhere").hidden = false;
+  }
+  // The lock for this tab; once granted it is held until the page goes. Taken from this tab by
+  // another that could not wait (below), the game here stops at once.
+  function requestLock(options) {
+    navigator.locks.request(lockName, options, holdAndStart).catch(function () {
+      if (holding) lostLock();
+    });
   }
   $("playhere").addEventListener("click", function () {
     $("playhere").hidden = true;
+    if (neatlyPage.state === "stuck") {
+      // The tab playing never answered (frozen in the background, say): take the lock from it.
+      if (queued) queued.abort();
+      requestLock({steal: true});
+      return;
+    }
     showCover("Moving the game to this tab…");
     neatlyPage.state = "waiting";
-    navigator.locks.request(lockName, holdAndStart);
+    queued = typeof AbortController === "function" ? new AbortController() : null;
+    requestLock(queued ? {signal: queued.signal} : {});
     if (channel) channel.postMessage({type: "take"});
+    stealTimer = setTimeout(function () {
+      if (neatlyPage.state !== "waiting") return;
+      elsewhere("The other tab does not answer.", true);
+      neatlyPage.state = "stuck";
+    }, 8000);
   });
-  function holdAndStart() {
+  function holdAndStart(lock) {
+    if (!lock) return;
     holding = true;
+    clearTimeout(stealTimer);
     start();
     // Someone asked while this tab waited its own turn: the game goes on to them.
     navigator.locks.query().then(function (state) {
       if (state.pending.some(function (p) { return p.name === lockName; })) handOver();
     }, function () {});
     return new Promise(function () {});  // held until the page goes
+  }
+  // The save is the other tab's now: nothing more is written from here, not even a last copy.
+  function lostLock() {
+    holding = false;
+    if (neatlyPage.state === "playing") Module._neatly_hand_over();
+    neatlyPage.state = "lost";  // no copy to IndexedDB from here on
+    silence();
+    sessionStorage.setItem("neatly.elsewhere", "1");
+    location.reload();
   }
   if (channel) {
     channel.onmessage = function (e) {
@@ -291,7 +324,9 @@
         elsewhere("Neatly is open in another tab.");
         return;
       }
-      return holdAndStart();
+      return holdAndStart(lock);
+    }).catch(function () {
+      if (holding) lostLock();
     });
   }
 
@@ -449,7 +484,7 @@
     // What the first frame did not need: the music and the hint pictures.
     counted("neatly-later.pack").then(function (r) { return r.arrayBuffer(); }).then(function (buffer) {
       unpack(buffer, "/data");
-      Module.ccall("neatly_sounds_arrived", "number", ["string"], ["/data/later/sounds"]);
+      neatlyPage.laterSounds = Module.ccall("neatly_sounds_arrived", "number", ["string"], ["/data/later/sounds"]);
       neatlyPage.laterArrived = true;
     }).catch(function (e) {
       // The game plays on with the short stand-ins (silence, no hint picture) until a reload.

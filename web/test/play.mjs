@@ -246,8 +246,9 @@ try {
   await page.waitForFunction(() => neatlyPage.laterArrived, null, {timeout: wallLimit * 1000});
   const laterStart = await page.evaluate(() => performance.getEntriesByType("resource")
     .find((e) => e.name.endsWith("/neatly-later.pack")).startTime);
-  check("the music and hint pictures come after the first frame", laterStart >= first,
-        `asked for at ${Math.round(laterStart)} ms`);
+  const swapped = await page.evaluate(() => neatlyPage.laterSounds);
+  check("the music and hint pictures come after the first frame, the music taking its stand-ins' place",
+        laterStart >= first && swapped >= 2, `asked for at ${Math.round(laterStart)} ms, ${swapped} sounds swapped in`);
   const counted = await page.evaluate(() => neatlyPage.loadingBytes);
   const expected = (await stat(path.join(site, "neatly.wasm"))).size + (await stat(path.join(site, "neatly.data"))).size;
   check("the loading bar counts the program and the data", counted === expected, `${counted} of ${expected} bytes`);
@@ -402,6 +403,21 @@ try {
         taken.IsSoundOn === 0 && Object.keys(stored).every((k) => k === "IsSoundOn" || taken[k] === stored[k]) &&
         states.join() === "playing,elsewhere,elsewhere", `${states.join(" ")}; ${JSON.stringify(taken)}`);
   await tab2.close();
+
+  // A tab playing that never answers (frozen in the background): after a while the waiting tab
+  // may take the game anyway, and the silent one stops without writing again.
+  await waitState(tab3, "elsewhere");
+  await tab3.evaluate(() => { BroadcastChannel.prototype.postMessage = function () {}; });
+  await tab3.click("#playhere");
+  await waitState(tab3, "stuck");
+  const anyway = await tab3.textContent("#playhere");
+  await tab3.click("#playhere");
+  await openGame(tab3);
+  await waitState(page, "elsewhere");
+  check("a tab that does not answer can have the game taken from it",
+        anyway === "Play here anyway" && JSON.stringify(await prefs(tab3)) === JSON.stringify(taken), anyway);
+  await page.click("#playhere");
+  await openGame(page);
   await tab3.close();
 
   // ---- storage that fails ------------------------------------------------------------------------------
@@ -561,13 +577,22 @@ try {
                                  15, "the tutorial after a tap").catch(() => null);
   check("a touch is a pointer (a phone-sized page at twice the pixels)", !!tutorial);
   await play(touch, 2);
-  const small = [];
-  for (const b of ["BackButton", "HintButton", "SettingsButton"]) {
-    const [w, h] = await cssSize(touch, `Canvas/HUD/${b}`);
-    if (Math.min(w, h) < 44) small.push(`${b} ${w.toFixed(0)}x${h.toFixed(0)}`);
-  }
-  check("on a phone on its side the top bar's controls are at least 44 CSS px", small.length === 0, small.join(", "));
   await touch.screenshot({path: path.join(outDir, "phone.png")});
+  // The top bar's buttons on a phone on its side, a large one and the smallest in use.
+  const small = [], sizesSeen = [];
+  for (const [w, h] of [[844, 390], [568, 320]]) {
+    await touch.setViewportSize({width: w, height: h});
+    await play(touch, 0.3);
+    for (const b of ["BackButton", "HintButton", "SettingsButton"]) {
+      const [bw, bh] = await cssSize(touch, `Canvas/HUD/${b}`);
+      sizesSeen.push(Math.min(bw, bh).toFixed(0));
+      if (Math.min(bw, bh) < 44) small.push(`${b} ${bw.toFixed(0)}x${bh.toFixed(0)} at ${w}x${h}`);
+    }
+  }
+  check("on a phone on its side the top bar's controls are at least 44 CSS px", small.length === 0,
+        small.join(", ") || `${sizesSeen.join(" ")} px`);
+  await touch.setViewportSize({width: 844, height: 390});
+  await play(touch, 0.3);
 
   // A hidden page (another tab, the home screen) is silent; its sound comes back with it. The
   // browser test's page is never really hidden, so the page is told so as a browser tells it.
