@@ -210,9 +210,12 @@
         keepStorage();
       }
       if (neatlyPage.again) neatlySave();
-      else if (afterSaved && !neatlyPage.saving) afterSaved();
+      // A hand-over waits for its last copy to land; storage that keeps failing is let go after
+      // three tries (the retries above) rather than holding the other tab for ever.
+      else if (afterSaved && !neatlyPage.saving && (!err || ++handOverFailures >= 3)) afterSaved();
     });
   }
+  let handOverFailures = 0;
   let afterSaved = null;  // the hand-over waits for the last copy
   // Asked once progress exists: the browser may then keep the site's storage under pressure.
   let askedToKeep = false;
