@@ -281,7 +281,6 @@ sed -i -e "s|@VERSION@|$version|" -e "s|@FILES@|[${list%,}]|" "$site/sw.js"
 
 # Precompressed beside each file, for a host that serves NAME.br or NAME.gz in place of NAME to a
 # browser that accepts it (docs/web.md).
-command -v brotli >/dev/null || $sudo apt-get install -y -qq brotli >/dev/null
 for f in "${files[@]}" sw.js; do
   gzip -9 -k -f -n "$site/$f"
   brotli -q 11 -k -f "$site/$f"
