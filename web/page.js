@@ -492,12 +492,16 @@
     }).catch(function (e) {
       // The game plays on with the short stand-ins (silence, no hint picture) until a reload.
       console.error("Neatly: the music and hint pictures could not be loaded: " + e.message);
+    }).then(keepForOffline);
+  }
+
+  // Kept for offline play from now on, and started at once next time; once the later package is
+  // in, so that the worker's copies do not slow it down.
+  function keepForOffline() {
+    if (!("serviceWorker" in navigator) || location.protocol === "file:") return;
+    navigator.serviceWorker.register("sw.js").catch(function (e) {
+      console.warn("Neatly: no offline copy: " + e);
     });
-    // Kept for offline play from now on, and started at once next time.
-    if ("serviceWorker" in navigator && location.protocol !== "file:")
-      navigator.serviceWorker.register("sw.js").catch(function (e) {
-        console.warn("Neatly: no offline copy: " + e);
-      });
   }
 
   // The game quit (the back key at Home): a page cannot close itself, so it leaves, silent and

@@ -10,8 +10,10 @@ const CACHE = "neatly-" + VERSION;
 
 self.addEventListener("install", function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    // Every file fresh from the server: a file of an older build must never get into this cache.
-    return cache.addAll(FILES.map(function (f) { return new Request(f, {cache: "reload"}); }));
+    // Every file as the server has it now (a file of an older build must never get into this
+    // cache), but asked with the browser's copy: a server that has it unchanged answers in a
+    // few bytes, and the first visit's downloads are not made twice.
+    return cache.addAll(FILES.map(function (f) { return new Request(f, {cache: "no-cache"}); }));
   }).then(function () { return self.skipWaiting(); }));
 });
 
