@@ -123,7 +123,7 @@
     if (neatlyPage.state !== "playing" || !Module._neatly_back) return;
     Module._neatly_back();
     backAt = clock().frame;
-    // Two frames later the game has either quit (neatlyQuit leaves) or taken the key itself.
+    // A few frames later the game has either quit (neatlyQuit leaves) or taken the key itself.
     const waitForAnswer = function () {
       if (neatlyPage.state !== "playing") return;
       if (clock().frame < backAt + 3 && !document.hidden) {
@@ -151,9 +151,12 @@
   // ---- what the page says while the game goes on ---------------------------------------------------
   const notice = $("notice");
   let noticeDismissed = "";
+  // What the page says over the game, or nothing; words set aside with OK stay aside until the
+  // trouble they speak of has passed and come back.
   function tell(text) {
     if (!text) {
       notice.hidden = true;
+      noticeDismissed = "";
       return;
     }
     if (noticeDismissed === text) return;
