@@ -4,8 +4,9 @@
 //
 //   neatly_node(path)  a node as the scripted driver's `node` command finds it: a JSON text with
 //                      "path", "active", "activeInHierarchy", "screen" (its centre in screen
-//                      pixels from the bottom-left corner), "size", "scale" (local x, y) and "text"
-//                      where it has one;
+//                      pixels from the bottom-left corner), "size", "extent" (its width and
+//                      height on the screen, in pixels), "scale" (local x, y) and "text" where it
+//                      has one;
 //                      {"error": ...} when no node has that path. The text lives until the next
 //                      call.
 //   neatly_prefs()     every stored preference as a JSON object of key to value.
