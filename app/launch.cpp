@@ -70,7 +70,7 @@ bool finishOptions(LaunchOptions& opts, std::string& error) {
 }
 
 namespace {
-// `--ads none`: no ad has a fill, in the fakes and the desktop stand-in alike.
+// No ad has a fill, in the fakes and the desktop stand-in alike.
 void switchOffAds(engine::Services& services) {
     NEATLY_ASSERT(services.fakes().answers, "--ads none: these services have no ad answers");
     std::string error;
@@ -115,7 +115,10 @@ std::unique_ptr<engine::Engine> makeEngine(const LaunchOptions& opts,
     eng->prefs().setOnStored(engine::web::syncStorage);  // each stored write on to IndexedDB
 #endif
     eng->recorder().setEnabled(headless);
-    if (opts.ads == "none") switchOffAds(eng->services());
+    // Where there is no ad network a player sees no ads: a window or a page starts with none,
+    // and the stand-ins come only with `--ads fill`. The fakes of a headless run answer as
+    // their test sets them unless `--ads none` is given.
+    if (opts.ads == "none" || (opts.ads.empty() && !headless)) switchOffAds(eng->services());
     game::registerGameTypes();
     registerAppTypes();
     std::string first = opts.scene;

@@ -26,7 +26,10 @@ struct LaunchOptions {
     std::string sizeText;
     glm::ivec2 windowSize{0, 0};
     bool fullscreen = false;
-    std::string ads = "fill";
+    // "none" (no ad network here), "fill" (the placeholder stand-ins, for tests and
+    // demonstrations), or empty: none in a window or a page, the recording fakes' own answers in
+    // headless runs.
+    std::string ads;
     bool autoplay = false;
     int generatedCount = 0;    // --autoplay --generated N
     std::string generateKind;  // --generate KIND

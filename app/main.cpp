@@ -145,7 +145,10 @@ int main(int argc, char** argv) {
     cli.add_option("--size", opts.sizeText,
                    "Window or screen size, WxH (default 1280x720; headless 1920x1080)");
     cli.add_flag("--fullscreen", opts.fullscreen, "Start in desktop fullscreen (F11 toggles)");
-    cli.add_option("--ads", opts.ads, "The ad stand-in's fill: fill or none")
+    cli.add_option("--ads", opts.ads,
+                   "none: no ads (a window's default: there is no ad network here); fill: the "
+                   "placeholder stand-ins, for tests and demonstrations (headless runs keep the "
+                   "recording fakes' answers unless this is given)")
         ->check(CLI::IsMember({"fill", "none"}));
     cli.add_flag("--autoplay", opts.autoplay,
                  "Headless: play every authored level with real pointer events and report");

@@ -24,8 +24,9 @@ case "$mode" in
     ;;
 esac
 if [ -n "$mode" ]; then
-  # tcl: SQLite's configure makes its one-file source with it; optipng: the web data's pictures.
-  packages+=(emscripten dpkg-dev tcl optipng)
+  # tcl: SQLite's configure makes its one-file source with it; optipng: the web data's pictures;
+  # brotli: the precompressed files beside them.
+  packages+=(emscripten dpkg-dev tcl optipng brotli)
 fi
 if [ "$mode" = --web-test ]; then
   packages+=(chromium)

@@ -7,7 +7,9 @@
 #      build-web/deps/<version key>/, kept there so the next build skips them;
 #   3. builds the host tools that make the generated data (sprites, sounds, hint pictures) in
 #      build-web/host/;
-#   4. builds the game with emcc in build-web/game/ and puts the page in build-web/site/.
+#   4. builds the game with emcc in build-web/game/ and puts the page in build-web/site/: the data
+#      in two packages (what the first frame needs, and the music and hint pictures after it),
+#      the service worker's version and file list written in, every file also as .gz and .br.
 # Emscripten's ports (-sUSE_SDL=2 and friends) download their sources and are never used.
 #
 # Usage: bash scripts/web.sh [--deps-only]
@@ -212,10 +214,11 @@ mkdir -p "$data/assets"
 cp -r assets/scenes assets/Resources assets/fonts "$data/assets/"
 cp -r "$host/generated" "$data/generated"
 rm -rf "$data/generated/sound-sources"
-# Every byte is downloaded here: the longer effects (over 64 KB as WAV) ship as Ogg Vorbis instead,
-# at the music's quality; the loader takes NAME.ogg when there is no NAME.wav.
+# Every byte is downloaded here: the effects over 16 KB as WAV ship as Ogg Vorbis instead, at the
+# music's quality; the loader takes NAME.ogg when there is no NAME.wav. The shortest (a click)
+# stay WAV, where Ogg would save little.
 for wav in "$data"/generated/sounds/*.wav; do
-  if [ "$(stat -c %s "$wav")" -gt 65536 ]; then
+  if [ "$(stat -c %s "$wav")" -gt 16384 ]; then
     oggenc --quiet -q 4 -o "${wav%.wav}.ogg" "$wav"
     rm "$wav"
   fi
@@ -233,6 +236,26 @@ while IFS= read -r -d '' png; do
   cp "$pngs/$sum.png" "$png"
 done < <(find "$data" -name '*.png' -print0)
 
+# What the first frame does not need comes after it, in a second package: the music, the record
+# player's sounds, and the hint pictures (a level asks for its picture again when the hint opens).
+# Each sound leaves a short silent stand-in of the same name in the first package; the page swaps
+# the real one in when it arrives (engine/backend/web/web_page.h).
+later="$out/later"
+rm -rf "$later"
+mkdir -p "$later/later/sounds" "$later/generated/Resources"
+mv "$data/generated/Resources/Level Images" "$later/generated/Resources/"
+python3 - "$out/silence.wav" <<'PY'
+import sys, wave
+w = wave.open(sys.argv[1], "wb")
+w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)
+w.writeframes(b"\0\0" * 11025)  # half a second
+PY
+oggenc --quiet -q 0 -o "$out/silence.ogg" "$out/silence.wav"
+for sound in "$data"/generated/sounds/music_* "$data"/generated/sounds/record_*; do
+  mv "$sound" "$later/later/sounds/"
+  cp "$out/silence.ogg" "${sound%.*}.ogg"
+done
+
 # ---- the game ---------------------------------------------------------------------------------------
 echo "The game: emcc in $out/game"
 emcmake cmake -S web -B "$out/game" -DCMAKE_BUILD_TYPE=Release -DNEATLY_WEB_DEPS="$prefix" \
@@ -241,4 +264,25 @@ rm -f "$out/game/site/neatly.js"  # the data was staged anew: link (and pack) ag
 cmake --build "$out/game" -j"$jobs" >>"$out/game.log" 2>&1 || { grep -m20 -B2 -A8 "error" "$out/game.log"; exit 1; }
 rm -rf "$out/site"
 cp -r "$out/game/site" "$out/site"
-echo "Built: $out/site (serve it with: python3 -m http.server -d $out/site 8000)"
+site="$out/site"
+python3 web/tools/pack.py "$data" "$site/neatly.data" >/dev/null
+python3 web/tools/pack.py "$later" "$site/neatly-later.pack" >/dev/null
+
+# The page's loading bar knows the true sizes, whatever the server says of them.
+sizes="{\"neatly.wasm\": $(stat -c %s "$site/neatly.wasm"), \"neatly.data\": $(stat -c %s "$site/neatly.data")}"
+sed -i "s|const builtSizes = {}; // SIZES|const builtSizes = $sizes;|" "$site/page.js"
+
+# The service worker keeps this build's files under a version named by their contents.
+files=(index.html page.js neatly.js neatly.wasm neatly.data neatly-later.pack manifest.webmanifest
+  icon.svg icon-192.png icon-512.png quicksand-bold.ttf)
+version="$(cd "$site" && sha256sum "${files[@]}" | sha256sum | cut -c1-16)"
+list="$(printf '"%s",' "${files[@]}")"
+sed -i -e "s|@VERSION@|$version|" -e "s|@FILES@|[${list%,}]|" "$site/sw.js"
+
+# Precompressed beside each file, for a host that serves NAME.br or NAME.gz in place of NAME to a
+# browser that accepts it (docs/web.md).
+for f in "${files[@]}" sw.js; do
+  gzip -9 -k -f -n "$site/$f"
+  brotli -q 11 -k -f "$site/$f"
+done
+echo "Built: $site, version $version (serve it with: python3 -m http.server -d $site 8000)"

@@ -12,6 +12,9 @@ struct AppInfo {
     std::string productName = "Neatly";
     std::string version = "1.0";
     std::filesystem::path dataDir;  // empty: the running engine's data folder
+    // Whether the app may close itself. A browser page may not: its way out is the browser's own
+    // back, and a quit there leaves the page.
+    bool canQuit = true;
 
     // The persistent data folder (created if missing).
     std::filesystem::path persistentDataPath() const;

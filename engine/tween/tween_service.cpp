@@ -453,9 +453,19 @@ bool TweenService::begin(TweenRecord& r) {
     r.started = true;
     Node* n = r.node.get();
     switch (r.kind) {
-        case TweenKind::MoveWorld:
-            r.start = glm::vec4(n->position(), 0);
+        case TweenKind::MoveWorld: {
+            // The goal is kept in the parent's space and the tween moves the local position: a
+            // window resized or a phone turned mid-way rescales the canvas, and the node must
+            // still end where it was sent, not at a window pixel that has since moved.
+            glm::vec3 from = n->position();
+            glm::vec3 to = r.relative ? from + glm::vec3(r.amount) : glm::vec3(r.end);
+            Node* parent = n->parent();
+            r.kind = TweenKind::MoveLocal;
+            r.relative = false;
+            r.start = glm::vec4(n->localPosition(), 0);
+            r.end = glm::vec4(parent ? parent->inverseTransformPoint(to) : to, 0);
             break;
+        }
         case TweenKind::MoveLocal:
         case TweenKind::ShakePosition:
             r.start = glm::vec4(n->localPosition(), 0);

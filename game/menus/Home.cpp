@@ -61,6 +61,8 @@ bool Home::createKept(const std::shared_ptr<engine::Template>& templ, const char
 
 void Home::awake() {
     CurPnl = ExitPnl;
+    // A page cannot close itself: no Quit there, and the back key leaves through the browser.
+    if (QuitBtn && !engine::app().services().info().canQuit) QuitBtn->setActive(false);
 
     if (!appAds::isAdsObjectLoaded && createKept(Ads, "Ads")) appAds::isAdsObjectLoaded = true;
 
@@ -86,11 +88,14 @@ void Home::showFaces() {
 }
 
 void Home::update() {
-    if (engine::app().input().backPressedThisFrame()) {
+    const engine::Input& input = engine::app().input();
+    if (input.backPressedThisFrame()) {
         if (CurPnl && CurPnl->activeInHierarchy())
             closepanel(CurPnl);
-        else
+        else if (engine::app().services().info().canQuit)
             openPanel(ExitPnl);
+        else if (input.keyPressedThisFrame(engine::Key::Back))
+            engine::app().requestQuit();  // a page's back gesture: the browser goes back
     }
 }
 
@@ -255,6 +260,7 @@ void Home::describe(engine::TypeBuilder<Home>& t) {
         .field("lowerBar", &Home::lowerBar)
         .field("SettingPnl", &Home::SettingPnl)
         .field("ExitPnl", &Home::ExitPnl)
+        .field("QuitBtn", &Home::QuitBtn)
         .field("LevelPnl", &Home::LevelPnl)
         .field("soundBtnOn", &Home::soundBtnOn)
         .field("soundBtnOff", &Home::soundBtnOff)

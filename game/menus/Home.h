@@ -9,7 +9,9 @@
 // Panels (settings, levels, exit) are each a child of a backdrop that dims the screen. They open
 // with a springy scale from half size while the backdrop darkens to 0.75, and close by shrinking
 // to nothing while it clears. `CurPnl` is the panel opened last. The back key (Escape) closes it
-// when it is shown and otherwise asks to quit; only `Exityes` quits.
+// when it is shown and otherwise asks to quit; only `Exityes` quits. Where the app may not close
+// itself (a browser page) `QuitBtn` is hidden, and the platform's back (the browser's back
+// gesture, not Escape) with nothing open quits at once, which there leaves the page.
 //
 // The sound and music faces flip the stored setting (1 - value) and show the other face, so the
 // visible face always switches to the other state. Rate, like and share are the store links'
@@ -37,6 +39,7 @@ class Home : public engine::Behaviour {
     engine::Handle<engine::Node> lowerBar;  // its children pop in one after another
     engine::Handle<engine::Node> SettingPnl;
     engine::Handle<engine::Node> ExitPnl;
+    engine::Handle<engine::Node> QuitBtn;  // hidden where the app may not close itself
     engine::Handle<engine::Node> LevelPnl;
     engine::Handle<engine::Node> soundBtnOn, soundBtnOff;
     engine::Handle<engine::Node> MusicBtnOn, MusicBtnOff;

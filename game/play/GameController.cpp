@@ -201,9 +201,7 @@ void GameController::Lvl_initialization() {
     if (modelInfo->isHint) {
         if (HintCounterText) setActive(HintCounterText->node()->parent(), false);
         setActive(HintBtn, true);
-        Node* frame = HintPnl ? HintPnl->child(0) : nullptr;
-        Node* pictureNode = frame ? frame->child(0) : nullptr;
-        if (auto* picture = pictureNode ? pictureNode->getComponent<engine::Image>() : nullptr)
+        if (engine::Image* picture = hintPicture())
             picture->sprite = engine::app().resources().load(levelImagePath(Cur_level)).sprite;
     }
 
@@ -321,7 +319,17 @@ void GameController::Back() {
     engine::app().loadScene("Home");
 }
 
+engine::Image* GameController::hintPicture() const {
+    Node* frame = HintPnl ? HintPnl->child(0) : nullptr;
+    Node* pictureNode = frame ? frame->child(0) : nullptr;
+    return pictureNode ? pictureNode->getComponent<engine::Image>() : nullptr;
+}
+
 void GameController::GetHint() {
+    // The picture may have come after the level started (the web page fetches the hint pictures
+    // after its first frame).
+    if (engine::Image* picture = hintPicture(); picture && !picture->sprite)
+        picture->sprite = engine::app().resources().load(levelImagePath(Cur_level)).sprite;
     if (!isHintUse) {
         isHintUse = true;
         if (HintCounterText) setActive(HintCounterText->node()->parent(), false);

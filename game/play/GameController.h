@@ -22,6 +22,7 @@
 
 namespace engine {
 class Animation;
+class Image;
 class Node;
 class Text;
 class Template;
@@ -112,6 +113,7 @@ class GameController : public LevelPlay {
     static void describe(engine::TypeBuilder<GameController>& t);
 
   private:
+    engine::Image* hintPicture() const;  // the hint panel's picture, if the panel has one
     engine::Routine loadingRoutine();
     // Creates the level at catalogue position `position`, or the next one that can be played;
     // false when no position of the catalogue has a level.

@@ -201,6 +201,28 @@ TEST_F(TweenTest, DelayWaitsAndTheStartValueIsReadWhenTheTweenStarts) {
     EXPECT_EQ(started, 1);
 }
 
+// A window resized or a phone turned while an item glides to its place rescales the canvas
+// under both: the item still ends on the place, wherever the place now is on the screen.
+TEST_F(TweenTest, AMoveEndsOnItsGoalWhenTheParentIsRescaledMidWay) {
+    for (glm::vec3 scale : {glm::vec3(0.5f, 0.5f, 1), glm::vec3(2, 2, 1)}) {
+        SCOPED_TRACE(scale.x);
+        Node* canvas = root("Canvas");
+        Node* place = canvas->addChild("Place");
+        Node* item = canvas->addChild("Item");
+        place->setLocalPosition({300, 100, 0});
+        tweens().moveTo(*item, place->position(), 0.5f).setEase(Ease::Spring);
+        tweens().moveBy(*place, {0, 0, 0}, 0.5f);  // a world move of nothing stays nothing
+        seconds(0.2);
+        canvas->setLocalScale(scale);
+        seconds(0.5);
+        EXPECT_NEAR(item->position().x, place->position().x, 1e-3f);
+        EXPECT_NEAR(item->position().y, place->position().y, 1e-3f);
+        EXPECT_NEAR(place->localPosition().x, 300, 1e-3f);
+        canvas->destroy();
+        frames(1);
+    }
+}
+
 TEST_F(TweenTest, PingPongGoesThereAndBackWithoutEnd) {
     node->setLocalScale(glm::vec3(1));
     int completions = 0;

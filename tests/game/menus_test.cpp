@@ -6,6 +6,7 @@
 #include "engine/core/node.h"
 #include "engine/core/registry.h"
 #include "engine/input/input.h"
+#include "engine/services/services.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/game_types.h"
@@ -177,6 +178,43 @@ TEST_F(HomeGridTest, TheGridStopsAtTheMostPositionsTheGameIsBuiltFor) {
                            "The level grid shows the first 1000 of 2147483647 catalogue "
                            "positions";
     EXPECT_TRUE(said);
+}
+
+// A browser page cannot close itself: Home offers no Quit there, Escape with nothing open asks
+// nothing, and the platform's back (the browser's back gesture) with nothing open quits, which
+// leaves the page. With a panel open either key closes it.
+TEST_F(HomeGridTest, WhereTheAppMayNotCloseItselfOnlyThePlatformsBackLeaves) {
+    eng().services().info().canQuit = false;
+    ASSERT_EQ(eng().loadSceneNow("Home"), "");
+    frames(1);
+    home = eng().findNode("Main Camera")->getComponent<game::Home>();
+    EXPECT_FALSE(eng().findNode("Canvas/QuitButton")->activeInHierarchy());
+    engine::Node* settings = eng().findNode("Canvas/SettingsBackdrop/SettingsPanel");
+    engine::Node* exit = eng().findNode("Canvas/ExitBackdrop/ExitPanel");
+    struct Case {
+        const char* name;
+        engine::Key key;
+        bool settingsOpen, quits;
+    };
+    const Case cases[] = {
+        {"Escape closes the open panel", engine::Key::Escape, true, false},
+        {"the back gesture closes the open panel", engine::Key::Back, true, false},
+        {"Escape with nothing open asks nothing", engine::Key::Escape, false, false},
+        {"the back gesture with nothing open leaves", engine::Key::Back, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.settingsOpen) {
+            home->OpenSettingPnl();
+            seconds(1);
+        }
+        eng().input().queueKey(c.key);
+        frames(1);
+        seconds(1);
+        EXPECT_FALSE(settings->activeInHierarchy());
+        EXPECT_FALSE(exit->activeInHierarchy());
+        EXPECT_EQ(eng().quitRequested(), c.quits);
+    }
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
-// The web build in a real browser: serves build-web/site on loopback, opens it in headless
-// Chromium, waits for the first drawn frame, plays the first-run tutorial and the first level
-// with real mouse events on the canvas (each position read from the game through neatly_node),
-// takes screenshots, reloads and checks that the stored progress came back from IndexedDB, and
-// that a damaged store is set aside.
+// The web build in a real browser: serves build-web/site on loopback (the precompressed files
+// where the browser accepts them, as a host would), opens it in headless Chromium, waits for the
+// first drawn frame, plays the first-run tutorial and the first level with real mouse events on
+// the canvas (each position read from the game through neatly_node), and checks what a player of
+// the page relies on: the first wait, no ads, progress kept and never lost to a second or third
+// tab, storage failures told and retried, the browser's own keys and back, offline play, a
+// phone held upright or on its side.
 //
 //   node web/test/play.mjs [SITE_DIR] [--out DIR]
 // Chromium is `chromium` on PATH, or the path in NEATLY_CHROMIUM. Prints the figures (first
-// frame, download size) and exits 0 when every check held.
+// frame, bytes before it, download sizes) and exits 0 when every check held.
+//
+// Every wait is counted in game time (the game's own clock, read through neatly_clock), with a
+// wall-time limit far beyond it, so that a loaded two-core machine, which draws fewer frames,
+// waits longer rather than failing.
 import {createServer} from "node:http";
 import {readFile, stat, mkdir} from "node:fs/promises";
 import {execFileSync} from "node:child_process";
@@ -20,10 +26,13 @@ const outAt = args.indexOf("--out");
 const outDir = path.resolve(outAt >= 0 ? args[outAt + 1] : path.join(here, "../../build-web/test"));
 const site = path.resolve(args.find((a, i) => !a.startsWith("--") && args[i - 1] !== "--out") ??
                           path.join(here, "../../build-web/site"));
+const wallLimit = 120;  // seconds of wall time any one wait may take, however slow the machine
 
 const types = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-               ".data": "application/octet-stream"};
+               ".data": "application/octet-stream", ".webmanifest": "application/manifest+json",
+               ".png": "image/png", ".svg": "image/svg+xml", ".ttf": "font/ttf"};
 
+// A host that serves NAME.gz in place of NAME to a browser that accepts it.
 function serve(root) {
   const server = createServer(async (req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
@@ -32,14 +41,23 @@ function serve(root) {
       res.writeHead(403).end();
       return;
     }
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, {"Content-Type": types[path.extname(file)] ?? "application/octet-stream",
-                          "Content-Length": body.length});
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
+    const accepts = String(req.headers["accept-encoding"] || "");
+    // gzip, what the first wait is measured in; the brotli figures are read from the files.
+    for (const [suffix, encoding] of [[".gz", "gzip"], ["", null]]) {
+      if (encoding && !accepts.includes(encoding)) continue;
+      try {
+        const body = await readFile(file + suffix);
+        const headers = {"Content-Type": types[path.extname(file)] ?? "application/octet-stream",
+                         "Content-Length": body.length, "Cache-Control": "no-cache"};
+        if (encoding) Object.assign(headers, {"Content-Encoding": encoding, "Vary": "Accept-Encoding"});
+        res.writeHead(200, headers);
+        res.end(body);
+        return;
+      } catch {
+        // not in this form
+      }
     }
+    res.writeHead(404).end();
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
@@ -63,11 +81,44 @@ function check(what, ok, detail = "") {
 }
 
 async function node(page, p) {
-  return page.evaluate((p) => JSON.parse(Module.UTF8ToString(Module._neatly_node_js(p))), p);
+  return page.evaluate((p) => JSON.parse(Module.UTF8ToString(Module.ccall("neatly_node", "number", ["string"], [p]))), p);
 }
-
 async function prefs(page) {
   return page.evaluate(() => JSON.parse(Module.UTF8ToString(Module.ccall("neatly_prefs", "number", [], []))));
+}
+async function clock(page) {
+  return page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._neatly_clock())));
+}
+
+// Waits until `test` holds, for at most `gameSeconds` of the game's time (and never more than
+// the wall-time limit).
+async function until(page, test, gameSeconds, what) {
+  const wallEnd = Date.now() + wallLimit * 1000;
+  const start = (await clock(page)).time;
+  for (;;) {
+    const value = await test();
+    if (value) return value;
+    const now = (await clock(page)).time;
+    if (now - start > gameSeconds || Date.now() > wallEnd)
+      throw new Error(`timed out waiting for ${what} (${(now - start).toFixed(1)} game s)`);
+    await page.waitForTimeout(50);
+  }
+}
+async function waitFor(page, p, test, gameSeconds, what) {
+  let last = null;
+  return until(page, async () => {
+    last = await node(page, p);
+    return !last.error && test(last) ? last : null;
+  }, gameSeconds, `${what} (${JSON.stringify(last)})`);
+}
+// Lets `seconds` of game time go by.
+async function play(page, seconds) {
+  const start = (await clock(page)).time;
+  await until(page, async () => (await clock(page)).time - start >= seconds, seconds + 1, `${seconds} game s`);
+}
+async function frames(page, n) {
+  const start = (await clock(page)).frame;
+  await until(page, async () => (await clock(page)).frame - start >= n, 10, `${n} frames`);
 }
 
 // Where a node's centre is in the page: the game answers in screen pixels of the drawing
@@ -81,23 +132,20 @@ async function pagePoint(page, p) {
     return {x: r.left + (x * r.width) / c.width, y: r.top + ((c.height - y) * r.height) / c.height};
   }, n.screen);
 }
-
-async function waitFor(page, p, test, seconds, what) {
-  const until = Date.now() + seconds * 1000;
-  for (;;) {
-    const n = await node(page, p);
-    if (!n.error && test(n)) return n;
-    if (Date.now() > until) throw new Error(`timed out waiting for ${what} (${JSON.stringify(n)})`);
-    await page.waitForTimeout(100);
-  }
+// A node's size on the page, in CSS pixels.
+async function cssSize(page, p) {
+  const n = await node(page, p);
+  const ratio = await page.evaluate(() => canvas.width / canvas.getBoundingClientRect().width);
+  return [n.extent[0] / ratio, n.extent[1] / ratio];
 }
 
 async function tap(page, p) {
   const at = await pagePoint(page, p);
   await page.mouse.move(at.x, at.y);
   await page.mouse.down();
-  await page.waitForTimeout(60);  // a press and a release in different frames, as a hand makes them
+  await frames(page, 2);  // a press and a release in different frames, as a hand makes them
   await page.mouse.up();
+  await frames(page, 2);
 }
 
 async function drag(page, from, to) {
@@ -105,36 +153,52 @@ async function drag(page, from, to) {
   const b = await pagePoint(page, to);
   await page.mouse.move(a.x, a.y);
   await page.mouse.down();
-  await page.waitForTimeout(80);
-  await page.mouse.move(b.x, b.y, {steps: 12});
-  await page.waitForTimeout(80);
+  await frames(page, 3);
+  for (let i = 1; i <= 12; ++i) {
+    await page.mouse.move(a.x + ((b.x - a.x) * i) / 12, a.y + ((b.y - a.y) * i) / 12);
+    if (i % 3 === 0) await frames(page, 1);
+  }
+  await frames(page, 3);
   await page.mouse.up();
-  await page.waitForTimeout(400);
+}
+
+// Waits for the page's state ("playing", "elsewhere", ...), across the page's own reloads.
+async function waitState(page, state) {
+  const end = Date.now() + wallLimit * 1000;
+  for (;;) {
+    const now = await page.evaluate(() => window.neatlyPage && neatlyPage.state).catch(() => null);
+    if (now === state) return;
+    if (Date.now() > end) throw new Error(`timed out waiting for the page to be ${state} (it is ${now})`);
+    await page.waitForTimeout(100);
+  }
 }
 
 async function openGame(page, url) {
-  await page.goto(url);
-  await page.waitForFunction(() => window.neatlyPage && neatlyPage.firstFrameMs !== null,
-                             null, {timeout: 60000});
-  // A small export so each read is one call.
-  await page.evaluate(() => {
-    Module._neatly_node_js = (p) => Module.ccall("neatly_node", "number", ["string"], [p]);
-  });
+  if (url) await page.goto(url);
+  await waitState(page, "playing");
   return page.evaluate(() => neatlyPage.firstFrameMs);
+}
+
+async function coverText(page) {
+  return page.evaluate(() => document.getElementById("cover").hidden ? "" : document.getElementById("message").textContent);
 }
 
 async function sizes(dir) {
   const out = {};
-  for (const f of ["neatly.wasm", "neatly.data", "neatly.js", "index.html", "page.js"]) {
-    const raw = await readFile(path.join(dir, f));
-    const gz = execFileSync("gzip", ["-9c"], {input: raw, maxBuffer: 1 << 30}).length;
-    out[f] = {raw: raw.length, gzip: gz};
+  for (const f of ["neatly.wasm", "neatly.data", "neatly-later.pack", "neatly.js", "index.html", "page.js"]) {
+    const raw = (await stat(path.join(dir, f))).size;
+    const gz = (await stat(path.join(dir, f + ".gz"))).size;
+    const br = (await stat(path.join(dir, f + ".br"))).size;
+    out[f] = {raw, gz, br};
   }
   return out;
 }
 
+const mb = (bytes) => (bytes / 1e6).toFixed(2) + " MB";
+
 const server = await serve(site);
-const url = `http://127.0.0.1:${server.address().port}/`;
+const origin = `http://127.0.0.1:${server.address().port}`;
+const url = `${origin}/`;
 const launch = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync", "--use-gl=angle", "--use-angle=swiftshader",
                 "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required"];
@@ -143,44 +207,84 @@ let status = 0;
 try {
   await mkdir(outDir, {recursive: true});
   const context = await browser.newContext({viewport: {width: 1280, height: 720}, acceptDownloads: true});
+  // A cache of an older build, there before this build's worker arrives: it must go.
+  await context.addInitScript(() => {
+    if (self.caches && !localStorage.getItem("test.olderBuild")) {
+      localStorage.setItem("test.olderBuild", "1");
+      caches.open("neatly-older-build");
+    }
+  });
   const page = await context.newPage();
   const errors = [];
   const missing = [];  // what the page asked for and the server did not have (an icon, say)
-  page.on("pageerror", (e) => errors.push(String(e)));
-  page.on("console", (m) => {
-    if (/Failed to load resource/.test(m.text())) missing.push(m.location().url);
-    if (process.env.NEATLY_WEB_VERBOSE) console.log("  page: " + m.text());
-  });
+  const watch = (p) => {
+    p.on("pageerror", (e) => errors.push(String(e)));
+    p.on("console", (m) => {
+      if (/Failed to load resource/.test(m.text())) missing.push(m.location().url);
+      if (process.env.NEATLY_WEB_VERBOSE) console.log("  page: " + m.text());
+    });
+  };
+  watch(page);
 
+  // ---- the first wait ------------------------------------------------------------------------------
   const first = await openGame(page, url);
   console.log(`first frame: ${Math.round(first)} ms after the page was asked for`);
   check("first frame drawn", first > 0);
+  const loads = await page.evaluate(() => performance.getEntriesByType("resource").map((e) => ({
+    name: new URL(e.name).pathname.slice(1), start: e.startTime, end: e.responseEnd, bytes: e.encodedBodySize})));
+  const before = loads.filter((e) => e.end <= first);
+  const beforeBytes = before.reduce((sum, e) => sum + e.bytes, 0) +
+    (await page.evaluate(() => performance.getEntriesByType("navigation")[0].encodedBodySize));
+  console.log(`bytes before the first frame: ${mb(beforeBytes)} (${before.map((e) => e.name).join(" ")})`);
+  check("at most 4 MB come before the first frame", beforeBytes <= 4e6, mb(beforeBytes));
+  const at = (name) => loads.find((e) => e.name === name) || {start: NaN, end: NaN};
+  check("the program and the data are fetched at once, side by side",
+        Math.abs(at("neatly.wasm").start - at("neatly.data").start) < 100 &&
+        at("neatly.data").start < at("neatly.js").end,
+        `wasm at ${Math.round(at("neatly.wasm").start)} ms, data at ${Math.round(at("neatly.data").start)} ms, ` +
+        `neatly.js done at ${Math.round(at("neatly.js").end)} ms`);
+  await page.waitForFunction(() => neatlyPage.laterArrived, null, {timeout: wallLimit * 1000});
+  const laterStart = await page.evaluate(() => performance.getEntriesByType("resource")
+    .find((e) => e.name.endsWith("/neatly-later.pack")).startTime);
+  const swapped = await page.evaluate(() => neatlyPage.laterSounds);
+  check("the music and hint pictures come after the first frame, the music taking its stand-ins' place",
+        laterStart >= first && swapped >= 2, `asked for at ${Math.round(laterStart)} ms, ${swapped} sounds swapped in`);
   const counted = await page.evaluate(() => neatlyPage.loadingBytes);
   const expected = (await stat(path.join(site, "neatly.wasm"))).size + (await stat(path.join(site, "neatly.data"))).size;
   check("the loading bar counts the program and the data", counted === expected, `${counted} of ${expected} bytes`);
   check("a fresh browser has nothing stored", Object.keys(await prefs(page)).length === 0);
+  check("the cover leaves the accessibility tree once gone",
+        await page.evaluate(() => new Promise((r) => setTimeout(() => {
+          const c = document.getElementById("cover");
+          r(c.hidden && c.getAttribute("aria-hidden") === "true");
+        }, 800))));
+  const label = await page.getAttribute("#canvas", "aria-label");
+  check("the canvas has a label", !!label && label.includes("Neatly"), label);
+  check("the page has words for a browser without script",
+        /JavaScript/.test(await page.evaluate(() => document.querySelector("noscript").textContent)));
 
-  // Home: the play button pops in, then opens the game scene with the first-run tutorial.
+  // ---- Home on the web: no Quit, no ads ------------------------------------------------------------
   await waitFor(page, "Canvas/PlayButton", (n) => n.activeInHierarchy, 10, "the play button");
-  await page.waitForTimeout(1200);
+  check("the web has no Quit button", !(await node(page, "Canvas/QuitButton")).activeInHierarchy);
+  await play(page, 1.2);
   await tap(page, "Canvas/PlayButton");
   await waitFor(page, "Canvas/TutorialHolder/Tutorial", (n) => n.activeInHierarchy, 15, "the tutorial");
-  await page.waitForTimeout(1500);
+  await play(page, 1.5);
   const later = await node(page, "Canvas/Transition/Panel/RatePanel/Box/LaterButton");
   if (!later.error && later.activeInHierarchy) {
     await tap(page, "Canvas/Transition/Panel/RatePanel/Box/LaterButton");  // a fresh install's rate prompt
-    await page.waitForTimeout(800);
+    await play(page, 0.8);
   }
   const T = "Canvas/TutorialHolder/Tutorial";
   await waitFor(page, `${T}/Hand`, (n) => n.activeInHierarchy, 15, "the tutorial's hand");
   for (const k of [1, 2, 3]) {
     await drag(page, `${T}/Base/${k}`, `${T}/Places/${k}`);
-    if (k === 1) await page.waitForTimeout(2700);  // the skip button grows in first
+    await play(page, k === 1 ? 3 : 0.4);  // after the first the skip button grows in
   }
   const done = await waitFor(page, `${T}/Banner/Instructions`, (n) => n.text === "Let Play The Game",
                              10, "the tutorial's end");
   check("the tutorial played through with the mouse", done.text === "Let Play The Game");
-  await page.waitForTimeout(500);
+  await play(page, 0.5);
   await page.screenshot({path: path.join(outDir, "tutorial-done.png")});
 
   // The tutorial hands over to the first level, the breakfast table: each item onto its place.
@@ -190,27 +294,160 @@ try {
   for (const item of items)
     await waitFor(page, `${L}/Items/Table/${item}`, (n) => n.activeInHierarchy && n.scale[0] > 0.999,
                   10, `the ${item} to pop in`);
-  for (const item of items) await drag(page, `${L}/Items/Table/${item}`, `${L}/Places/Table/${item}`);
+  const banner = await node(page, "Neatly Ads/Banner");
+  check("no stand-in ads: no banner band in a level", !!banner.error || !banner.activeInHierarchy,
+        JSON.stringify(banner));
+
+  // An item dropped just before the window turns still lands on its place after the turn.
+  await drag(page, `${L}/Items/Table/${items[0]}`, `${L}/Places/Table/${items[0]}`);
+  await play(page, 0.25);
+  await page.setViewportSize({width: 720, height: 1280});
+  await play(page, 0.8);
+  await page.setViewportSize({width: 1280, height: 720});
+  await play(page, 0.6);
+  const cup = await node(page, `${L}/Items/Table/${items[0]}`);
+  const place = await node(page, `${L}/Places/Table/${items[0]}`);
+  const off = Math.hypot(cup.screen[0] - place.screen[0], cup.screen[1] - place.screen[1]);
+  check("an item dropped before a turn is on its place after it", cup.activeInHierarchy && off < 2,
+        `${off.toFixed(1)} px from its place`);
+  for (const item of items.slice(1)) {
+    await drag(page, `${L}/Items/Table/${item}`, `${L}/Places/Table/${item}`);
+    await play(page, 0.4);
+  }
   await waitFor(page, "Canvas/Transition/Panel/CompletionPanel", (n) => n.activeInHierarchy, 10,
                 "the completion panel");
   check("the first level played to its end with the mouse", true);
-  await page.waitForTimeout(1500);
+  await play(page, 1.5);
   await page.screenshot({path: path.join(outDir, "level-done.png")});
 
   const stored = await prefs(page);
   check("the tutorial and the level stored progress", Object.keys(stored).length > 0, JSON.stringify(stored));
   // Every write is copied on to IndexedDB; wait until the copies have settled.
-  await page.waitForFunction(() => neatlyPage.stored > 0 && !neatlyPage.saving,
-                             null, {timeout: 10000});
+  await page.waitForFunction(() => neatlyPage.stored > 0 && !neatlyPage.saving, null, {timeout: wallLimit * 1000});
+  check("persistent storage was asked for", await page.evaluate(() => neatlyPage.persisted !== null));
 
   await page.reload();
-  const again = await openGame(page, url).catch(() => openGame(page, url));
+  const again = await openGame(page);
   console.log(`first frame after the reload: ${Math.round(again)} ms`);
   const kept = await prefs(page);
-  check("progress kept across the reload", JSON.stringify(kept) === JSON.stringify(stored),
-        JSON.stringify(kept));
-  await page.waitForTimeout(1000);
+  check("progress kept across the reload", JSON.stringify(kept) === JSON.stringify(stored), JSON.stringify(kept));
   await page.screenshot({path: path.join(outDir, "after-reload.png")});
+
+  // ---- offline: the service worker ----------------------------------------------------------------
+  const cached = await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    for (let i = 0; i < 200 && !navigator.serviceWorker.controller; ++i) await new Promise((r) => setTimeout(r, 50));
+    const names = await caches.keys();
+    const mine = names.filter((n) => n.startsWith("neatly-"));
+    const files = mine.length === 1 ? (await (await caches.open(mine[0])).keys()).map((r) => new URL(r.url).pathname) : [];
+    return {names: mine, files};
+  });
+  check("one cache of this build's version, the older build's gone", cached.names.length === 1 &&
+        /^neatly-[0-9a-f]{16}$/.test(cached.names[0]), cached.names.join(" "));
+  check("the game is kept whole for offline play",
+        ["/", "/neatly.wasm", "/neatly.data", "/neatly-later.pack", "/neatly.js", "/page.js"].every((f) => cached.files.includes(f)),
+        cached.files.join(" "));
+  await context.setOffline(true);
+  await page.reload();
+  const offline = await openGame(page).catch(() => null);
+  check("offline, the game starts from its cache", !!offline && JSON.stringify(await prefs(page)) === JSON.stringify(stored),
+        offline ? `first frame ${Math.round(offline)} ms` : await coverText(page));
+  await context.setOffline(false);
+
+  // The manifest names icons of 192 and 512 px that a launcher may mask.
+  const manifest = await (await fetch(`${origin}/manifest.webmanifest`)).json();
+  const icons = [];
+  for (const icon of manifest.icons.filter((i) => i.type === "image/png")) {
+    const png = Buffer.from(await (await fetch(`${origin}/${icon.src}`)).arrayBuffer());
+    icons.push(`${icon.sizes} ${icon.purpose} ${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`);
+  }
+  check("installable: a manifest with maskable PNG icons of 192 and 512 px",
+        icons.includes("192x192 maskable 192x192") && icons.includes("512x512 maskable 512x512") &&
+        manifest.display && manifest.start_url, icons.join(", "));
+
+  // ---- one save, whatever the tabs ----------------------------------------------------------------------
+  // A second tab says the game is open elsewhere and can take it; the game's writes go with it.
+  const tab2 = await context.newPage();
+  watch(tab2);
+  await tab2.goto(url);
+  await waitState(tab2, "elsewhere");
+  check("a second tab says the game is open in another", /open in another tab/.test(await coverText(tab2)));
+  await tab2.click("#playhere");
+  await openGame(tab2);
+  await waitState(page, "elsewhere");
+  check("the second tab plays on the first one's save, which now says so",
+        JSON.stringify(await prefs(tab2)) === JSON.stringify(stored) &&
+        /playing in another tab/.test(await coverText(page)), await coverText(page));
+
+  // A third tab takes it over from the second, writes (the sound off), and the first takes it back:
+  // no write is lost on the way.
+  const tab3 = await context.newPage();
+  watch(tab3);
+  await tab3.goto(url);
+  await waitState(tab3, "elsewhere");
+  await tab3.click("#playhere");
+  await openGame(tab3);
+  await waitState(tab2, "elsewhere");
+  await waitFor(tab3, "Canvas/LowerBar/SettingsButton", (n) => n.scale[0] > 0.99, 10, "the settings button");
+  await tap(tab3, "Canvas/LowerBar/SettingsButton");
+  await waitFor(tab3, "Canvas/SettingsBackdrop/SettingsPanel/SoundOn", (n) => n.activeInHierarchy && n.scale[0] > 0.95,
+                5, "the settings panel");
+  await tap(tab3, "Canvas/SettingsBackdrop/SettingsPanel/SoundOn");
+  await until(tab3, async () => (await prefs(tab3)).IsSoundOn === 0, 5, "the sound to go off");
+  await page.click("#playhere");
+  await openGame(page);
+  await waitState(tab3, "elsewhere");
+  const taken = await prefs(page);
+  const states = await Promise.all([page, tab2, tab3].map((p) => p.evaluate(() => neatlyPage.state)));
+  check("with three tabs one plays and no write of one is lost by another",
+        taken.IsSoundOn === 0 && Object.keys(stored).every((k) => k === "IsSoundOn" || taken[k] === stored[k]) &&
+        states.join() === "playing,elsewhere,elsewhere", `${states.join(" ")}; ${JSON.stringify(taken)}`);
+  await tab2.close();
+
+  // A tab playing that never answers (frozen in the background): after a while the waiting tab
+  // may take the game anyway, and the silent one stops without writing again.
+  await waitState(tab3, "elsewhere");
+  await tab3.evaluate(() => { BroadcastChannel.prototype.postMessage = function () {}; });
+  await tab3.click("#playhere");
+  await waitState(tab3, "stuck");
+  const anyway = await tab3.textContent("#playhere");
+  await tab3.click("#playhere");
+  await openGame(tab3);
+  await waitState(page, "elsewhere");
+  check("a tab that does not answer can have the game taken from it",
+        anyway === "Play here anyway" && JSON.stringify(await prefs(tab3)) === JSON.stringify(taken), anyway);
+  await page.click("#playhere");
+  await openGame(page);
+  await tab3.close();
+
+  // ---- storage that fails ------------------------------------------------------------------------------
+  // IndexedDB refuses (storage full): the page says progress cannot be kept, tries again, and
+  // once storage works the write lands.
+  await page.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    window.neatlyRestorePut = () => { IDBObjectStore.prototype.put = put; };
+    IDBObjectStore.prototype.put = function () { throw new DOMException("the disk is full", "QuotaExceededError"); };
+  });
+  await waitFor(page, "Canvas/LowerBar/SettingsButton", (n) => n.scale[0] > 0.99, 10, "the settings button");
+  await tap(page, "Canvas/LowerBar/SettingsButton");
+  await waitFor(page, "Canvas/SettingsBackdrop/SettingsPanel/SoundOff", (n) => n.activeInHierarchy && n.scale[0] > 0.95,
+                5, "the settings panel");
+  await tap(page, "Canvas/SettingsBackdrop/SettingsPanel/SoundOff");
+  const told = await page.waitForFunction(() => !document.getElementById("notice").hidden, null, {timeout: 20000})
+    .then(() => page.textContent("#noticetext"), () => "");
+  check("storage that fails is told on the page", /not keeping Neatly's progress/.test(told), told);
+  await page.evaluate(() => window.neatlyRestorePut());
+  const retried = await page.waitForFunction(() => neatlyPage.failedSaves === 0 && document.getElementById("notice").hidden,
+                                             null, {timeout: 30000}).then(() => true, () => false);
+  check("a failed copy is tried again on a timer until it lands", retried);
+  await page.keyboard.press("Escape");
+  const escaped = await waitFor(page, "Canvas/SettingsBackdrop/SettingsPanel", (n) => !n.activeInHierarchy, 5,
+                                "Escape to close the settings").catch(() => null);
+  check("Escape, the game's own key, still reaches it: it closes the open panel", !!escaped);
+  await page.reload();
+  await openGame(page);
+  check("the write that failed at first is kept", (await prefs(page)).IsSoundOn === 1,
+        JSON.stringify(await prefs(page)));
 
   // A damaged store in IndexedDB: set aside, and the game starts on an empty one.
   await page.evaluate(() => new Promise((resolve) => {
@@ -218,28 +455,57 @@ try {
     FS.syncfs(false, resolve);
   }));
   await page.reload();
-  await openGame(page, url);
+  await openGame(page);
   const fresh = await prefs(page);
   const files = await page.evaluate(() => FS.readdir("/save"));
   check("a damaged store is set aside and the game starts",
-        Object.keys(fresh).length === 0 && files.some((f) => f.startsWith("prefs.db.damaged-")),
-        files.join(" "));
+        Object.keys(fresh).length === 0 && files.some((f) => f.startsWith("prefs.db.damaged-")), files.join(" "));
 
-  // The browser's back gesture is the back key: on the home screen it asks to quit; Escape
-  // closes that question again. The page stays.
-  await page.waitForTimeout(1500);
-  await page.goBack();
-  const asked = await waitFor(page, "Canvas/ExitBackdrop", (n) => n.activeInHierarchy, 5,
-                              "the quit question").catch(() => null);
-  check("the back gesture is the back key", !!asked && page.url() === url);
-  await page.waitForTimeout(800);
+  // ---- the browser's own keys and back -----------------------------------------------------------------
+  // Keys the game does not use reach the browser untouched (reload, zoom, full screen, history).
+  const passed = await page.evaluate(() => {
+    const out = [];
+    for (const [key, code, keyCode, mods] of [["F5", "F5", 116, {}], ["r", "KeyR", 82, {ctrlKey: true}],
+                                               ["=", "Equal", 187, {ctrlKey: true}], ["-", "Minus", 189, {ctrlKey: true}],
+                                               ["0", "Digit0", 48, {ctrlKey: true}], ["F11", "F11", 122, {}],
+                                               ["ArrowLeft", "ArrowLeft", 37, {altKey: true}], ["Tab", "Tab", 9, {}]]) {
+      const e = new KeyboardEvent("keydown", Object.assign({key, code, keyCode, bubbles: true, cancelable: true}, mods));
+      if (!canvas.dispatchEvent(e)) out.push(key);
+    }
+    const wheel = new WheelEvent("wheel", {deltaY: -120, ctrlKey: true, bubbles: true, cancelable: true});
+    if (!canvas.dispatchEvent(wheel)) out.push("Ctrl+wheel");
+    return out;
+  });
+  // (SDL's page code holds back every one of these: F keys, Ctrl with anything, Tab, arrows.)
+  check("the keys the game does not use go to the browser", passed.length === 0, `held back: ${passed.join(" ")}`);
+
+  // The browser's back gesture is the back key: with a panel open it closes it and the page stays;
+  // Escape at Home with nothing open asks nothing; the back gesture there leaves the page.
+  await page.goto("about:blank");
+  await page.goto(url);
+  await openGame(page);
+  await waitFor(page, "Canvas/LowerBar/SettingsButton", (n) => n.scale[0] > 0.99, 10, "the settings button");
+  await tap(page, "Canvas/LowerBar/SettingsButton");
+  await waitFor(page, "Canvas/SettingsBackdrop/SettingsPanel", (n) => n.activeInHierarchy && n.scale[0] > 0.95, 5, "the settings");
+  await page.goBack({waitUntil: "commit"}).catch(() => null);
+  const closedByBack = await waitFor(page, "Canvas/SettingsBackdrop/SettingsPanel", (n) => !n.activeInHierarchy, 5,
+                                     "the settings to close").catch(() => null);
+  check("the back gesture is the back key (a panel open: it closes, the page stays)", !!closedByBack && page.url() === url);
+  await play(page, 0.5);
   await page.keyboard.press("Escape");
-  const closed = await waitFor(page, "Canvas/ExitBackdrop", (n) => !n.activeInHierarchy, 5,
-                               "the quit question to close").catch(() => null);
-  check("Escape is the back key", !!closed);
+  await play(page, 0.8);
+  check("Escape at Home with nothing open asks nothing and stays",
+        !(await node(page, "Canvas/ExitBackdrop")).activeInHierarchy && page.url() === url);
+  const sound = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  const left = page.waitForURL("about:blank", {timeout: wallLimit * 1000}).then(() => true, () => false);
+  await page.goBack({waitUntil: "commit"}).catch(() => null);
+  check("the back gesture at Home with nothing open leaves the page", await left, `${page.url()} (sound was ${sound})`);
+  await page.goForward();
+  await openGame(page);
+  check("coming forward again starts the game", true);
 
   // A link opens in a new tab, cut off from the game's page; the game goes on in its own.
-  await page.waitForTimeout(800);
+  await waitFor(page, "Canvas/LowerBar/LikeButton", (n) => n.scale[0] > 0.99, 10, "the like button");
   // This machine has no way out: the maker's page is answered here.
   await page.context().route("https://www.facebook.com/**",
                              (r) => r.fulfill({contentType: "text/html", body: "<p>the maker's page</p>"}));
@@ -256,7 +522,7 @@ try {
   await page.context().route("https://play.google.com/**",
                              (r) => r.fulfill({contentType: "text/html", body: "<p>the store's page</p>"}));
   const store = page.context().waitForEvent("page", {timeout: 10000}).catch(() => null);
-  await page.waitForTimeout(800);
+  await play(page, 0.8);
   await tap(page, "Canvas/AdsTile");
   const storeTab = await store;
   if (storeTab) await storeTab.waitForLoadState().catch(() => {});
@@ -267,14 +533,13 @@ try {
 
   // The canvas follows the window: a portrait window gets a portrait canvas of its pixels.
   await page.setViewportSize({width: 600, height: 900});
-  await page.waitForTimeout(800);
+  await play(page, 0.5);
   const shape = await page.evaluate(() => [canvas.width, canvas.height]);
   check("the canvas follows the window's size", shape[0] === 600 && shape[1] === 900, shape.join("x"));
   await page.setViewportSize({width: 1280, height: 720});
-  await page.waitForTimeout(800);
+  await play(page, 0.5);
 
   // Sharing: this browser has no share sheet for files, so the picture is downloaded.
-  await page.waitForTimeout(500);
   const download = page.waitForEvent("download", {timeout: 10000}).catch(() => null);
   await tap(page, "Canvas/LowerBar/ShareButton");
   const got = await download;
@@ -285,19 +550,49 @@ try {
   check("no script errors", errors.length === 0, errors.join("; "));
   check("every file the page asks for is there", missing.length === 0, missing.join(" "));
 
+  // The stand-in ads stay for demonstrations, behind ?ads=fill.
+  const demo = await browser.newContext({viewport: {width: 1280, height: 720}});
+  const demoPage = await demo.newPage();
+  await openGame(demoPage, `${url}?ads=fill`);
+  await waitFor(demoPage, "Canvas/PlayButton", (n) => n.activeInHierarchy, 10, "the play button");
+  await play(demoPage, 1.2);
+  await tap(demoPage, "Canvas/PlayButton");
+  const demoBanner = await waitFor(demoPage, "Neatly Ads/Banner", (n) => n.activeInHierarchy, 30, "the stand-in banner")
+    .catch(() => null);
+  check("?ads=fill brings the stand-in ads back for a demonstration", !!demoBanner);
+  await demo.close();
+
+  // ---- a phone --------------------------------------------------------------------------------------------
   // A touch screen: a tap on the play button starts the game as a click does.
   const phone = await browser.newContext({viewport: {width: 844, height: 390}, hasTouch: true,
                                           isMobile: true, deviceScaleFactor: 2});
   const touch = await phone.newPage();
+  watch(touch);
   await openGame(touch, url);
   await waitFor(touch, "Canvas/PlayButton", (n) => n.activeInHierarchy, 10, "the play button");
-  await touch.waitForTimeout(1200);
-  const at = await pagePoint(touch, "Canvas/PlayButton");
-  await touch.touchscreen.tap(at.x, at.y);
+  await play(touch, 1.2);
+  const playAt = await pagePoint(touch, "Canvas/PlayButton");
+  await touch.touchscreen.tap(playAt.x, playAt.y);
   const tutorial = await waitFor(touch, "Canvas/TutorialHolder/Tutorial", (n) => n.activeInHierarchy,
                                  15, "the tutorial after a tap").catch(() => null);
   check("a touch is a pointer (a phone-sized page at twice the pixels)", !!tutorial);
+  await play(touch, 2);
   await touch.screenshot({path: path.join(outDir, "phone.png")});
+  // The top bar's buttons on a phone on its side, a large one and the smallest in use.
+  const small = [], sizesSeen = [];
+  for (const [w, h] of [[844, 390], [568, 320]]) {
+    await touch.setViewportSize({width: w, height: h});
+    await play(touch, 0.3);
+    for (const b of ["BackButton", "HintButton", "SettingsButton"]) {
+      const [bw, bh] = await cssSize(touch, `Canvas/HUD/${b}`);
+      sizesSeen.push(Math.min(bw, bh).toFixed(0));
+      if (Math.min(bw, bh) < 44) small.push(`${b} ${bw.toFixed(0)}x${bh.toFixed(0)} at ${w}x${h}`);
+    }
+  }
+  check("on a phone on its side the top bar's controls are at least 44 CSS px", small.length === 0,
+        small.join(", ") || `${sizesSeen.join(" ")} px`);
+  await touch.setViewportSize({width: 844, height: 390});
+  await play(touch, 0.3);
 
   // A hidden page (another tab, the home screen) is silent; its sound comes back with it. The
   // browser test's page is never really hidden, so the page is told so as a browser tells it.
@@ -306,31 +601,47 @@ try {
       Object.defineProperty(document, key, {configurable: true, get: () => value});
     document.dispatchEvent(new Event("visibilitychange"));
   }, hidden);
-  const sound = () => touch.evaluate(() => Module.SDL2.audioContext.state);
-  const playing = await sound();
+  const soundState = () => touch.evaluate(() => Module.SDL2.audioContext.state);
+  const playing = await soundState();
   await hide(true);
   await touch.waitForTimeout(300);
-  const hiddenSound = await sound();
+  const hiddenSound = await soundState();
   await hide(false);
   await touch.waitForTimeout(300);
   check("the sound plays after a touch, stops while the page is hidden and comes back",
-        playing === "running" && hiddenSound === "suspended" && (await sound()) === "running",
+        playing === "running" && hiddenSound === "suspended" && (await soundState()) === "running",
         `${playing}, hidden ${hiddenSound}`);
 
-  // The phone turned: the canvas takes the new shape at the display's pixels.
+  // The phone held upright: the canvas takes the new shape at the display's pixels, and a card
+  // asks to turn it while the game stands still behind it.
   await touch.setViewportSize({width: 390, height: 844});
-  await touch.waitForTimeout(800);
+  await touch.waitForFunction(() => !document.getElementById("turn").hidden, null, {timeout: 10000}).catch(() => {});
   const turned = await touch.evaluate(() => {
     const r = canvas.getBoundingClientRect();
     return [canvas.width, canvas.height, r.width, r.height];
   });
   check("a turned phone's canvas fills the window", turned.join() === "780,1688,390,844", turned.join(" "));
+  const still = (await clock(touch)).frame;
+  await touch.waitForTimeout(500);
+  const card = await touch.evaluate(() => ({shown: !document.getElementById("turn").hidden,
+                                            title: document.getElementById("turntitle").textContent}));
+  check("a phone held upright is asked to turn, the game standing still",
+        card.shown && card.title === "Turn your phone" && (await clock(touch)).frame === still, JSON.stringify(card));
+  await touch.screenshot({path: path.join(outDir, "phone-upright.png")});
+  await touch.tap("#upright");
+  await frames(touch, 3);
+  check("the card can be set aside, and the game goes on",
+        await touch.evaluate(() => document.getElementById("turn").hidden));
+  await touch.setViewportSize({width: 844, height: 390});
+  await play(touch, 0.5);
+  check("turned back on its side, no card", await touch.evaluate(() => document.getElementById("turn").hidden));
+  await phone.close();
 
   // A browser without WebAssembly, or without WebGL, is told so in plain words.
-  for (const [what, hide] of [["WebAssembly", "delete window.WebAssembly;"],
-                              ["WebGL", "HTMLCanvasElement.prototype.getContext = function () { return null; };"]]) {
+  for (const [what, hideIt] of [["WebAssembly", "delete window.WebAssembly;"],
+                                ["WebGL", "HTMLCanvasElement.prototype.getContext = function () { return null; };"]]) {
     const bare = await browser.newContext();
-    await bare.addInitScript(hide);
+    await bare.addInitScript(hideIt);
     const p = await bare.newPage();
     await p.goto(url);
     const text = await p.textContent("#message");
@@ -346,21 +657,22 @@ try {
     const p = await cut.newPage();
     await p.goto(url);
     const said = await p.waitForFunction(() => /could not be loaded/.test(document.getElementById("message").textContent),
-                                         null, {timeout: 10000})
-      .then(() => true, () => false);
+                                         null, {timeout: 30000}).then(() => true, () => false);
     check(`a lost download of ${file} is told in plain words`, said, await p.textContent("#message"));
     await cut.close();
   }
 
   const s = await sizes(site);
-  const total = s["neatly.wasm"].gzip + s["neatly.data"].gzip + s["neatly.js"].gzip;
   for (const [f, v] of Object.entries(s))
-    console.log(`${f}: ${(v.raw / 1048576).toFixed(2)} MB, ${(v.gzip / 1048576).toFixed(2)} MB gzip -9`);
-  console.log(`download (wasm + data + js, gzip -9): ${(total / 1048576).toFixed(2)} MB`);
+    console.log(`${f}: ${mb(v.raw)}, ${mb(v.gz)} gzip, ${mb(v.br)} brotli`);
+  const firstGz = s["neatly.wasm"].gz + s["neatly.data"].gz + s["neatly.js"].gz + s["page.js"].gz + s["index.html"].gz;
+  const firstBr = s["neatly.wasm"].br + s["neatly.data"].br + s["neatly.js"].br + s["page.js"].br + s["index.html"].br;
+  console.log(`before the first frame (page, program, data): ${mb(firstGz)} gzip, ${mb(firstBr)} brotli; ` +
+              `after it: ${mb(s["neatly-later.pack"].gz)} gzip`);
 } catch (e) {
   console.log("FAIL " + e.message);
-  const [page] = browser.contexts().flatMap((c) => c.pages());
-  if (page) await page.screenshot({path: path.join(outDir, "failure.png")}).catch(() => {});
+  const pages = browser.contexts().flatMap((c) => c.pages());
+  if (pages.length) await pages[pages.length - 1].screenshot({path: path.join(outDir, "failure.png")}).catch(() => {});
   status = 1;
 } finally {
   await browser.close();

@@ -5,11 +5,17 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <system_error>
 
+#include "engine/assets/resources.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/driver/script_driver.h"
 #include "engine/store/preference_store.h"
@@ -26,7 +32,9 @@ bool g_firstFrame = true;
 
 void onFrame() {
     if (!(*g_step)()) {
+        // A page cannot close itself: a quit leaves it (web/page.js), with the store saved.
         emscripten_cancel_main_loop();
+        if (engine::Engine* e = engine::Engine::current()) e->prefs().saveNow();
         MAIN_THREAD_EM_ASM({
             if (Module.neatlyQuit) Module.neatlyQuit();
         });
@@ -73,11 +81,14 @@ EMSCRIPTEN_KEEPALIVE const char* neatly_node(const char* path) {
     engine::Node* n = e ? e->findNode(path ? path : "") : nullptr;
     if (!n) return engine::web::reply({{"error", std::string("no node at '") + path + "'"}});
     glm::vec2 screen = engine::screenCentre(*n);
+    glm::vec3 corners[4];
+    n->worldCorners(corners);  // on a screen-overlay canvas world units are window pixels
     json out = {{"path", e->pathOf(n)},
                 {"active", n->activeSelf()},
                 {"activeInHierarchy", n->activeInHierarchy()},
                 {"screen", {screen.x, screen.y}},
                 {"size", {n->size().x, n->size().y}},
+                {"extent", {corners[2].x - corners[0].x, corners[2].y - corners[0].y}},
                 {"scale", {n->localScale().x, n->localScale().y}}};
     if (auto* text = n->getComponent<engine::Text>()) out["text"] = text->text;
     return engine::web::reply(out);
@@ -99,12 +110,62 @@ EMSCRIPTEN_KEEPALIVE const char* neatly_prefs() {
     return engine::web::reply(out);
 }
 
+EMSCRIPTEN_KEEPALIVE const char* neatly_clock() {
+    engine::Engine* e = engine::Engine::current();
+    if (!e) return engine::web::reply({{"error", "no game"}});
+    const engine::Time& t = e->time();
+    return engine::web::reply(
+        {{"time", t.time}, {"realTime", t.unscaledTime}, {"frame", t.frameCount}});
+}
+
+EMSCRIPTEN_KEEPALIVE void neatly_pause(int on) {
+    if (on)
+        emscripten_pause_main_loop();
+    else
+        emscripten_resume_main_loop();
+}
+
+EMSCRIPTEN_KEEPALIVE void neatly_hand_over() {
+    emscripten_cancel_main_loop();  // no frame, and so no write, after this one
+    if (engine::Engine* e = engine::Engine::current()) e->prefs().saveNow();
+}
+
+EMSCRIPTEN_KEEPALIVE int neatly_sounds_arrived(const char* dir) {
+    namespace fs = std::filesystem;
+    engine::Engine* e = engine::Engine::current();
+    if (!e || !dir) return 0;
+    std::set<const engine::AudioClip*> swapped;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const fs::path file = entry.path();
+        if (file.extension() != ".ogg" && file.extension() != ".wav") continue;
+        const std::string stem = file.stem().string();
+        // A clip is cached under the name it was asked for, with or without its folder.
+        for (const std::string& name : {stem, "sounds/" + stem}) {
+            std::shared_ptr<engine::AudioClip> clip = e->resources().clip(name);
+            if (!clip || clip->file == file) continue;
+            clip->file = file;
+            clip->length = engine::clipLength(file);
+            swapped.insert(clip.get());
+        }
+    }
+    e->forEachNode([&](engine::Node& n) {
+        for (auto* source : n.getComponents<engine::AudioSource>())
+            if (source->clip && swapped.count(source->clip.get()) && source->isPlaying()) {
+                source->stop();
+                source->play();
+            }
+    });
+    engine::log::info("the later sounds arrived: " + std::to_string(swapped.size()) + " clips");
+    return static_cast<int>(swapped.size());
+}
+
 EMSCRIPTEN_KEEPALIVE void neatly_back() {
     SDL_Event down{};
     down.type = SDL_KEYDOWN;
     down.key.state = SDL_PRESSED;
-    down.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-    down.key.keysym.sym = SDLK_ESCAPE;
+    down.key.keysym.scancode = SDL_SCANCODE_AC_BACK;  // the platform's back, not Escape
+    down.key.keysym.sym = SDLK_AC_BACK;
     SDL_PushEvent(&down);
     SDL_Event up = down;
     up.type = SDL_KEYUP;

@@ -4,15 +4,26 @@
 //
 //   neatly_node(path)  a node as the scripted driver's `node` command finds it: a JSON text with
 //                      "path", "active", "activeInHierarchy", "screen" (its centre in screen
-//                      pixels from the bottom-left corner), "size", "scale" (local x, y) and "text"
-//                      where it has one;
+//                      pixels from the bottom-left corner), "size", "extent" (its width and
+//                      height on the screen, in pixels), "scale" (local x, y) and "text" where it
+//                      has one;
 //                      {"error": ...} when no node has that path. The text lives until the next
 //                      call.
 //   neatly_prefs()     every stored preference as a JSON object of key to value.
-//   neatly_back()      the back key (Escape), for the browser's back gesture.
+//   neatly_back()      the platform's back key, for the browser's back gesture (the game takes
+//                      it as it takes Escape, except that at Home with nothing open it leaves).
+//   neatly_clock()     the game's clocks as JSON: "time" (game seconds), "realTime" and "frame",
+//                      so that the page's tests wait in game time, not in wall time.
+//   neatly_pause(on)   holds the main loop (1) or lets it run again (0): the page's "turn your
+//                      phone" card stands over a game that stands still.
+//   neatly_hand_over() another tab takes the game: the main loop ends for good and the store is
+//                      flushed; the page then copies it to IndexedDB once more and lets go.
+//   neatly_sounds_arrived(dir)  each NAME.ogg in `dir` (the page's later package) replaces the
+//                      short silent stand-in the first package had under that name; a source
+//                      that was playing the stand-in starts again with the real sound.
 //
 // The page learns of the first drawn frame through Module.neatlyFirstFrame() and of the game
-// quitting through Module.neatlyQuit().
+// quitting (on the web: the back key at Home, which leaves the page) through Module.neatlyQuit().
 // Everything here compiles to nothing outside an Emscripten build.
 #pragma once
 

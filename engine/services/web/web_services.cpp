@@ -123,6 +123,7 @@ std::unique_ptr<Services> makeServices(std::filesystem::path dataDir) {
     });
     s->androidBridge = std::make_unique<DesktopAndroidBridge>();
     s->appInfo.dataDir = std::move(dataDir);
+    s->appInfo.canQuit = false;  // a page leaves through the browser's back
     return s;
 }
 

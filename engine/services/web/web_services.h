@@ -1,7 +1,8 @@
-// The web build's services: the desktop's ad stand-in and link opener (its scheme check, its
-// record and log), the link opened in a new tab with no way back into the game's page
-// (noopener; a store app's "market://details?id=" link as the store's web page of the same app,
-// which every browser can open), and two of its own:
+// The web build's services: the desktop's ad stand-in (with no fill unless the page asks for the
+// placeholders: there is no ad network here) and link opener (its scheme check, its record and
+// log), the link opened in a new tab with no way back into the game's page (noopener; a store
+// app's "market://details?id=" link as the store's web page of the same app, which every browser
+// can open), an app that may not close itself (`AppInfo::canQuit`), and two of its own:
 //   - WebAnalytics: each event goes to the browser console ("Neatly analytics: {...}") and is
 //     kept in localStorage under "neatly.analytics" (the latest 200, as a JSON array), in the
 //     shapes the desktop writes to analytics.jsonl;
