@@ -12,6 +12,7 @@
 #include "engine/services/services.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/image.h"
+#include "game/menus/DailyPanel.h"
 #include "game/menus/LevelSelection.h"
 #include "game/services/StoreLinks.h"
 #include "game/services/appAds.h"
@@ -72,6 +73,11 @@ void Home::awake() {
     }
 
     showFaces();
+
+    if (DailyPuzzle::reopenPanel) {
+        DailyPuzzle::reopenPanel = false;
+        OpenDailyPnl();
+    }
 
     if (PlayBtn)
         engine::app()
@@ -140,6 +146,22 @@ void Home::OpenLevelPnl() {
     clickSound();
     openPanel(LevelPnl);
     engine::app().scheduler().invoke(*this, "LevelIconAnim", 2);
+}
+
+void Home::OpenDailyPnl() {
+    auto* daily = DailyPnl ? DailyPnl->getComponent<DailyPanel>() : nullptr;
+    if (!daily) {
+        engine::log::warning("Home on '" + node()->path() + "' has no DailyPnl with a DailyPanel");
+        return;
+    }
+    clickSound();
+    daily->Refresh();
+    openPanel(DailyPnl);
+}
+
+void Home::CloseDailyPnl() {
+    clickSound();
+    closepanel(DailyPnl);
 }
 
 void Home::LevelIconAnim() {
@@ -270,6 +292,7 @@ void Home::describe(engine::TypeBuilder<Home>& t) {
         .field("SettingPnl", &Home::SettingPnl)
         .field("ExitPnl", &Home::ExitPnl)
         .field("LevelPnl", &Home::LevelPnl)
+        .field("DailyPnl", &Home::DailyPnl)
         .field("soundBtnOn", &Home::soundBtnOn)
         .field("soundBtnOff", &Home::soundBtnOff)
         .field("MusicBtnOn", &Home::MusicBtnOn)
@@ -285,6 +308,8 @@ void Home::describe(engine::TypeBuilder<Home>& t) {
         .method("OpenLevelPnl", &Home::OpenLevelPnl)
         .method("LevelIconAnim", &Home::LevelIconAnim)
         .method("closeLevelPnl", &Home::closeLevelPnl)
+        .method("OpenDailyPnl", &Home::OpenDailyPnl)
+        .method("CloseDailyPnl", &Home::CloseDailyPnl)
         .method("Exityes", &Home::Exityes)
         .method("Exitno", &Home::Exitno)
         .method("SoundOn", &Home::SoundOn)

@@ -6,10 +6,10 @@
 // then the lower bar's buttons one after another, and keeps the play button pulsing. The home
 // music track plays here, whichever track the sound manager chose.
 //
-// Panels (settings, levels, exit) are each a child of a backdrop that dims the screen. They open
-// with a springy scale from half size while the backdrop darkens to 0.75, and close by shrinking
-// to nothing while it clears. `CurPnl` is the panel opened last. The back key (Escape) closes it
-// when it is shown and otherwise asks to quit; only `Exityes` quits.
+// Panels (settings, levels, the daily puzzle, exit) are each a child of a backdrop that dims the
+// screen. They open with a springy scale from half size while the backdrop darkens to 0.75, and
+// close by shrinking to nothing while it clears. `CurPnl` is the panel opened last. The back key
+// (Escape) closes it when it is shown and otherwise asks to quit; only `Exityes` quits.
 //
 // The sound and music faces flip the stored setting (1 - value) and show the other face, so the
 // visible face always switches to the other state. Rate, like and share are the store links'
@@ -38,6 +38,8 @@ class Home : public engine::Behaviour {
     engine::Handle<engine::Node> SettingPnl;
     engine::Handle<engine::Node> ExitPnl;
     engine::Handle<engine::Node> LevelPnl;
+    engine::Handle<engine::Node>
+        DailyPnl;  // carries DailyPanel; opened again back from the day's level
     engine::Handle<engine::Node> soundBtnOn, soundBtnOff;
     engine::Handle<engine::Node> MusicBtnOn, MusicBtnOff;
     std::shared_ptr<engine::Template> Ads;    // the advertising glue object
@@ -53,6 +55,8 @@ class Home : public engine::Behaviour {
     void OpenLevelPnl();
     void LevelIconAnim();
     void closeLevelPnl();
+    void OpenDailyPnl();  // makes today's puzzle, then opens its panel
+    void CloseDailyPnl();
     void Exityes();
     void Exitno();
     void SoundOn();

@@ -1,4 +1,5 @@
-// The level grid of the home scene: one cell per catalogue position, scrolling sideways.
+// The level grid of the home scene: one cell per catalogue position, then the generated levels
+// that follow them (a cell named and numbered on from the last authored one), scrolling sideways.
 //
 // `LevelSelection` sits on the home scene's main camera object; the home screen finds it there.
 // It is built once when the scene starts: a copy of `Cell` per position under `Content`, whose
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -50,6 +52,11 @@ CellLook cellLookFor(bool completed, int bestStars, bool isCurrent);
 // `LevelSelection::kPageSnap` short of an end goes to that end.
 float pagedPosition(float at, float dx, float contentWidth, float viewWidth);
 
+// Cells for generated levels after the authored ones: those up to the furthest reached
+// (`current`, the generated level play goes on with) and `kGeneratedAhead` more, at most
+// LevelProgress::kMaxGenerated; none when generated levels cannot be offered.
+int generatedCellCount(std::optional<GeneratedNumber> current, bool available);
+
 class LevelSelection : public engine::Behaviour {
   public:
     engine::Handle<engine::Node> Cell;     // the cell template (an inactive node of the scene)
@@ -66,6 +73,8 @@ class LevelSelection : public engine::Behaviour {
     // Less than a column (200 wide, 36 apart) short of an end, a page goes to the end: the last
     // column would otherwise rest half faded at the view's edge.
     static constexpr float kPageSnap = 236;
+    // Generated levels shown past the furthest reached: about a page of the view (6 columns).
+    static constexpr int kGeneratedAhead = 18;
 
     engine::Handle<engine::Node> CurLvl_Selected;
 
@@ -83,7 +92,7 @@ class LevelSelection : public engine::Behaviour {
 
   private:
     void buildGrid();
-    void fillCell(engine::Node& cell, CataloguePosition position, CataloguePosition current);
+    void fillCell(engine::Node& cell, int shown, CellLook look);
     void page(float dx);
     bool restored_ = false;
     float restoredAt_ = 0;  // where CellAnim last put the grid
