@@ -28,11 +28,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The daily puzzle and the levels past the authored ones are proven before they are shown. The
-// prover's own engine goes before the game's: declare this after the game's engine.
-struct ProverInstalled {
+// The daily puzzle and the levels past the authored ones are proven before they are shown: the
+// prover is there before the first scene starts, and its own engine goes before the game's.
+class ProverInstalled {
+  public:
     explicit ProverInstalled(const app::LaunchOptions& opts) { app::installProver(opts); }
-    ~ProverInstalled() { game::generated::setProver({}); }
+    ~ProverInstalled() { release(); }
+    void release() { game::generated::setProver({}); }
     ProverInstalled(const ProverInstalled&) = delete;
     ProverInstalled& operator=(const ProverInstalled&) = delete;
 };
@@ -50,8 +52,8 @@ int runWindow(const app::LaunchOptions& opts) {
     }
     engine::SdlBackend* sdl = backend.get();
     app::attachAudio(*sdl, opts);
-    std::shared_ptr<engine::Engine> eng = app::makeEngine(opts, std::move(backend));
     ProverInstalled prover(opts);
+    std::shared_ptr<engine::Engine> eng = app::makeEngine(opts, std::move(backend));
     using clock = std::chrono::steady_clock;
     // One turn of the loop; false once the game quits. It owns what it uses: in a browser it
     // outlives this function's stack.
@@ -85,6 +87,7 @@ int runWindow(const app::LaunchOptions& opts) {
         else
             pacer.endFrame();
     }
+    prover.release();
     return 0;
 }
 
@@ -105,9 +108,11 @@ int runHeadless(const app::LaunchOptions& opts) {
             }
         }
         // Scripts play the daily puzzle and the generated levels as the window does.
-        engine::ScriptDriver driver(factory);
         ProverInstalled prover(opts);
-        return driver.run(opts.script == "-" ? std::cin : file, std::cout);
+        engine::ScriptDriver driver(factory);
+        int status = driver.run(opts.script == "-" ? std::cin : file, std::cout);
+        prover.release();
+        return status;
     }
     if (!opts.generateKind.empty()) {
         auto eng = factory();  // the types registered, the first scene's catalogue read
@@ -122,8 +127,8 @@ int runHeadless(const app::LaunchOptions& opts) {
         return app::autoplayGenerated(opts);
     }
     if (!opts.autoplay) {
-        auto eng = factory();
         ProverInstalled prover(opts);
+        auto eng = factory();
         int frames = static_cast<int>(opts.wait * 60.0 + 0.5);
         for (int i = 0; i < frames; ++i) eng->frame(1.f / 60.f);
         if (!opts.screenshot.empty()) {
@@ -131,10 +136,12 @@ int runHeadless(const app::LaunchOptions& opts) {
             std::string error;
             if (!eng->backend()->capture(opts.screenshot, error)) {
                 std::fprintf(stderr, "neatly: screenshot failed: %s\n", error.c_str());
+                prover.release();
                 return 1;
             }
             std::printf("%s\n", opts.screenshot.c_str());
         }
+        prover.release();
         return 0;
     }
     return app::autoplay(opts, factory);

@@ -19,7 +19,8 @@ namespace {
 
 // The kinds in turn, as the authored levels mix them from level 6 on: no two alike in a row,
 // sequence most often. Fixed here rather than taken from the registration order, so a level's
-// kind does not change when a build registers its mechanics in another order.
+// kind does not change when a build registers its mechanics in another order; kinds a build
+// does not generate are left out of the turns.
 constexpr std::array<std::string_view, 12> kTurns = {
     "sorting",    "sequence", "containers", "placing",        "shelves",  "sequence",
     "side-zones", "stains",   "placing",    "click-rotation", "sequence", "buttons"};
@@ -30,13 +31,13 @@ std::vector<std::string> madePaths;
 }  // namespace
 
 const Mechanic* kindInTurn(std::int64_t turn) {
-    const auto n = std::int64_t(kTurns.size());
-    std::int64_t at = ((turn % n) + n) % n;
-    for (std::int64_t k = 0; k < n; ++k) {
-        const Mechanic* m = mechanicWithKey(kTurns[std::size_t((at + k) % n)]);
-        if (m && m->generates()) return m;
-    }
-    return nullptr;
+    // The turns of the kinds this build generates, so that no two turns in a row are alike.
+    std::vector<const Mechanic*> kinds;
+    for (std::string_view key : kTurns)
+        if (const Mechanic* m = mechanicWithKey(key); m && m->generates()) kinds.push_back(m);
+    if (kinds.empty()) return nullptr;
+    const auto n = std::int64_t(kinds.size());
+    return kinds[std::size_t(((turn % n) + n) % n)];
 }
 
 bool available() {

@@ -3,7 +3,7 @@
 // Generated level n (a `GeneratedNumber`, LevelProgress.h) is made from a fixed plan: the kinds
 // in turn as the authored levels mix them (sequence most often), a seed of its own and a
 // difficulty that rises by one every `kLevelsPerStep` levels from `kFirstDifficulty` to the
-// hardest. Kinds this build does not generate are passed over, so the turn goes on to the next.
+// hardest. Kinds this build does not generate are left out of the turns.
 // A level is made, proven and registered as an in-memory template ("Generated/level-7") when the
 // game scene is about to play it; the same number gives the same level on every run.
 #pragma once
