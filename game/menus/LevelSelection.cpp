@@ -44,9 +44,9 @@ engine::Image* imageOf(Node* n) {
 }  // namespace
 
 int generatedCellCount(std::optional<GeneratedNumber> current, bool available) {
-    if (!available) return 0;
-    const int reached = current ? current->value + 1 : 0;
-    return std::min(reached + LevelSelection::kGeneratedAhead, LevelProgress::kMaxGenerated);
+    if (!available || !current) return 0;
+    return std::min(current->value + 1 + LevelSelection::kGeneratedAhead,
+                    LevelProgress::kMaxGenerated);
 }
 
 void LevelSelection::awake() {

@@ -54,7 +54,8 @@ float pagedPosition(float at, float dx, float contentWidth, float viewWidth);
 
 // Cells for generated levels after the authored ones: those up to the furthest reached
 // (`current`, the generated level play goes on with) and `kGeneratedAhead` more, at most
-// LevelProgress::kMaxGenerated; none when generated levels cannot be offered.
+// LevelProgress::kMaxGenerated; none before play has gone past the last authored level, or
+// when generated levels cannot be offered.
 int generatedCellCount(std::optional<GeneratedNumber> current, bool available);
 
 class LevelSelection : public engine::Behaviour {

@@ -204,6 +204,7 @@ void afterCompletion() {
     }
     if (isLastPosition(wrap(GlobalValues::CurLevelSelected)) && GeneratedRoad::available()) {
         pickedGenerated = 0;
+        startGenerated();
         return;
     }
     CataloguePosition n = wrap(std::int64_t(GlobalValues::CurLevelSelected) + 1);
@@ -214,15 +215,15 @@ void afterCompletion() {
 void afterSkip() {
     const bool road = GeneratedRoad::available();
     if (!GlobalValues::isLevelSelected) {
-        if (road && isLastPosition(current()))
-            startGenerated();
-        else
-            moveToUncompleted({current().value + 1});
+        const bool last = isLastPosition(current());
+        moveToUncompleted({current().value + 1});
+        if (road && last) startGenerated();
         return;
     }
     CataloguePosition old = wrap(GlobalValues::CurLevelSelected);
     if (road && isLastPosition(old)) {
         pickedGenerated = 0;
+        startGenerated();
         return;
     }
     GlobalValues::CurLevelSelected = wrap(std::int64_t(old.value) + 1).value;

@@ -125,8 +125,9 @@ void skipGenerated(GeneratedNumber n);
 // (`GlobalValues::isLevelSelected`, its position in `CurLevelSelected`) or one played in order
 // (the current level). Positions past the last come round to the first.
 
-// Past the last position play goes on with generated level 0, when generated levels can be
-// offered (GeneratedRoad::available); without them it comes round to the first position.
+// Past the last position play goes on with generated level 0 (picked or in order, and
+// "GeneratedCurrent" is set from then on), when generated levels can be offered
+// (GeneratedRoad::available); without them it comes round to the first position.
 //
 // A level was completed. In order: the current level is the next position. Picked: the pick
 // moves one on; the current level follows it when that position lies after the current level
