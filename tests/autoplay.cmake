@@ -48,3 +48,28 @@ foreach(entry ${_neatly_bad_rotation_levels})
   set_tests_properties(level_checks_rotation_${name} PROPERTIES
     PASS_REGULAR_EXPRESSION "${message}")
 endforeach()
+
+# Generated levels: every kind that generates proves its seeds 0..N-1 (the level checker accepts
+# each level and the bot wins it), one kind a test so they run side by side. Sanitizer builds,
+# several times slower, prove fewer.
+if(NEATLY_SANITIZE)
+  set(_neatly_generated_seeds 100)
+else()
+  set(_neatly_generated_seeds 1000)
+endif()
+set(_neatly_generated_kinds placing sequence sorting containers shelves side-zones stains
+  click-rotation buttons)
+foreach(kind ${_neatly_generated_kinds})
+  add_test(NAME generated_${kind}
+    COMMAND neatly --autoplay --generated ${_neatly_generated_seeds} --kind ${kind})
+  set_tests_properties(generated_${kind} PROPERTIES
+    TIMEOUT 900
+    PASS_REGULAR_EXPRESSION "\n${_neatly_generated_seeds} passed, 0 failed\n"
+    FAIL_REGULAR_EXPRESSION "failed: ")
+  # One seed gives the same bytes in every build: the file written now is the one kept.
+  add_test(NAME generated_${kind}_bytes
+    COMMAND ${CMAKE_COMMAND} -DNEATLY=$<TARGET_FILE:neatly> -DKIND=${kind}
+      -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/assets/generated/${kind}.json
+      -DOUT=${CMAKE_CURRENT_BINARY_DIR}/generated_${kind}.json
+      -P ${CMAKE_SOURCE_DIR}/tests/support/generated_bytes.cmake)
+endforeach()

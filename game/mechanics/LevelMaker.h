@@ -47,8 +47,10 @@ class SeedRandom {
     bool chance(int percent);
     template <class T>
     void shuffle(std::vector<T>& v) {
-        for (std::size_t i = v.size(); i > 1; --i)
-            std::swap(v[i - 1], v[std::size_t(below(int(i)))]);
+        for (std::size_t i = v.size(); i > 1; --i) {
+            using std::swap;  // std::vector<bool>'s proxies swap through their own overload
+            swap(v[i - 1], v[std::size_t(below(int(i)))]);
+        }
     }
     template <class T>
     const T& pick(const std::vector<T>& v) {

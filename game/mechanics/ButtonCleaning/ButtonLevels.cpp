@@ -1,4 +1,5 @@
 #include "game/mechanics/ButtonCleaning/ButtonLevels.h"
+#include "game/mechanics/ButtonCleaning/ButtonGenerator.h"
 
 #include "engine/core/node.h"
 #include "engine/ui/image.h"
@@ -18,6 +19,10 @@ class ButtonLevels : public MarkedMechanic<ButtonScript, ButtonCleaning> {
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
     std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const override;
+    bool generates() const override { return true; }
+    std::string generate(const LevelAsk& ask, std::string& why) const override {
+        return generateButtonLevel(ask, why);
+    }
 };
 
 engine::Node* toolOf(engine::Node& level) {

@@ -1,4 +1,5 @@
 #include "game/mechanics/ClickRotation/ClickRotateLevels.h"
+#include "game/mechanics/ClickRotation/ClickRotateGenerator.h"
 
 #include <cstdio>
 #include <string>
@@ -18,6 +19,10 @@ class ClickRotateLevels : public MarkedMechanic<ClickRotate, ClickRotate> {
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
     std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const override;
+    bool generates() const override { return true; }
+    std::string generate(const LevelAsk& ask, std::string& why) const override {
+        return generateClickRotateLevel(ask, why);
+    }
 };
 
 engine::Node* pieceGroup(engine::Node& level) {

@@ -1,4 +1,5 @@
 #include "game/mechanics/ContainerFilling/ContainerLevels.h"
+#include "game/mechanics/ContainerFilling/ContainerGenerator.h"
 
 #include <map>
 
@@ -16,6 +17,10 @@ class ContainerLevels : public MarkedMechanic<ItemDrag, ContainerDrop> {
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
     std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const override;
+    bool generates() const override { return true; }
+    std::string generate(const LevelAsk& ask, std::string& why) const override {
+        return generateContainerLevel(ask, why);
+    }
 };
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "game/mechanics/FootPrintCleaning/StainLevels.h"
+#include "game/mechanics/FootPrintCleaning/StainGenerator.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +22,10 @@ class StainLevels : public MarkedMechanic<CleaningStains, ClothDrag> {
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
     std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const override;
+    bool generates() const override { return true; }
+    std::string generate(const LevelAsk& ask, std::string& why) const override {
+        return generateStainLevel(ask, why);
+    }
 };
 
 float startAlpha(engine::Node& stainNode) {

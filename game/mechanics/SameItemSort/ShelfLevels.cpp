@@ -1,4 +1,5 @@
 #include "game/mechanics/SameItemSort/ShelfLevels.h"
+#include "game/mechanics/SameItemSort/ShelfGenerator.h"
 
 #include <algorithm>
 #include <map>
@@ -18,6 +19,10 @@ class ShelfLevels : public MarkedMechanic<SameItemSort::ItemDrag, SameItemSort::
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
     std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const override;
+    bool generates() const override { return true; }
+    std::string generate(const LevelAsk& ask, std::string& why) const override {
+        return generateShelfLevel(ask, why);
+    }
 };
 }  // namespace
 

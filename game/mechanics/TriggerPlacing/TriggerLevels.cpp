@@ -1,4 +1,5 @@
 #include "game/mechanics/TriggerPlacing/TriggerLevels.h"
+#include "game/mechanics/TriggerPlacing/SideGenerator.h"
 
 #include "engine/core/node.h"
 #include "engine/physics/collider2d.h"
@@ -15,6 +16,10 @@ class TriggerLevels : public MarkedMechanic<Testingtrigger, Testingtrigger> {
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
     std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const override;
+    bool generates() const override { return true; }
+    std::string generate(const LevelAsk& ask, std::string& why) const override {
+        return generateSideLevel(ask, why);
+    }
 };
 
 std::vector<engine::Node*> zones(engine::Node& level) {

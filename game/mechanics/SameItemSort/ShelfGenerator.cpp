@@ -1,0 +1,109 @@
+#include "game/mechanics/SameItemSort/ShelfGenerator.h"
+
+#include <algorithm>
+
+#include "game/mechanics/ItemArt.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kCubbies = 3;
+constexpr glm::ivec2 kShelfSize{560, 200};
+constexpr int kCubbyX[kCubbies] = {-180, 0, 180};
+constexpr int kCubbyY = 8;
+
+LevelJson sweetNode(const ArtPiece& sweet, glm::ivec2 at, bool onShelf, int tilt) {
+    return levelNode(
+        std::string(sweet.name), {at, sweet.size},
+        LevelJson::array({imageOf(std::string(sweet.sprite)), component("CanvasGroup"),
+                          component("SameItemSort.ItemDrag", {{"itemPlaced", onShelf}})}),
+        LevelJson::array(), tilt);
+}
+
+}  // namespace
+
+std::string generateShelfLevel(const LevelAsk& ask, std::string& why) {
+    if (ask.shape == LevelShape::Portrait) {
+        why = "shelf levels are laid out on a landscape table only";
+        return {};
+    }
+    SeedRandom rng(ask.seed);
+    const int d = ask.difficulty;
+    std::vector<const ArtPiece*> kinds = piecesOf(ArtFamily::Sweets);
+    rng.shuffle(kinds);
+    int shelves = std::clamp(2 + (d - 1) / 3, 2, 4);
+    int waiting = d >= 6 ? 2 : 1;  // on the counter, with as many cubbies free
+    kinds.resize(std::size_t(shelves));
+
+    // Every sweet, then a deal onto the cubbies in which no shelf is already of one kind.
+    std::vector<const ArtPiece*> sweets;
+    for (const ArtPiece* k : kinds)
+        for (int i = 0; i < kCubbies; ++i) sweets.push_back(k);
+    // `waiting` sweets on the counter, the rest dealt over the cubbies with as many left free,
+    // dealt again until no shelf starts already of one kind.
+    std::vector<const ArtPiece*> cubbies, counter;  // cubby c of shelf s at s * 3 + c; null: free
+    for (int attempt = 0;; ++attempt) {
+        rng.shuffle(sweets);
+        counter.assign(sweets.begin(), sweets.begin() + waiting);
+        cubbies.assign(sweets.begin() + waiting, sweets.end());
+        for (int w = 0; w < waiting; ++w) cubbies.push_back(nullptr);
+        rng.shuffle(cubbies);
+        bool sorted = false;
+        for (int s = 0; s < shelves && !sorted; ++s) {
+            const ArtPiece* first = cubbies[std::size_t(s * kCubbies)];
+            sorted = first && std::all_of(cubbies.begin() + s * kCubbies,
+                                          cubbies.begin() + (s + 1) * kCubbies,
+                                          [&](const ArtPiece* p) { return p == first; });
+        }
+        if (!sorted) break;
+        if (attempt == 20) {
+            why = "every deal left a shelf sorted";
+            return {};
+        }
+    }
+
+    // Two shelves a row; the counter below them.
+    int rowCount = (shelves + 1) / 2;
+    std::vector<glm::ivec2> at;
+    for (int s = 0; s < shelves; ++s) {
+        int row = s / 2, inRow = std::min(2, shelves - row * 2);
+        int x = inRow == 1 ? 0 : (s % 2 ? 300 : -300);
+        int y = rowCount == 1 ? 130 : (row == 0 ? 230 : -10);
+        at.emplace_back(x, y);
+    }
+    int counterY = rowCount == 1 ? -230 : -300;
+
+    LevelJson wall = LevelJson::array();
+    for (int s = 0; s < shelves; ++s) {
+        LevelJson parts = LevelJson::array();
+        for (int c = 0; c < kCubbies; ++c)
+            parts.push_back(levelNode(
+                "slot " + std::to_string(c), {{kCubbyX[c], kCubbyY}, {160, 160}},
+                LevelJson::array(
+                    {imageOf("shelves/slot"),
+                     component("SameItemSort.ItemDrop",
+                               {{"totalPlaces", kCubbies}, {"totalChild_Place", 2 * kCubbies}})})));
+        for (int c = 0; c < kCubbies; ++c)
+            if (const ArtPiece* sweet = cubbies[std::size_t(s * kCubbies + c)])
+                parts.push_back(sweetNode(*sweet, {kCubbyX[c], kCubbyY}, true, 0));
+        wall.push_back(levelNode("Shelf " + std::to_string(s + 1), {at[std::size_t(s)], kShelfSize},
+                                 LevelJson::array({imageOf("shelves/shelf", false)}),
+                                 std::move(parts)));
+    }
+    // The waiting sweets spread along the counter.
+    LevelJson waitingSweets = LevelJson::array();
+    std::vector<int> xs = {-460, -150, 150, 460};
+    rng.shuffle(xs);
+    for (std::size_t i = 0; i < counter.size(); ++i)
+        waitingSweets.push_back(
+            sweetNode(*counter[i], {xs[i] + rng.between(-40, 40), 0}, false, rng.between(-16, 16)));
+    LevelJson children = LevelJson::array(
+        {groupNode("Shelves", LevelJson::array({groupNode("Wall", std::move(wall))})),
+         levelNode("Item Container", {{0, counterY}, {1300, 200}},
+                   LevelJson::array({imageOf("shelves/tray", false)}), std::move(waitingSweets))});
+    return writeLevel(levelRoot("Shelves " + std::to_string(ask.seed), ask.shape, "Placing",
+                                {{"isReference", false}}, std::move(children)));
+}
+
+}  // namespace game
