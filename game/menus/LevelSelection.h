@@ -5,8 +5,10 @@
 // It is built once when the scene starts: a copy of `Cell` per position under `Content`, whose
 // grid layout arranges them. Cell i is named i, shows i + 1 and stands for the model number at
 // position i. A completed level shows `LevelPassIcon` and its best stars (gold earned, grey
-// not); the current level ("RuduviZivur") shows `NextLevelIcon` and breathes gently, so the
-// player sees where to go on; the others show `CurLevelIcon` and the template's empty stars.
+// not); the current level ("RuduviZivur", or past the authored levels the current generated
+// one) shows `NextLevelIcon` and breathes gently, so the player sees where to go on; the others
+// show `CurLevelIcon` and the template's empty stars. Past the authored cells, cell count + n
+// is generated level n.
 //
 // The grid opens at the stored scroll position; the cell animation that runs again 2 s after
 // the panel opens leaves alone a grid the player has scrolled meanwhile.

@@ -218,6 +218,8 @@ void GameController::Lvl_initialization() {
         LevelLabel->text = *generatedLabel;
         label->setActive(true);
     }
+    // The day's puzzle has no level after it to skip to.
+    if (DailyPuzzle::playing != 0 && TransEffect) setActive(TransEffect->SkipBtn, false);
 
     Node* level = CurrentLevel.get();
     modelInfo = level->getComponent<ModelInfo>();
