@@ -76,7 +76,7 @@ void Home::awake() {
 
     if (DailyPuzzle::reopenPanel) {
         DailyPuzzle::reopenPanel = false;
-        OpenDailyPnl();
+        showDailyPnl();  // back from the day's level, whose "next" made the click
     }
 
     if (PlayBtn)
@@ -149,12 +149,16 @@ void Home::OpenLevelPnl() {
 }
 
 void Home::OpenDailyPnl() {
+    clickSound();
+    showDailyPnl();
+}
+
+void Home::showDailyPnl() {
     auto* daily = DailyPnl ? DailyPnl->getComponent<DailyPanel>() : nullptr;
     if (!daily) {
         engine::log::warning("Home on '" + node()->path() + "' has no DailyPnl with a DailyPanel");
         return;
     }
-    clickSound();
     daily->Refresh();
     openPanel(DailyPnl);
 }

@@ -84,6 +84,7 @@ class Home : public engine::Behaviour {
     // could not be made.
     bool createKept(const std::shared_ptr<engine::Template>& templ, const char* field);
     void showFaces();
+    void showDailyPnl();  // today's puzzle made, its panel opened
     void fade(float from, float to, float seconds);
     void playHomeTrack();
 
