@@ -22,10 +22,22 @@
 #include "engine/driver/script_driver.h"
 #include "engine/services/services.h"
 #include "engine/store/preference_store.h"
+#include "game/state/GeneratedLevels.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The daily puzzle and the levels past the authored ones are proven before they are shown: the
+// prover is there before the first scene starts, and its own engine goes before the game's.
+class ProverInstalled {
+  public:
+    explicit ProverInstalled(const app::LaunchOptions& opts) { app::installProver(opts); }
+    ~ProverInstalled() { release(); }
+    void release() { game::generated::setProver({}); }
+    ProverInstalled(const ProverInstalled&) = delete;
+    ProverInstalled& operator=(const ProverInstalled&) = delete;
+};
 
 int runWindow(const app::LaunchOptions& opts) {
     engine::SdlBackendOptions w;
@@ -40,6 +52,7 @@ int runWindow(const app::LaunchOptions& opts) {
     }
     engine::SdlBackend* sdl = backend.get();
     app::attachAudio(*sdl, opts);
+    ProverInstalled prover(opts);
     std::shared_ptr<engine::Engine> eng = app::makeEngine(opts, std::move(backend));
     using clock = std::chrono::steady_clock;
     // One turn of the loop; false once the game quits. It owns what it uses: in a browser it
@@ -74,6 +87,7 @@ int runWindow(const app::LaunchOptions& opts) {
         else
             pacer.endFrame();
     }
+    prover.release();
     return 0;
 }
 
@@ -85,14 +99,20 @@ int runHeadless(const app::LaunchOptions& opts) {
     };
     if (!opts.script.empty()) {
         engine::log::setEchoToStderr(!opts.quiet);
-        engine::ScriptDriver driver(factory);
-        if (opts.script == "-") return driver.run(std::cin, std::cout);
-        std::ifstream in(opts.script);
-        if (!in) {
-            std::fprintf(stderr, "neatly: cannot read the script %s\n", opts.script.c_str());
-            return 1;
+        std::ifstream file;
+        if (opts.script != "-") {
+            file.open(opts.script);
+            if (!file) {
+                std::fprintf(stderr, "neatly: cannot read the script %s\n", opts.script.c_str());
+                return 1;
+            }
         }
-        return driver.run(in, std::cout);
+        // Scripts play the daily puzzle and the generated levels as the window does.
+        ProverInstalled prover(opts);
+        engine::ScriptDriver driver(factory);
+        int status = driver.run(opts.script == "-" ? std::cin : file, std::cout);
+        prover.release();
+        return status;
     }
     if (!opts.generateKind.empty()) {
         auto eng = factory();  // the types registered, the first scene's catalogue read
@@ -106,8 +126,9 @@ int runHeadless(const app::LaunchOptions& opts) {
         auto eng = factory();
         return app::autoplayGenerated(opts);
     }
-    auto eng = factory();
     if (!opts.autoplay) {
+        ProverInstalled prover(opts);
+        auto eng = factory();
         int frames = static_cast<int>(opts.wait * 60.0 + 0.5);
         for (int i = 0; i < frames; ++i) eng->frame(1.f / 60.f);
         if (!opts.screenshot.empty()) {
@@ -115,10 +136,12 @@ int runHeadless(const app::LaunchOptions& opts) {
             std::string error;
             if (!eng->backend()->capture(opts.screenshot, error)) {
                 std::fprintf(stderr, "neatly: screenshot failed: %s\n", error.c_str());
+                prover.release();
                 return 1;
             }
             std::printf("%s\n", opts.screenshot.c_str());
         }
+        prover.release();
         return 0;
     }
     return app::autoplay(opts, factory);

@@ -11,6 +11,7 @@
 #include "engine/services/services.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/image.h"
+#include "game/menus/DailyPanel.h"
 #include "game/menus/LevelSelection.h"
 #include "game/services/StoreLinks.h"
 #include "game/services/appAds.h"
@@ -74,6 +75,11 @@ void Home::awake() {
 
     showFaces();
 
+    if (DailyPuzzle::reopenPanel) {
+        DailyPuzzle::reopenPanel = false;
+        showDailyPnl();  // back from the day's level, whose "next" made the click
+    }
+
     if (PlayBtn)
         engine::app()
             .tweens()
@@ -131,6 +137,26 @@ void Home::OpenLevelPnl() {
     clickSound();
     openPanel(LevelPnl);
     engine::app().scheduler().invoke(*this, "LevelIconAnim", 2);
+}
+
+void Home::OpenDailyPnl() {
+    clickSound();
+    showDailyPnl();
+}
+
+void Home::showDailyPnl() {
+    auto* daily = DailyPnl ? DailyPnl->getComponent<DailyPanel>() : nullptr;
+    if (!daily) {
+        engine::log::warning("Home on '" + node()->path() + "' has no DailyPnl with a DailyPanel");
+        return;
+    }
+    daily->Refresh();
+    openPanel(DailyPnl);
+}
+
+void Home::CloseDailyPnl() {
+    clickSound();
+    closepanel(DailyPnl);
 }
 
 void Home::LevelIconAnim() {
@@ -262,6 +288,7 @@ void Home::describe(engine::TypeBuilder<Home>& t) {
         .field("ExitPnl", &Home::ExitPnl)
         .field("QuitBtn", &Home::QuitBtn)
         .field("LevelPnl", &Home::LevelPnl)
+        .field("DailyPnl", &Home::DailyPnl)
         .field("soundBtnOn", &Home::soundBtnOn)
         .field("soundBtnOff", &Home::soundBtnOff)
         .field("MusicBtnOn", &Home::MusicBtnOn)
@@ -277,6 +304,8 @@ void Home::describe(engine::TypeBuilder<Home>& t) {
         .method("OpenLevelPnl", &Home::OpenLevelPnl)
         .method("LevelIconAnim", &Home::LevelIconAnim)
         .method("closeLevelPnl", &Home::closeLevelPnl)
+        .method("OpenDailyPnl", &Home::OpenDailyPnl)
+        .method("CloseDailyPnl", &Home::CloseDailyPnl)
         .method("Exityes", &Home::Exityes)
         .method("Exitno", &Home::Exitno)
         .method("SoundOn", &Home::SoundOn)

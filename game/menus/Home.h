@@ -6,12 +6,12 @@
 // then the lower bar's buttons one after another, and keeps the play button pulsing. The sound
 // manager plays the home music track here.
 //
-// Panels (settings, levels, exit) are each a child of a backdrop that dims the screen. They open
-// with a springy scale from half size while the backdrop darkens to 0.75, and close by shrinking
-// to nothing while it clears. `CurPnl` is the panel opened last. The back key (Escape) closes it
-// when it is shown and otherwise asks to quit; only `Exityes` quits. Where the app may not close
-// itself (a browser page) `QuitBtn` is hidden, and the platform's back (the browser's back
-// gesture, not Escape) with nothing open quits at once, which there leaves the page.
+// Panels (settings, levels, the daily puzzle, exit) are each a child of a backdrop that dims the
+// screen. They open with a springy scale from half size while the backdrop darkens to 0.75, and
+// close by shrinking to nothing while it clears. `CurPnl` is the panel opened last. The back key
+// (Escape) closes it when it is shown and otherwise asks to quit; only `Exityes` quits. Where the
+// app may not close itself (a browser page) `QuitBtn` is hidden, and the platform's back (the
+// browser's back gesture, not Escape) with nothing open quits at once, which there leaves the page.
 //
 // The sound and music faces flip the stored setting (1 - value) and show the other face, so the
 // visible face always switches to the other state. Rate, like and share are the store links'
@@ -41,6 +41,8 @@ class Home : public engine::Behaviour {
     engine::Handle<engine::Node> ExitPnl;
     engine::Handle<engine::Node> QuitBtn;  // hidden where the app may not close itself
     engine::Handle<engine::Node> LevelPnl;
+    engine::Handle<engine::Node>
+        DailyPnl;  // carries DailyPanel; opened again back from the day's level
     engine::Handle<engine::Node> soundBtnOn, soundBtnOff;
     engine::Handle<engine::Node> MusicBtnOn, MusicBtnOff;
     std::shared_ptr<engine::Template> Ads;    // the advertising glue object
@@ -56,6 +58,8 @@ class Home : public engine::Behaviour {
     void OpenLevelPnl();
     void LevelIconAnim();
     void closeLevelPnl();
+    void OpenDailyPnl();  // makes today's puzzle, then opens its panel
+    void CloseDailyPnl();
     void Exityes();
     void Exitno();
     void SoundOn();
@@ -83,6 +87,7 @@ class Home : public engine::Behaviour {
     // could not be made.
     bool createKept(const std::shared_ptr<engine::Template>& templ, const char* field);
     void showFaces();
+    void showDailyPnl();  // today's puzzle made, its panel opened
     void fade(float from, float to, float seconds);
 
     engine::TweenId fade_{};

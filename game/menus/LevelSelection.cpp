@@ -19,6 +19,8 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "game/play/TransitionEffect.h"
+#include "game/state/DailyPuzzle.h"
+#include "game/state/GeneratedRoad.h"
 #include "game/state/GlobalValues.h"
 #include "game/state/SoundsManager.h"
 
@@ -41,8 +43,17 @@ engine::Image* imageOf(Node* n) {
 
 }  // namespace
 
+int generatedCellCount(std::optional<GeneratedNumber> current, bool available) {
+    if (!available || !current) return 0;
+    return std::min(current->value + 1 + LevelSelection::kGeneratedAhead,
+                    LevelProgress::kMaxGenerated);
+}
+
 void LevelSelection::awake() {
+    // Back home, nothing is picked: play plays the current level.
     GlobalValues::isLevelSelected = false;
+    LevelProgress::pickedGenerated = -1;
+    DailyPuzzle::playing = 0;
     buildGrid();
     CellAnim();
 }
@@ -55,16 +66,20 @@ void LevelSelection::buildGrid() {
                              (content ? "Cell" : "Content") + "; no level grid");
         return;
     }
-    const CataloguePosition current = LevelProgress::current();
+    // In order, play goes on either at an authored level or, past them, at a generated one.
+    const std::optional<GeneratedNumber> currentGenerated = LevelProgress::currentGenerated();
+    const int currentPosition = currentGenerated ? -1 : LevelProgress::current().value;
     // One cell a position: a catalogue size set past what the game is built for must not
     // build millions of cells.
-    int cells = GlobalValues::LeftPuzzleModels;
-    if (cells > GlobalValues::kMostPuzzleModels) {
+    int authored = GlobalValues::LeftPuzzleModels;
+    if (authored > GlobalValues::kMostPuzzleModels) {
         engine::log::warning("The level grid shows the first " +
                              std::to_string(GlobalValues::kMostPuzzleModels) + " of " +
-                             std::to_string(cells) + " catalogue positions");
-        cells = GlobalValues::kMostPuzzleModels;
+                             std::to_string(authored) + " catalogue positions");
+        authored = GlobalValues::kMostPuzzleModels;
     }
+    authored = LevelProgress::count();
+    const int cells = authored + generatedCellCount(currentGenerated, GeneratedRoad::available());
     for (int i = 0; i < cells; ++i) {
         Node* made = engine::instantiate(*cell, content);
         if (!made) continue;
@@ -79,18 +94,25 @@ void LevelSelection::buildGrid() {
             });
         }
         made->setName(std::to_string(i));
-        fillCell(*made, {i}, current);
+        if (i < authored) {
+            const ModelNumber model = LevelProgress::modelAt({i});
+            if (!model.valid())
+                engine::log::warning("level grid: no level at position " + std::to_string(i) +
+                                     "; its cell stays plain");
+            fillCell(*made, i + 1,
+                     cellLookFor(LevelProgress::isCompleted(model), LevelProgress::stars(model),
+                                 currentPosition == i));
+        } else {
+            const GeneratedNumber n{i - authored};
+            fillCell(*made, i + 1,
+                     cellLookFor(LevelProgress::isCompleted(n), LevelProgress::stars(n),
+                                 currentGenerated == n));
+        }
     }
     if (auto* layout = content->getComponent<engine::GridLayoutGroup>()) layout->layoutNow();
 }
 
-void LevelSelection::fillCell(Node& cell, CataloguePosition position, CataloguePosition current) {
-    const ModelNumber model = LevelProgress::modelAt(position);
-    if (!model.valid())
-        engine::log::warning("level grid: no level at position " + std::to_string(position.value) +
-                             "; its cell stays plain");
-    const CellLook look = cellLookFor(LevelProgress::isCompleted(model),
-                                      LevelProgress::stars(model), position == current);
+void LevelSelection::fillCell(Node& cell, int shown, CellLook look) {
     if (auto* img = imageOf(&cell)) {
         const auto& face = look.face == CellLook::Face::Done   ? LevelPassIcon
                            : look.face == CellLook::Face::Next ? NextLevelIcon
@@ -100,8 +122,7 @@ void LevelSelection::fillCell(Node& cell, CataloguePosition position, CatalogueP
     if (Node* overlay = cell.child(0)) overlay->setActive(false);
     if (Node* number = cell.child(1)) {
         number->setActive(true);
-        if (auto* t = number->getComponent<engine::Text>())
-            t->text = std::to_string(position.value + 1);
+        if (auto* t = number->getComponent<engine::Text>()) t->text = std::to_string(shown);
     }
     if (Node* row = cell.child(2)) {
         row->setActive(true);
@@ -164,7 +185,15 @@ void LevelSelection::selectCell(Node& cell) {
     if (auto* view = scrollView.get())
         GlobalValues::scrollPos(view->horizontalNormalizedPosition());
     GlobalValues::isLevelSelected = true;
-    GlobalValues::CurLevelSelected = position;
+    // Cells after the authored levels are generated levels, in order.
+    const int authored = LevelProgress::count();
+    if (position >= authored) {
+        LevelProgress::pickedGenerated =
+            std::min(position - authored, LevelProgress::kMaxGenerated - 1);
+    } else {
+        LevelProgress::pickedGenerated = -1;
+        GlobalValues::CurLevelSelected = position;
+    }
     engine::app().loadScene("DiveriZevo");
     engine::app().services().analytics().designEvent(
         designEventId(":Open Level:" + std::to_string(position)));

@@ -1,11 +1,14 @@
-// The level grid of the home scene: one cell per catalogue position, scrolling sideways.
+// The level grid of the home scene: one cell per catalogue position, then the generated levels
+// that follow them (a cell named and numbered on from the last authored one), scrolling sideways.
 //
 // `LevelSelection` sits on the home scene's main camera object; the home screen finds it there.
 // It is built once when the scene starts: a copy of `Cell` per position under `Content`, whose
 // grid layout arranges them. Cell i is named i, shows i + 1 and stands for the model number at
 // position i. A completed level shows `LevelPassIcon` and its best stars (gold earned, grey
-// not); the current level ("RuduviZivur") shows `NextLevelIcon` and breathes gently, so the
-// player sees where to go on; the others show `CurLevelIcon` and the template's empty stars.
+// not); the current level ("RuduviZivur", or past the authored levels the current generated
+// one) shows `NextLevelIcon` and breathes gently, so the player sees where to go on; the others
+// show `CurLevelIcon` and the template's empty stars. Past the authored cells, cell count + n
+// is generated level n.
 //
 // The grid opens at the stored scroll position; the cell animation that runs again 2 s after
 // the panel opens leaves alone a grid the player has scrolled meanwhile.
@@ -21,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -50,6 +54,12 @@ CellLook cellLookFor(bool completed, int bestStars, bool isCurrent);
 // `LevelSelection::kPageSnap` short of an end goes to that end.
 float pagedPosition(float at, float dx, float contentWidth, float viewWidth);
 
+// Cells for generated levels after the authored ones: those up to the furthest reached
+// (`current`, the generated level play goes on with) and `kGeneratedAhead` more, at most
+// LevelProgress::kMaxGenerated; none before play has gone past the last authored level, or
+// when generated levels cannot be offered.
+int generatedCellCount(std::optional<GeneratedNumber> current, bool available);
+
 class LevelSelection : public engine::Behaviour {
   public:
     engine::Handle<engine::Node> Cell;     // the cell template (an inactive node of the scene)
@@ -66,6 +76,8 @@ class LevelSelection : public engine::Behaviour {
     // Less than a column (200 wide, 36 apart) short of an end, a page goes to the end: the last
     // column would otherwise rest half faded at the view's edge.
     static constexpr float kPageSnap = 236;
+    // Generated levels shown past the furthest reached: about a page of the view (6 columns).
+    static constexpr int kGeneratedAhead = 18;
 
     engine::Handle<engine::Node> CurLvl_Selected;
 
@@ -83,7 +95,7 @@ class LevelSelection : public engine::Behaviour {
 
   private:
     void buildGrid();
-    void fillCell(engine::Node& cell, CataloguePosition position, CataloguePosition current);
+    void fillCell(engine::Node& cell, int shown, CellLook look);
     void page(float dx);
     bool restored_ = false;
     float restoredAt_ = 0;  // where CellAnim last put the grid

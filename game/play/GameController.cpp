@@ -20,7 +20,9 @@
 #include "game/play/Celebration.h"
 #include "game/play/TransitionEffect.h"
 #include "game/services/Toast.h"
+#include "game/state/DailyPuzzle.h"
 #include "game/state/GeneratedLevels.h"
+#include "game/state/GeneratedRoad.h"
 #include "game/state/GlobalValues.h"
 #include "game/state/LevelProgress.h"
 #include "game/state/ModelInfo.h"
@@ -47,6 +49,35 @@ void noteMissingCatalogue() {
     engine::log::error(
         "There is no level catalogue (ModelsTrackingList) in the scene; "
         "using the game's own order");
+}
+
+// The daily level, or a generated level past the authored ones, is made (or found made) and
+// handed to createLevel as a template; the label names it. Without it the catalogue's level is
+// played, so the player is never left without one.
+std::optional<std::string> handOverGenerated() {
+    LevelProgress::playingGenerated = -1;
+    std::string why;
+    if (DailyPuzzle::playing != 0) {
+        const DailyDate day{DailyPuzzle::playing};
+        if (auto path = DailyPuzzle::prepare(day, why)) {
+            generated::playTemplate(*path);
+            return "Daily puzzle";
+        }
+        engine::log::error("The daily level of " + std::to_string(day.yyyymmdd) +
+                           " cannot be played: " + why);
+        DailyPuzzle::playing = 0;
+        return std::nullopt;
+    }
+    if (auto n = LevelProgress::generatedToPlay()) {
+        if (auto path = GeneratedRoad::prepare(*n, why)) {
+            generated::playTemplate(*path);
+            LevelProgress::playingGenerated = n->value;
+            return GameController::levelLabel(LevelProgress::count() + n->value);
+        }
+        engine::log::error("Generated level " + std::to_string(n->value) +
+                           " cannot be played: " + why + "; playing the catalogue's level");
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -175,12 +206,20 @@ void GameController::Lvl_initialization() {
         position = wrapped;
         GlobalValues::CurLevelSelected = position;
     }
+    const std::optional<std::string> generatedLabel = handOverGenerated();
     if (!createLevel(position)) {
         engine::log::error("No level of the catalogue can be played");
         islvlPlaying = false;
         Toast::Show("Level Not Available", 2);
         return;
     }
+
+    if (Node* label = LevelLabel ? LevelLabel->node() : nullptr; label && generatedLabel) {
+        LevelLabel->text = *generatedLabel;
+        label->setActive(true);
+    }
+    // The day's puzzle has no level after it to skip to.
+    if (DailyPuzzle::playing != 0 && TransEffect) setActive(TransEffect->SkipBtn, false);
 
     Node* level = CurrentLevel.get();
     modelInfo = level->getComponent<ModelInfo>();
@@ -297,10 +336,18 @@ void GameController::Completed() {
     progression(engine::ProgressionStatus::Complete, 1);
     engine::app().services().analytics().designEvent(
         designEventId(":RuduviZivur:Level Complete:" + std::to_string(Cur_level)));
-    LevelProgress::markCompleted(ModelNumber{Cur_level});
-    LevelProgress::recordStars(ModelNumber{Cur_level}, earned);
-
-    LevelProgress::afterCompletion();
+    // The daily level and the generated levels keep their stars under their own keys. Any
+    // other level is stored under its model number (a level handed in to be proven under
+    // generated::kGeneratedModel, which no authored level has).
+    if (DailyPuzzle::playing != 0) {
+        DailyPuzzle::record({DailyPuzzle::playing}, earned);
+    } else if (auto n = LevelProgress::playing()) {
+        LevelProgress::completeGenerated(*n, earned);
+    } else {
+        LevelProgress::markCompleted(ModelNumber{Cur_level});
+        LevelProgress::recordStars(ModelNumber{Cur_level}, earned);
+        LevelProgress::afterCompletion();
+    }
 }
 
 void GameController::showCompletion() {

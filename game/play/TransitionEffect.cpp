@@ -18,6 +18,7 @@
 #include "game/services/StoreLinks.h"
 #include "game/services/Toast.h"
 #include "game/services/appAds.h"
+#include "game/state/DailyPuzzle.h"
 #include "game/state/GlobalValues.h"
 #include "game/state/LevelProgress.h"
 #include "game/state/SoundsManager.h"
@@ -328,7 +329,11 @@ void TransitionEffect::ExtraTimeReward(bool isDone) {
 
 void TransitionEffect::Reward(bool isDone) {
     if (!isDone) return;
-    LevelProgress::afterSkip();
+    // A skipped daily puzzle stores nothing; the skip leads back to its panel.
+    if (auto n = LevelProgress::playing())
+        LevelProgress::skipGenerated(*n);
+    else if (DailyPuzzle::playing == 0)
+        LevelProgress::afterSkip();
     // The player has just watched a full-screen ad for this: no interstitial on top of it.
     loadNextLevel(false);
 }
@@ -348,6 +353,12 @@ void TransitionEffect::LoadNext() {
 }
 
 void TransitionEffect::loadNextLevel(bool mayShowInterstitial) {
+    if (DailyPuzzle::playing != 0) {
+        // The day's puzzle has no next level: back to its panel.
+        DailyPuzzle::reopenPanel = true;
+        GoHome();
+        return;
+    }
     if (mayShowInterstitial && LevelProgress::current().value >= 2) showInterstitial();
     if (CompletionPnl) CompletionPnl->setActive(false);
     clickSound();
@@ -371,6 +382,7 @@ void TransitionEffect::replay() {
     GlobalValues::isLevelSelected = true;
     engine::log::info(std::to_string(CurrentLevel));
     GlobalValues::CurLevelSelected = CurrentLevel;
+    LevelProgress::pickedGenerated = LevelProgress::playingGenerated;  // the daily one stays
     engine::app().loadScene("DiveriZevo");
 }
 

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "game/game_types.h"
 #include "game/state/Catalogue.h"
+#include "game/state/GeneratedRoad.h"
 #include "game/state/GlobalValues.h"
 #include "game/state/ModelsTrackingList.h"
 
@@ -13,10 +15,59 @@ namespace game::LevelProgress {
 
 namespace {
 
-constexpr std::string_view kLevelStars = "LevelStars";  // + model number
+constexpr std::string_view kLevelStars = "LevelStars";                  // + model number
+constexpr std::string_view kGeneratedCompleted = "GeneratedCompleted";  // + generated number
+constexpr std::string_view kGeneratedStars = "GeneratedStars";          // + generated number
+constexpr std::string_view kGeneratedCurrent = "GeneratedCurrent";
 
 std::string starsKey(ModelNumber model) {
     return numberedKey(kLevelStars, model.value);
+}
+
+// A stored best of 1..3 stars, brought into range with a warning.
+int storedStars(const std::string& key, int stored) {
+    int best = std::clamp(stored, 1, kMaxStars);
+    if (best != stored)
+        engine::log::warning("Stored \"" + key + "\" is " + std::to_string(stored) +
+                             ", outside 1.." + std::to_string(kMaxStars) + "; using " +
+                             std::to_string(best));
+    return best;
+}
+
+// Keeps `earned` under `key` when it beats the best stored there; returns whether it did.
+bool keepBest(const std::string& key, int earned) {
+    earned = std::clamp(earned, 1, kMaxStars);
+    int stored = Prefs::getInt(key, 0);
+    if (stored >= 1 && stored <= kMaxStars && stored >= earned) return false;
+    Prefs::setInt(key, earned);
+    return true;
+}
+
+std::optional<GeneratedNumber> heldGenerated(std::int32_t value) {
+    if (value < 0) return std::nullopt;
+    return GeneratedNumber{std::min(value, kMaxGenerated - 1)};
+}
+
+GeneratedNumber nextGenerated(GeneratedNumber n) {
+    return {std::min(n.value + 1, kMaxGenerated - 1)};
+}
+
+// In order, play goes on with the current generated level from here: the last authored level
+// is behind.
+void startGenerated() {
+    if (!currentGenerated()) Prefs::setInt(kGeneratedCurrent, 0);
+}
+
+void passGenerated(GeneratedNumber n) {
+    const GeneratedNumber next = nextGenerated(n);
+    if (GlobalValues::isLevelSelected && picked()) pickedGenerated = next.value;
+    std::optional<GeneratedNumber> current = currentGenerated();
+    if ((current && *current < next) || (!current && !GlobalValues::isLevelSelected))
+        Prefs::setInt(kGeneratedCurrent, next.value);
+}
+
+bool isLastPosition(CataloguePosition p) {
+    return p.value + 1 >= count();
 }
 
 }  // namespace
@@ -69,22 +120,12 @@ int stars(ModelNumber model) {
     const std::string key = starsKey(model);
     int stored = Prefs::getInt(key, 0);
     if (stored == 0) return kMaxStars;  // completed before stars were kept
-    int best = std::clamp(stored, 1, kMaxStars);
-    if (best != stored)
-        engine::log::warning("Stored \"" + key + "\" is " + std::to_string(stored) +
-                             ", outside 1.." + std::to_string(kMaxStars) + "; using " +
-                             std::to_string(best));
-    return best;
+    return storedStars(key, stored);
 }
 
 bool recordStars(ModelNumber model, int earned) {
     if (!model.valid()) return false;
-    earned = std::clamp(earned, 1, kMaxStars);
-    const std::string key = starsKey(model);
-    int stored = Prefs::getInt(key, 0);
-    if (stored >= 1 && stored <= kMaxStars && stored >= earned) return false;
-    Prefs::setInt(key, earned);
-    return true;
+    return keepBest(starsKey(model), earned);
 }
 
 int starsFor(const LevelResult& result) {
@@ -117,9 +158,62 @@ std::optional<CataloguePosition> nextUncompleted(CataloguePosition from) {
     return std::nullopt;
 }
 
+std::int32_t pickedGenerated = -1;
+std::int32_t playingGenerated = -1;
+
+std::optional<GeneratedNumber> picked() {
+    return heldGenerated(pickedGenerated);
+}
+
+std::optional<GeneratedNumber> playing() {
+    return heldGenerated(playingGenerated);
+}
+
+bool isCompleted(GeneratedNumber n) {
+    return Prefs::getInt(numberedKey(kGeneratedCompleted, n.value), 0) == 1;
+}
+
+int stars(GeneratedNumber n) {
+    if (!isCompleted(n)) return 0;
+    const std::string key = numberedKey(kGeneratedStars, n.value);
+    return storedStars(key, Prefs::getInt(key, kMaxStars));
+}
+
+std::optional<GeneratedNumber> currentGenerated() {
+    const int stored = Prefs::getInt(kGeneratedCurrent, -1);
+    if (stored == -1) return std::nullopt;
+    const int held = std::clamp(stored, 0, kMaxGenerated - 1);
+    if (held != stored)
+        engine::log::warning("Stored \"GeneratedCurrent\" is " + std::to_string(stored) +
+                             ", outside 0.." + std::to_string(kMaxGenerated - 1) + "; using " +
+                             std::to_string(held));
+    return GeneratedNumber{held};
+}
+
+std::optional<GeneratedNumber> generatedToPlay() {
+    return GlobalValues::isLevelSelected ? picked() : currentGenerated();
+}
+
+void completeGenerated(GeneratedNumber n, int earned) {
+    Prefs::setInt(numberedKey(kGeneratedCompleted, n.value), 1);
+    keepBest(numberedKey(kGeneratedStars, n.value), earned);
+    passGenerated(n);
+}
+
+void skipGenerated(GeneratedNumber n) {
+    passGenerated(n);
+}
+
 void afterCompletion() {
     if (!GlobalValues::isLevelSelected) {
+        const bool last = isLastPosition(current());
         setCurrent({current().value + 1});
+        if (last && GeneratedRoad::available()) startGenerated();
+        return;
+    }
+    if (isLastPosition(wrap(GlobalValues::CurLevelSelected)) && GeneratedRoad::available()) {
+        pickedGenerated = 0;
+        startGenerated();
         return;
     }
     CataloguePosition n = wrap(std::int64_t(GlobalValues::CurLevelSelected) + 1);
@@ -128,17 +222,30 @@ void afterCompletion() {
 }
 
 void afterSkip() {
+    const bool road = GeneratedRoad::available();
     if (!GlobalValues::isLevelSelected) {
+        const bool last = isLastPosition(current());
         moveToUncompleted({current().value + 1});
+        if (road && last) startGenerated();
         return;
     }
     CataloguePosition old = wrap(GlobalValues::CurLevelSelected);
+    if (road && isLastPosition(old)) {
+        pickedGenerated = 0;
+        startGenerated();
+        return;
+    }
     GlobalValues::CurLevelSelected = wrap(std::int64_t(old.value) + 1).value;
     if (old > current()) moveToUncompleted({GlobalValues::CurLevelSelected});
 }
 
 void moveToUncompleted(CataloguePosition from) {
     if (std::optional<CataloguePosition> next = nextUncompleted(from)) setCurrent(*next);
+}
+
+void registerStatics() {
+    registerStatic("LevelProgress.pickedGenerated", &pickedGenerated, -1);
+    registerStatic("LevelProgress.playingGenerated", &playingGenerated, -1);
 }
 
 }  // namespace game::LevelProgress

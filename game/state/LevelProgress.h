@@ -11,6 +11,13 @@
 // "LevelStars" + number (the best result, 1 to 3 stars). A level completed before stars were
 // kept reads as three stars, which is what its completion panel showed then.
 //
+// Past the last authored level play goes on with generated levels (GeneratedRoad.h), numbered
+// from 0 by a third type, `GeneratedNumber`; the grid shows generated level n as count() + n + 1.
+// Stored per generated number: "GeneratedCompleted" + n (1 once completed) and "GeneratedStars"
+// + n (the best, 1 to 3); "GeneratedCurrent" is the generated level play goes on with, one past
+// the furthest finished, and is missing until play has gone past the last authored level. The
+// authored levels' keys keep their meaning, so an older save opens as it was.
+//
 // The current level is "RuduviZivur", a position, always brought into the catalogue on read.
 // Which level comes next after a completion or a skip is decided here too ("moving on"). The
 // controller, the end flow and the level grid all ask here; the names the game's
@@ -32,6 +39,11 @@ struct ModelNumber {
     std::int32_t value = -1;
     bool valid() const { return value >= 0; }
     auto operator<=>(const ModelNumber&) const = default;
+};
+
+struct GeneratedNumber {
+    std::int32_t value = 0;
+    auto operator<=>(const GeneratedNumber&) const = default;
 };
 
 // What a player did in one level, which decides the stars it earns.
@@ -83,11 +95,42 @@ void setCurrent(CataloguePosition position);  // stored wrapped
 // the first earlier one. Empty when none qualifies, and the current level stays as it is.
 std::optional<CataloguePosition> nextUncompleted(CataloguePosition from);
 
+// --- generated levels past the authored ones -----------------------------------------------
+
+// Generated numbers stored or read lie in 0..kMaxGenerated-1; a stored one outside is brought in.
+inline constexpr int kMaxGenerated = 100000;
+
+// The generated level picked on the grid (with `GlobalValues::isLevelSelected`; -1: the pick is
+// CurLevelSelected), and the one the game scene plays (-1: it plays no generated level).
+// Registered statics ("LevelProgress.pickedGenerated", "LevelProgress.playingGenerated").
+extern std::int32_t pickedGenerated;
+extern std::int32_t playingGenerated;
+std::optional<GeneratedNumber> picked();
+std::optional<GeneratedNumber> playing();
+
+bool isCompleted(GeneratedNumber n);
+int stars(GeneratedNumber n);  // 0 when not completed; a stored value outside 1..3 in range
+// "GeneratedCurrent": empty until play has gone past the last authored level.
+std::optional<GeneratedNumber> currentGenerated();
+// What the game scene plays when entered: the picked generated level, or in order the current
+// generated one; empty when it plays an authored level.
+std::optional<GeneratedNumber> generatedToPlay();
+
+// A generated level was completed with `earned` stars: stored, and play goes on with the next
+// (the pick moves one on; the current generated level is never behind it).
+void completeGenerated(GeneratedNumber n, int earned);
+// A generated level was skipped: as completing it, with nothing stored for it.
+void skipGenerated(GeneratedNumber n);
+
 // --- moving on ------------------------------------------------------------------------------
 // Where play goes once a level ends, for a level picked from the grid
 // (`GlobalValues::isLevelSelected`, its position in `CurLevelSelected`) or one played in order
 // (the current level). Positions past the last come round to the first.
 
+// Past the last position play goes on with generated level 0 (picked or in order, and
+// "GeneratedCurrent" is set from then on), when generated levels can be offered
+// (GeneratedRoad::available); without them it comes round to the first position.
+//
 // A level was completed. In order: the current level is the next position. Picked: the pick
 // moves one on; the current level follows it when that position lies after the current level
 // and its flag (under its position number) is 0.
@@ -99,6 +142,8 @@ void afterCompletion();
 void afterSkip();
 // The current level becomes `nextUncompleted(from)`; it stays as it is when there is none.
 void moveToUncompleted(CataloguePosition from);
+
+void registerStatics();
 
 }  // namespace LevelProgress
 }  // namespace game
