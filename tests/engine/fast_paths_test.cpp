@@ -403,6 +403,21 @@ class DrawnBehaviour : public engine::Behaviour, public engine::Drawable {
     void draw(engine::DrawContext&) override {}
 };
 class FancyImage : public engine::Image {};
+// Its interfaces sit past a padded base, at offsets no other type shares.
+struct Padding {
+    virtual ~Padding() = default;
+    char bytes[24] = {};
+};
+class PaddedHandler : public Padding,
+                      public engine::Behaviour,
+                      public engine::AlphaGroup,
+                      public engine::PointerClickHandler {
+  public:
+    float groupAlpha() const override { return 1; }
+    float alphaSetting() const override { return 1; }
+    void setAlphaSetting(float) override {}
+    void onPointerClick(engine::PointerEventData&) override {}
+};
 
 template <class To>
 void expectSameAsDynamicCast(engine::Component* c, const char* what) {
@@ -425,6 +440,10 @@ TEST_F(FastPathsTest, InterfaceCastsAnswerAsDynamicCastForEveryType) {
         {n->addComponent<PlainBehaviour>(), "PlainBehaviour"},
         {n->addComponent<DrawnBehaviour>(), "DrawnBehaviour"},
         {n->addComponent<FancyImage>(), "FancyImage"},
+        {n->addComponent<PaddedHandler>(), "PaddedHandler"},
+        // A second object of a type already seen: the remembered answer must fit it too.
+        {n->addComponent<PaddedHandler>(), "another PaddedHandler"},
+        {n->addComponent<DrawnBehaviour>(), "another DrawnBehaviour"},
     };
     for (auto [c, what] : components) {
         expectSameAsDynamicCast<engine::Drawable>(c, what);
