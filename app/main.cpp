@@ -15,6 +15,7 @@
 #include "app/launch.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/sdl/frame_pacer.h"
+#include "engine/backend/sdl/renderer_choice.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/web/web_page.h"
 #include "engine/core/log.h"
@@ -30,6 +31,7 @@ int runWindow(const app::LaunchOptions& opts) {
     engine::SdlBackendOptions w;
     w.fullscreen = opts.fullscreen;
     if (opts.windowSize.x > 0) w.windowSize = opts.windowSize;
+    w.rendererMemo = engine::defaultRendererMemo();
     std::string error;
     auto backend = engine::SdlBackend::create(w, error);
     if (!backend) {
