@@ -68,9 +68,9 @@ std::uint8_t channel(float v) {
     return static_cast<std::uint8_t>(std::lround(v * 255.f));
 }
 
-// SDL's own blended rectangle fill of the same rectangle (window pixels, y down), on a software
-// renderer cleared like the frame: what the renderer drew before its tile fill.
-std::vector<std::uint8_t> sdlFill(glm::ivec2 size, Color clear, SDL_FRect r, Color c) {
+// The frame SDL's software renderer draws, cleared like ours, after `draw` (window pixels).
+std::vector<std::uint8_t> sdlDrawn(glm::ivec2 size, Color clear,
+                                   const std::function<void(SDL_Renderer*)>& draw) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* sr = SDL_CreateSoftwareRenderer(s);
     SDL_SetRenderDrawBlendMode(sr, SDL_BLENDMODE_NONE);
@@ -78,8 +78,7 @@ std::vector<std::uint8_t> sdlFill(glm::ivec2 size, Color clear, SDL_FRect r, Col
                            channel(clear.a));
     SDL_RenderClear(sr);
     SDL_SetRenderDrawBlendMode(sr, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(sr, channel(c.r), channel(c.g), channel(c.b), channel(c.a));
-    SDL_RenderFillRectF(sr, &r);
+    draw(sr);
     SDL_RenderFlush(sr);
     std::vector<std::uint8_t> out(static_cast<std::size_t>(size.x) * size.y * 4);
     for (int y = 0; y < size.y; ++y)
@@ -88,6 +87,15 @@ std::vector<std::uint8_t> sdlFill(glm::ivec2 size, Color clear, SDL_FRect r, Col
     SDL_DestroyRenderer(sr);
     SDL_FreeSurface(s);
     return out;
+}
+
+// SDL's own blended rectangle fill of the same rectangle (window pixels, y down), on a software
+// renderer cleared like the frame: what the renderer drew before its tile fill.
+std::vector<std::uint8_t> sdlFill(glm::ivec2 size, Color clear, SDL_FRect r, Color c) {
+    return sdlDrawn(size, clear, [&](SDL_Renderer* sr) {
+        SDL_SetRenderDrawColor(sr, channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+        SDL_RenderFillRectF(sr, &r);
+    });
 }
 
 // The largest difference per channel (r, g, b, a) between two frames of the same size.
@@ -133,27 +141,6 @@ TEST(SoftwareFastPaths, TranslucentRectanglesBlendAsSdlsOwnFillOverTheSamePixels
         EXPECT_LE(d.b, 2);
         EXPECT_EQ(d.a, 0);
     }
-}
-
-// The frame SDL's software renderer draws, cleared like ours, after `draw` (window pixels).
-std::vector<std::uint8_t> sdlDrawn(glm::ivec2 size, Color clear,
-                                   const std::function<void(SDL_Renderer*)>& draw) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* sr = SDL_CreateSoftwareRenderer(s);
-    SDL_SetRenderDrawBlendMode(sr, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sr, channel(clear.r), channel(clear.g), channel(clear.b),
-                           channel(clear.a));
-    SDL_RenderClear(sr);
-    SDL_SetRenderDrawBlendMode(sr, SDL_BLENDMODE_BLEND);
-    draw(sr);
-    SDL_RenderFlush(sr);
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(size.x) * size.y * 4);
-    for (int y = 0; y < size.y; ++y)
-        std::memcpy(out.data() + static_cast<std::size_t>(y) * size.x * 4,
-                    static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch, size.x * 4);
-    SDL_DestroyRenderer(sr);
-    SDL_FreeSurface(s);
-    return out;
 }
 
 // Opaque plain rectangles are written, not blended, and one over the whole frame becomes its
