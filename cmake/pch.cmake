@@ -28,6 +28,13 @@ function(neatly_use_pch)
       get_target_property(type ${target} TYPE)
       if(NOT type STREQUAL "INTERFACE_LIBRARY")
         target_precompile_headers(${target} PRIVATE ${NEATLY_PCH_HEADERS})
+        # GCC 12 misreads std::string's "text" + string copy (as -Wrestrict, silenced in the
+        # root CMakeLists.txt) as out of bounds or overflowing once <filesystem> comes first,
+        # as it does here (fixed in GCC 13).
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+          target_compile_options(${target} PRIVATE
+            -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+        endif()
         if(_neatly_pch_launcher)
           set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${_neatly_pch_launcher})
         endif()
