@@ -13,6 +13,7 @@
 
 #include "app/install_paths.h"
 #include "app/launch.h"
+#include "engine/assets/picture_prefetch.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/sdl/frame_pacer.h"
 #include "engine/backend/sdl/renderer_choice.h"
@@ -32,6 +33,9 @@ int runWindow(const app::LaunchOptions& opts) {
     w.fullscreen = opts.fullscreen;
     if (opts.windowSize.x > 0) w.windowSize = opts.windowSize;
     w.rendererMemo = engine::defaultRendererMemo();
+    // The first scene's pictures are decoded while the window opens.
+    engine::picture_prefetch::start(engine::picture_prefetch::scenePictures(
+        app::assetRoots(), opts.scene.empty() ? "Home" : opts.scene));
     std::string error;
     auto backend = engine::SdlBackend::create(w, error);
     if (!backend) {
@@ -42,6 +46,7 @@ int runWindow(const app::LaunchOptions& opts) {
     engine::SdlBackend* sdl = backend.get();
     app::attachAudio(*sdl, opts);
     std::shared_ptr<engine::Engine> eng = app::makeEngine(opts, std::move(backend));
+    engine::picture_prefetch::finish();
     using clock = std::chrono::steady_clock;
     // One turn of the loop; false once the game quits. It owns what it uses: in a browser it
     // outlives this function's stack.

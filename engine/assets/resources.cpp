@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/assets/edge_mark.h"
+#include "engine/assets/picture_prefetch.h"
 
 #include <SDL_image.h>
 
@@ -115,7 +116,8 @@ std::shared_ptr<Sprite> Resources::loadSprite(const std::string& name, const fs:
     s->name = name;
     s->file = file;
     std::string error;
-    if (!decodePng(file, s->pixelSize, s->rgba, error)) {
+    if (!picture_prefetch::take(file, s->pixelSize, s->rgba) &&
+        !decodePng(file, s->pixelSize, s->rgba, error)) {
         log::error("picture cannot be read: " + error);
         return nullptr;
     }
