@@ -1,7 +1,8 @@
 // Bakes the edge bleed into a rendered sprite (engine/backend/common/edge_bleed.h): reads the
 // PNG the SVG renderer wrote, gives its clear pixels the colour beside them and writes it again
 // with the mark (edge_mark.h) that lets the game skip that work when it loads the picture. An
-// opaque picture has no clear pixel and is only marked. Usage: neatly_bleed_edges IN.png OUT.png
+// opaque picture has no clear pixel and is only marked (and written without alpha). Usage:
+// neatly_bleed_edges IN.png OUT.png
 #include <png.h>
 
 #include <cstdio>
@@ -28,8 +29,12 @@ bool write(const char* file, int w, int h, const std::vector<png_byte>& rgba, st
     bool ok = png && info && !setjmp(png_jmpbuf(png));
     if (ok) {
         png_init_io(png, out);
-        png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        // An opaque picture (a backdrop) is written without its alpha, as the SVG renderer
+        // wrote it: a quarter less to inflate when the game loads it.
+        bool opaque = true;
+        for (std::size_t i = 3; i < rgba.size() && opaque; i += 4) opaque = rgba[i] == 255;
+        png_set_IHDR(png, info, w, h, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         // Written before the picture's other chunks, right after the header, where loading
         // looks for it.
         png_text mark{};
@@ -38,6 +43,7 @@ bool write(const char* file, int w, int h, const std::vector<png_byte>& rgba, st
         mark.text = const_cast<char*>(engine::kEdgeMarkText);
         png_set_text(png, info, &mark, 1);
         png_write_info(png, info);
+        if (opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);  // rows stay RGBA in memory
         png_write_image(png, rows.data());
         png_write_end(png, nullptr);
     } else {
