@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
 #include <typeinfo>
 
 namespace engine {
@@ -38,6 +39,36 @@ template <class To, class From>
     }
     if (!slot.succeeds) return nullptr;
     return reinterpret_cast<To*>(const_cast<char*>(whole + slot.offset));
+}
+
+// Several casts of one object in one look-up: {A*, B*, ...}, each null where it fails.
+template <class... To, class From>
+[[gnu::always_inline]] inline std::tuple<To*...> interfaceCasts(From* object) {
+    if (!object) return {};
+    constexpr std::ptrdiff_t kFails = PTRDIFF_MIN;
+    struct Slot {
+        const std::type_info* type = nullptr;
+        std::array<std::ptrdiff_t, sizeof...(To)> offsets{};
+    };
+    thread_local std::array<Slot, 64> known{};
+    const std::type_info* type = &typeid(*object);
+    Slot& slot = known[(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58];
+    auto* whole = static_cast<const volatile char*>(dynamic_cast<const volatile void*>(object));
+    if (slot.type != type) {
+        std::size_t i = 0;
+        ((slot.offsets[i++] =
+              [&] {
+                  To* out = dynamic_cast<To*>(object);
+                  return out ? reinterpret_cast<const volatile char*>(out) - whole : kFails;
+              }()),
+         ...);
+        slot.type = type;
+    }
+    std::size_t i = 0;
+    return {[&]() -> To* {
+        const std::ptrdiff_t at = slot.offsets[i++];
+        return at == kFails ? nullptr : reinterpret_cast<To*>(const_cast<char*>(whole + at));
+    }()...};
 }
 
 }  // namespace engine

@@ -528,6 +528,13 @@ TEST_F(FastPathsTest, InterfaceCastsAnswerAsDynamicCastForEveryType) {
         expectSameAsDynamicCast<engine::OverlayRoot>(c, what);
         expectSameAsDynamicCast<engine::Camera>(c, what);
         expectSameAsDynamicCast<engine::PointerClickHandler>(c, what);
+        for (int twice = 0; twice < 2; ++twice) {
+            auto [a, g, k] = engine::interfaceCasts<engine::AlphaGroup, engine::Graphic,
+                                                    engine::PointerClickHandler>(c);
+            EXPECT_EQ(a, dynamic_cast<engine::AlphaGroup*>(c)) << what << ", together";
+            EXPECT_EQ(g, dynamic_cast<engine::Graphic*>(c)) << what << ", together";
+            EXPECT_EQ(k, dynamic_cast<engine::PointerClickHandler*>(c)) << what << ", together";
+        }
     }
     EXPECT_EQ(engine::interfaceCast<engine::Drawable>(static_cast<engine::Component*>(nullptr)),
               nullptr);
