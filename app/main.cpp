@@ -32,10 +32,12 @@ int runWindow(const app::LaunchOptions& opts) {
     engine::SdlBackendOptions w;
     w.fullscreen = opts.fullscreen;
     if (opts.windowSize.x > 0) w.windowSize = opts.windowSize;
+#ifndef __EMSCRIPTEN__  // a browser has one answer (WebGL) and no second thread to spare
     w.rendererMemo = engine::defaultRendererMemo();
     // The first scene's pictures are decoded while the window opens.
     engine::picture_prefetch::start(engine::picture_prefetch::scenePictures(
         app::assetRoots(), opts.scene.empty() ? "Home" : opts.scene));
+#endif
     std::string error;
     auto backend = engine::SdlBackend::create(w, error);
     if (!backend) {

@@ -2,11 +2,13 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <system_error>
 #include <thread>
 
 #include "engine/assets/resources.h"
@@ -112,7 +114,14 @@ void start(std::vector<fs::path> files) {
         p.order = std::move(files);
         for (const fs::path& f : p.order) p.pictures[f];
     }
-    p.worker = std::thread(work);
+    try {
+        p.worker = std::thread(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: the loader decodes every picture itself, as without a prefetch.
+        std::lock_guard lock(p.mutex);
+        p.order.clear();
+        p.pictures.clear();
+    }
 }
 
 bool take(const fs::path& file, glm::ivec2& size, std::vector<std::uint8_t>& rgba) {
