@@ -14,8 +14,10 @@
 #include "app/install_paths.h"
 #include "app/launch.h"
 #include "app/level_proof.h"
+#include "engine/assets/picture_prefetch.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/sdl/frame_pacer.h"
+#include "engine/backend/sdl/renderer_choice.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/web/web_page.h"
 #include "engine/core/log.h"
@@ -43,6 +45,12 @@ int runWindow(const app::LaunchOptions& opts) {
     engine::SdlBackendOptions w;
     w.fullscreen = opts.fullscreen;
     if (opts.windowSize.x > 0) w.windowSize = opts.windowSize;
+#ifndef __EMSCRIPTEN__  // a browser has one answer (WebGL) and no second thread to spare
+    w.rendererMemo = engine::defaultRendererMemo();
+    // The first scene's pictures are decoded while the window opens.
+    engine::picture_prefetch::start(engine::picture_prefetch::scenePictures(
+        app::assetRoots(), opts.scene.empty() ? "Home" : opts.scene));
+#endif
     std::string error;
     auto backend = engine::SdlBackend::create(w, error);
     if (!backend) {
@@ -54,6 +62,7 @@ int runWindow(const app::LaunchOptions& opts) {
     app::attachAudio(*sdl, opts);
     ProverInstalled prover(opts);
     std::shared_ptr<engine::Engine> eng = app::makeEngine(opts, std::move(backend));
+    engine::picture_prefetch::finish();
     using clock = std::chrono::steady_clock;
     // One turn of the loop; false once the game quits. It owns what it uses: in a browser it
     // outlives this function's stack.

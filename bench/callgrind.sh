@@ -32,3 +32,5 @@ count build       BM_BuildDrawList 'measured::build'        "draw list"         
 count draw        BM_DrawOnly      'measured::draw'         "software draw"      0.01
 count raycast     BM_Raycast       'measured::raycasts'     "100 ray casts"      0.2
 count pointermove BM_PointerMove   'measured::pointerMoves' "100 pointer moves"  0.2
+count manyframe   BM_ManyItemsFrame   'measured_many::frame'    "frame of 10,000 items" 0.01
+count manyraycast BM_ManyItemsRaycast 'measured_many::raycasts' "100 ray casts among 10,000 items" 0.01

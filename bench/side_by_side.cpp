@@ -11,7 +11,10 @@
 // It prints start-up to the first drawn frame (from main, so without the dynamic linker), the
 // median frame (engine work + drawing) and the median engine work (update and draw list), and
 // checks itself: every cell at scale 1, every item moved 20 px or more, the strip scrolled
-// 1000 px or more. Exit status 1 when a check fails. Usage: neatly_side_by_side [LAST_FRAME.png]
+// 1000 px or more. Exit status 1 when a check fails. With --window the frames go to a 1280x720
+// window (the renderer the game would choose, no vsync) and are presented, as another engine
+// shows them; start-up is then to the first present. Peak memory: /usr/bin/time -f %M.
+// Usage: neatly_side_by_side [--window] [LAST_FRAME.png]
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -24,9 +27,12 @@
 #include "bench/busy_screen.h"
 #include "engine/assets/resources.h"
 #include "engine/backend/headless/headless_backend.h"
+#include "engine/backend/sdl/renderer_choice.h"
+#include "engine/backend/sdl/sdl_backend.h"
 #include "engine/core/engine_config.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "engine/render/backend.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -151,13 +157,57 @@ Scene build(engine::Engine& eng) {
     return s;
 }
 
+// The window backend with the time spent drawing and presenting counted apart.
+class TimedWindow final : public engine::Backend {
+  public:
+    explicit TimedWindow(std::unique_ptr<engine::SdlBackend> inner) : inner_(std::move(inner)) {}
+    glm::ivec2 screenSize() const override { return inner_->screenSize(); }
+    void pollEvents(engine::Engine& e, engine::Input& in) override { inner_->pollEvents(e, in); }
+    void render(const engine::DrawList& list) override {
+        auto t0 = clk::now();
+        inner_->render(list);
+        drawing = clk::now() - t0;
+    }
+    bool capture(const std::filesystem::path& file, std::string& error) override {
+        return inner_->capture(file, error);
+    }
+    bool isHeadless() const override { return false; }
+    clk::duration drawing{};
+
+  private:
+    std::unique_ptr<engine::SdlBackend> inner_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::HeadlessOptions options;
-    options.screen = kScreen;
-    auto owned = std::make_unique<engine::HeadlessBackend>(options);
-    engine::HeadlessBackend& backend = *owned;
+    const bool windowed = argc > 1 && std::string(argv[1]) == "--window";
+    const char* lastFrame = argc > 1 + windowed ? argv[1 + windowed] : nullptr;
+    std::unique_ptr<engine::Backend> owned;
+    engine::HeadlessBackend* headless = nullptr;
+    TimedWindow* window = nullptr;
+    if (windowed) {
+        engine::SdlBackendOptions options;
+        options.windowSize = kScreen;
+        options.vsync = false;
+        options.title = "side by side";
+        options.rendererMemo = engine::defaultRendererMemo();
+        std::string error;
+        auto sdl = engine::SdlBackend::create(options, error);
+        if (!sdl) {
+            std::printf("no window: %s\n", error.c_str());
+            return 1;
+        }
+        auto timed = std::make_unique<TimedWindow>(std::move(sdl));
+        window = timed.get();
+        owned = std::move(timed);
+    } else {
+        engine::HeadlessOptions options;
+        options.screen = kScreen;
+        auto h = std::make_unique<engine::HeadlessBackend>(options);
+        headless = h.get();
+        owned = std::move(h);
+    }
     engine::Engine eng(bench::benchConfig("side-by-side"), std::move(owned));
     Scene scene = build(eng);
 
@@ -169,11 +219,11 @@ int main(int argc, char** argv) {
         auto t0 = clk::now();
         eng.frame(kDt);
         auto t1 = clk::now();
-        backend.drawLastFrame();
+        if (headless) headless->drawLastFrame();
         auto t2 = clk::now();
         if (f == 0) firstFrame = ms(t2 - g_start);
         frames.push_back(ms(t2 - t0));
-        work.push_back(ms(t1 - t0));
+        work.push_back(ms(t1 - t0 - (window ? window->drawing : clk::duration{})));
         float cx = scene.content->anchoredPosition().x;
         minX = std::min(minX, cx);
         maxX = std::max(maxX, cx);
@@ -183,10 +233,11 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    if (argc > 1 && !backend.capture(argv[1], error)) std::printf("%s\n", error.c_str());
-    std::printf("start-up to the first drawn frame: %.1f ms\n", firstFrame);
-    std::printf("frame (engine work + software draw), median of %d: %.3f ms\n", kFrames,
-                median(frames));
+    if (lastFrame && !eng.backend()->capture(lastFrame, error)) std::printf("%s\n", error.c_str());
+    std::printf("start-up to the first %s frame: %.1f ms\n", window ? "presented" : "drawn",
+                firstFrame);
+    std::printf("frame (engine work + %s), median of %d: %.3f ms\n",
+                window ? "drawing and presenting" : "software draw", kFrames, median(frames));
     std::printf("engine work (update, draw list), median: %.3f ms\n", median(work));
 
     int failures = 0;

@@ -15,6 +15,19 @@ if(NOT NEATLY_RSVG_CONVERT)
     "Install the Debian package librsvg2-bin (apt-get install librsvg2-bin).")
 endif()
 
+# Each rendered PNG goes through neatly_bleed_edges, which gives its clear pixels the colour
+# beside them (so filtering draws no dark fringe) and marks the file, so that the game does not
+# do it again when it loads the picture (engine/assets/edge_mark.h).
+if(NOT TARGET neatly_bleed_edges)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(NEATLY_ART_PNG REQUIRED IMPORTED_TARGET libpng16)
+  add_executable(neatly_bleed_edges "${_neatly_art_root}/tools/art/bleed_edges.cpp"
+                                    "${_neatly_art_root}/engine/backend/common/edge_bleed.cpp")
+  target_include_directories(neatly_bleed_edges PRIVATE "${_neatly_art_root}")
+  target_compile_features(neatly_bleed_edges PRIVATE cxx_std_20)
+  target_link_libraries(neatly_bleed_edges PRIVATE PkgConfig::NEATLY_ART_PNG)
+endif()
+
 # Sizes are kept in thousandths so that a scale like 1.5 works with CMake's integer math.
 function(_neatly_art_milli text out_var)
   if(NOT text MATCHES "^([0-9]+)(\\.([0-9]+))?$")
@@ -132,8 +145,10 @@ foreach(svg ${NEATLY_ART_SOURCES})
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${png_dir}"
     COMMAND "${NEATLY_RSVG_CONVERT}" --width=${px_w} --height=${px_h} --format=png
             --output "${png}.part" "${svg}"
-    COMMAND "${CMAKE_COMMAND}" -E rename "${png}.part" "${png}"
-    DEPENDS "${svg}" "${NEATLY_SPRITE_DIR}/scale.txt"
+    COMMAND neatly_bleed_edges "${png}.part" "${png}.bled"
+    COMMAND "${CMAKE_COMMAND}" -E rename "${png}.bled" "${png}"
+    COMMAND "${CMAKE_COMMAND}" -E remove "${png}.part"
+    DEPENDS "${svg}" "${NEATLY_SPRITE_DIR}/scale.txt" neatly_bleed_edges
     COMMENT "Rendering sprite ${sprite} (${px_w}x${px_h})"
     VERBATIM)
   list(APPEND NEATLY_SPRITES "${sprite}")

@@ -1,5 +1,10 @@
 #include "engine/assets/resources.h"
 
+#include <cstdio>
+
+#include "engine/assets/edge_mark.h"
+#include "engine/assets/picture_prefetch.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -111,9 +116,16 @@ std::shared_ptr<Sprite> Resources::loadSprite(const std::string& name, const fs:
     s->name = name;
     s->file = file;
     std::string error;
-    if (!decodePng(file, s->pixelSize, s->rgba, error)) {
+    if (!picture_prefetch::take(file, s->pixelSize, s->rgba) &&
+        !decodePng(file, s->pixelSize, s->rgba, error)) {
         log::error("picture cannot be read: " + error);
         return nullptr;
+    }
+    // Pictures from the art pipeline come with their edges bled; others are bled when drawn.
+    if (std::FILE* f = std::fopen(file.string().c_str(), "rb")) {
+        std::uint8_t head[64];
+        s->edgesBled = hasEdgeMark(head, std::fread(head, 1, sizeof head, f));
+        std::fclose(f);
     }
     s->size = glm::vec2(s->pixelSize) / artScale_;
     return s;

@@ -34,6 +34,7 @@ class Sprite {
     glm::vec2 size{0, 0};
     std::vector<std::uint8_t> rgba;  // kept for alpha hit tests and headless drawing
     int texture = -1;                // the backend's texture id, -1 until uploaded
+    bool edgesBled = false;  // clear pixels already carry the colour beside them (edge_mark.h)
     // Alpha at a point given in 0..1 of the picture (0,0 = bottom-left); 0 outside.
     float alphaAt(glm::vec2 uv) const;
 };

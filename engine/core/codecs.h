@@ -23,6 +23,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/object.h"
+#include "engine/core/registry.h"  // the half this one completes
 
 namespace engine {
 
@@ -34,8 +35,8 @@ std::string resourceName(const Template& t);
 std::string registeredTypeName(std::type_index type);  // "component" when unregistered
 std::string describeJson(const Json& j);               // short: "a string", "the number 3"
 
-template <class T, class Enable = void>
-struct Codec;
+template <class T, class Enable>
+struct Codec;  // declared, with its default, in registry.h
 
 template <class T>
 struct PlainCodec {

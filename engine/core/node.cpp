@@ -115,6 +115,7 @@ std::unique_ptr<Node> Node::detachChildInternal(Node* child) {
             std::unique_ptr<Node> out = std::move(*it);
             children_.erase(it);
             out->parent_ = nullptr;
+            out->markDirty();  // its size and place no longer come from us
             return out;
         }
     }
@@ -256,7 +257,13 @@ void Node::destroyNowInternal() {
 // --- rect transform -----------------------------------------------------------------------
 
 void Node::markDirty() {
+    // Already unknown here, so unknown below too: a value is only worked out after its
+    // parent's, and only dropped with the parent's. A moving parent of many children marks
+    // them once a change, not once a setter.
+    if (worldDirty_ && !sizeKnown_) return;
     worldDirty_ = true;
+    sizeKnown_ = false;
+    planeInverse_ = 0;
     for (auto& c : children_) c->markDirty();
 }
 
@@ -271,8 +278,11 @@ Rect Node::rect() const {
 }
 
 glm::vec2 Node::size() const {
-    if (!parent_) return sizeDelta_;
-    return parent_->size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+    if (!sizeKnown_) {
+        size_ = parent_ ? parent_->size() * (anchorMax_ - anchorMin_) + sizeDelta_ : sizeDelta_;
+        sizeKnown_ = true;
+    }
+    return size_;
 }
 
 void Node::setSize(glm::vec2 s) {
@@ -435,6 +445,21 @@ glm::vec3 Node::up() const {
     return l > 0 ? y / l : glm::vec3(0, 1, 0);
 }
 
+bool Node::planePoint(glm::vec2 world, glm::vec2& local) const {
+    const glm::mat4& m = localToWorld();
+    if (planeInverse_ == 0) {
+        glm::mat2 a{glm::vec2(m[0]), glm::vec2(m[1])};
+        float det = glm::determinant(a);
+        planeInverse_ = !std::isfinite(det) || std::abs(det) < 1e-12f ? 2 : 1;
+        if (planeInverse_ == 1) planeInverseOf_ = glm::inverse(a);
+    }
+    if (planeInverse_ != 1) return false;
+    glm::vec2 p = planeInverseOf_ * (world - glm::vec2(m[3]));
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    local = p;
+    return true;
+}
+
 glm::vec3 Node::transformPoint(glm::vec3 local) const {
     return glm::vec3(localToWorld() * glm::vec4(local, 1.f));
 }
@@ -444,11 +469,12 @@ glm::vec3 Node::inverseTransformPoint(glm::vec3 world) const {
 }
 
 void Node::worldCorners(glm::vec3 out[4]) const {
-    Rect r = rect();
-    out[0] = transformPoint({r.min.x, r.min.y, 0});
-    out[1] = transformPoint({r.min.x, r.max().y, 0});
-    out[2] = transformPoint({r.max().x, r.max().y, 0});
-    out[3] = transformPoint({r.max().x, r.min.y, 0});
+    const Rect r = rect();
+    const glm::mat4& m = localToWorld();
+    out[0] = glm::vec3(m * glm::vec4(r.min.x, r.min.y, 0, 1));
+    out[1] = glm::vec3(m * glm::vec4(r.min.x, r.max().y, 0, 1));
+    out[2] = glm::vec3(m * glm::vec4(r.max().x, r.max().y, 0, 1));
+    out[3] = glm::vec3(m * glm::vec4(r.max().x, r.min.y, 0, 1));
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 // the full rotation, so a flip by 180 degrees about y mirrors the picture.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -161,6 +162,9 @@ class Node final : public Object {
     glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
     glm::vec3 transformPoint(glm::vec3 local) const;
     glm::vec3 inverseTransformPoint(glm::vec3 world) const;
+    // A world point on the node's own plane (depth ignored), in local units; false when the
+    // node is scaled to nothing. Ray casts ask this of every graphic: the inverse is kept.
+    bool planePoint(glm::vec2 world, glm::vec2& local) const;
     // The four corners of the rectangle in world space: bottom-left, top-left, top-right,
     // bottom-right.
     void worldCorners(glm::vec3 out[4]) const;
@@ -194,8 +198,15 @@ class Node final : public Object {
     glm::vec3 localScale_{1, 1, 1};
     glm::vec3 localEuler_{0, 0, 0};
 
+    // Kept until a change of this node or one above it (markDirty): the world matrix, the
+    // inverse of its plane part and the rectangle's size. A node whose values are all unknown
+    // has children whose values are unknown too, which lets markDirty stop there.
     mutable bool worldDirty_ = true;
+    mutable bool sizeKnown_ = false;
+    mutable std::uint8_t planeInverse_ = 0;  // 0 unknown, 1 kept, 2 none (scaled to nothing)
     mutable glm::mat4 localToWorld_{1.0f};
+    mutable glm::mat2 planeInverseOf_{1.0f};
+    mutable glm::vec2 size_{0, 0};
 
     friend class Scene;
 };

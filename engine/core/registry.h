@@ -130,6 +130,10 @@ struct StaticInfo {
 template <class T>
 class TypeBuilder;
 
+// How a setting's type is read and written (codecs.h).
+template <class T, class Enable = void>
+struct Codec;
+
 class TypeRegistry {
   public:
     template <class T>

@@ -120,9 +120,9 @@ bool collectHits(Node& n, Cast& cast) {
     if (!n.activeInHierarchy() || n.destroyPending()) return false;
     bool toChildren = true;
     for (auto& c : n.components()) {
-        if (auto* g = interfaceCast<RaycastGate>(c.get()); g && g->letsRaysThrough()) return false;
-        if (auto* k = interfaceCast<RaycastClip>(c.get()); k && k->clipsChildrenAt(cast.point))
-            toChildren = false;
+        auto [g, k] = interfaceCasts<RaycastGate, RaycastClip>(c.get());
+        if (g && g->letsRaysThrough()) return false;
+        if (k && k->clipsChildrenAt(cast.point)) toChildren = false;
     }
     for (int i = n.childCount() - 1; toChildren && i >= 0; --i)
         if (collectHits(*n.child(i), cast) && cast.firstOnly) return true;

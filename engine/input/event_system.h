@@ -31,6 +31,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/node.h"
 #include "engine/core/object.h"
 #include "engine/input/pointer_events.h"
 

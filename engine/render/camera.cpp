@@ -1,5 +1,6 @@
 #include "engine/render/camera.h"
 
+#include <atomic>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -31,11 +32,23 @@ Camera* findMainCamera(const Scene& scene) {
     return nullptr;
 }
 
+// Cameras in existence, in any engine: with none (a screen of canvases alone, the common case)
+// there is no tree to walk.
+std::atomic<int> g_cameras{0};
+
 }  // namespace
+
+Camera::Camera() {
+    g_cameras.fetch_add(1, std::memory_order_relaxed);
+}
+
+Camera::~Camera() {
+    g_cameras.fetch_sub(1, std::memory_order_relaxed);
+}
 
 Camera* Camera::main() {
     Engine* e = Engine::current();
-    if (!e) return nullptr;
+    if (!e || g_cameras.load(std::memory_order_relaxed) == 0) return nullptr;
     if (Camera* cam = findMainCamera(e->scene())) return cam;
     return findMainCamera(e->keepAliveScene());
 }
@@ -77,15 +90,7 @@ void Camera::describe(TypeBuilder<Camera>& t) {
 bool screenPointToLocalPoint(const Node& rect, glm::vec2 screen, const Camera* camera,
                              glm::vec2& local) {
     glm::vec3 world = camera ? camera->screenToWorld(screen) : glm::vec3(screen, 0);
-    glm::mat4 m = rect.localToWorld();
-    // The point on the node's plane: solve in 2D, ignoring depth.
-    glm::mat2 a{glm::vec2(m[0]), glm::vec2(m[1])};
-    float det = glm::determinant(a);
-    if (!std::isfinite(det) || std::abs(det) < 1e-12f) return false;
-    glm::vec2 p = glm::inverse(a) * (glm::vec2(world) - glm::vec2(m[3]));
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-    local = p;
-    return true;
+    return rect.planePoint(glm::vec2(world), local);
 }
 
 glm::vec2 worldToScreenPoint(const Camera* camera, glm::vec3 world) {

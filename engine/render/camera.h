@@ -27,6 +27,9 @@ class Camera : public Behaviour {
     bool isMain = true;
     Color background{0.12f, 0.12f, 0.16f, 1};
 
+    Camera();
+    ~Camera() override;
+
     static Camera* main();  // the first active main camera of the current scene, or null
 
     glm::vec3 screenToWorld(glm::vec2 screen) const;  // z is the camera's z

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,9 +68,9 @@ std::uint8_t channel(float v) {
     return static_cast<std::uint8_t>(std::lround(v * 255.f));
 }
 
-// SDL's own blended rectangle fill of the same rectangle (window pixels, y down), on a software
-// renderer cleared like the frame: what the renderer drew before its tile fill.
-std::vector<std::uint8_t> sdlFill(glm::ivec2 size, Color clear, SDL_FRect r, Color c) {
+// The frame SDL's software renderer draws, cleared like ours, after `draw` (window pixels).
+std::vector<std::uint8_t> sdlDrawn(glm::ivec2 size, Color clear,
+                                   const std::function<void(SDL_Renderer*)>& draw) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* sr = SDL_CreateSoftwareRenderer(s);
     SDL_SetRenderDrawBlendMode(sr, SDL_BLENDMODE_NONE);
@@ -77,8 +78,7 @@ std::vector<std::uint8_t> sdlFill(glm::ivec2 size, Color clear, SDL_FRect r, Col
                            channel(clear.a));
     SDL_RenderClear(sr);
     SDL_SetRenderDrawBlendMode(sr, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(sr, channel(c.r), channel(c.g), channel(c.b), channel(c.a));
-    SDL_RenderFillRectF(sr, &r);
+    draw(sr);
     SDL_RenderFlush(sr);
     std::vector<std::uint8_t> out(static_cast<std::size_t>(size.x) * size.y * 4);
     for (int y = 0; y < size.y; ++y)
@@ -87,6 +87,15 @@ std::vector<std::uint8_t> sdlFill(glm::ivec2 size, Color clear, SDL_FRect r, Col
     SDL_DestroyRenderer(sr);
     SDL_FreeSurface(s);
     return out;
+}
+
+// SDL's own blended rectangle fill of the same rectangle (window pixels, y down), on a software
+// renderer cleared like the frame: what the renderer drew before its tile fill.
+std::vector<std::uint8_t> sdlFill(glm::ivec2 size, Color clear, SDL_FRect r, Color c) {
+    return sdlDrawn(size, clear, [&](SDL_Renderer* sr) {
+        SDL_SetRenderDrawColor(sr, channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+        SDL_RenderFillRectF(sr, &r);
+    });
 }
 
 // The largest difference per channel (r, g, b, a) between two frames of the same size.
@@ -131,6 +140,72 @@ TEST(SoftwareFastPaths, TranslucentRectanglesBlendAsSdlsOwnFillOverTheSamePixels
         EXPECT_LE(d.g, 2);
         EXPECT_LE(d.b, 2);
         EXPECT_EQ(d.a, 0);
+    }
+}
+
+// Opaque plain rectangles are written, not blended, and one over the whole frame becomes its
+// clear: the frames must be those the blended fills drew, to the bit.
+TEST(SoftwareFastPaths, OpaqueRectanglesGiveTheFramesTheirBlendedFillsGave) {
+    const glm::ivec2 size{320, 200};
+    struct Fill {
+        glm::vec2 min, max;  // list space: origin bottom-left
+        Color color;
+        float turn = 0;  // degrees about the centre: drawn as triangles
+    };
+    struct Case {
+        const char* what;
+        Color clear;
+        std::vector<Fill> fills;
+    };
+    const Color red{0.9f, 0.1f, 0.2f, 1}, blue{0.1f, 0.3f, 0.8f, 1};
+    const Case cases[] = {
+        {"inside the frame", {0.5f, 0.5f, 0.5f, 1}, {{{10.4f, 20.6f}, {150.2f, 90.7f}, red}}},
+        {"over the whole frame, then another",
+         {0, 0, 0, 1},
+         {{{-10, -10}, {400, 300}, red}, {{30, 30}, {60, 80}, blue}}},
+        {"over a see-through frame", {0.2f, 0.4f, 0.6f, 0.25f}, {{{50, 50}, {300, 180}, blue}}},
+        {"over the whole see-through frame", {0, 0, 0, 0}, {{{0, 0}, {320, 200}, red}}},
+        {"turned", {1, 1, 1, 1}, {{{100, 60}, {220, 140}, blue, 30}}},
+    };
+    HeadlessBackend backend({size});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList l = frame(size, c.clear);
+        for (const Fill& f : c.fills) {
+            DrawCommand cmd = rect(f.min, f.max, f.color);
+            const glm::vec2 centre = (f.min + f.max) * 0.5f;
+            const float r = glm::radians(f.turn);
+            for (glm::vec2& p : cmd.corners) {
+                const glm::vec2 d = p - centre;
+                p = centre + glm::vec2(d.x * std::cos(r) - d.y * std::sin(r),
+                                       d.x * std::sin(r) + d.y * std::cos(r));
+            }
+            l.commands.push_back(cmd);
+        }
+        auto ours = drawn(backend, l);
+        auto before = sdlDrawn(size, c.clear, [&](SDL_Renderer* sr) {
+            for (const DrawCommand& cmd : l.commands) {
+                const SDL_Color k{channel(cmd.color.r), channel(cmd.color.g), channel(cmd.color.b),
+                                  255};
+                SDL_FPoint p[4];
+                for (int i = 0; i < 4; ++i) p[i] = {cmd.corners[i].x, size.y - cmd.corners[i].y};
+                if (cmd.corners[0].x == cmd.corners[1].x) {  // upright: on whole pixels
+                    const float x0 = std::round(p[0].x), x1 = std::round(p[2].x);
+                    const float y0 = std::round(p[1].y), y1 = std::round(p[0].y);
+                    SDL_SetRenderDrawColor(sr, k.r, k.g, k.b, k.a);
+                    SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+                    SDL_RenderFillRectF(sr, &r);
+                    continue;
+                }
+                for (int t = 0; t < 2; ++t) {
+                    const int idx[3] = {0, t == 0 ? 1 : 2, t == 0 ? 2 : 3};
+                    SDL_Vertex v[3];
+                    for (int i = 0; i < 3; ++i) v[i] = SDL_Vertex{p[idx[i]], k, {0, 0}};
+                    SDL_RenderGeometry(sr, nullptr, v, 3, nullptr, 0);
+                }
+            }
+        });
+        EXPECT_EQ(largestDifference(ours, before), glm::ivec4(0));
     }
 }
 
@@ -403,6 +478,21 @@ class DrawnBehaviour : public engine::Behaviour, public engine::Drawable {
     void draw(engine::DrawContext&) override {}
 };
 class FancyImage : public engine::Image {};
+// Its interfaces sit past a padded base, at offsets no other type shares.
+struct Padding {
+    virtual ~Padding() = default;
+    char bytes[24] = {};
+};
+class PaddedHandler : public Padding,
+                      public engine::Behaviour,
+                      public engine::AlphaGroup,
+                      public engine::PointerClickHandler {
+  public:
+    float groupAlpha() const override { return 1; }
+    float alphaSetting() const override { return 1; }
+    void setAlphaSetting(float) override {}
+    void onPointerClick(engine::PointerEventData&) override {}
+};
 
 template <class To>
 void expectSameAsDynamicCast(engine::Component* c, const char* what) {
@@ -425,6 +515,10 @@ TEST_F(FastPathsTest, InterfaceCastsAnswerAsDynamicCastForEveryType) {
         {n->addComponent<PlainBehaviour>(), "PlainBehaviour"},
         {n->addComponent<DrawnBehaviour>(), "DrawnBehaviour"},
         {n->addComponent<FancyImage>(), "FancyImage"},
+        {n->addComponent<PaddedHandler>(), "PaddedHandler"},
+        // A second object of a type already seen: the remembered answer must fit it too.
+        {n->addComponent<PaddedHandler>(), "another PaddedHandler"},
+        {n->addComponent<DrawnBehaviour>(), "another DrawnBehaviour"},
     };
     for (auto [c, what] : components) {
         expectSameAsDynamicCast<engine::Drawable>(c, what);
@@ -434,6 +528,13 @@ TEST_F(FastPathsTest, InterfaceCastsAnswerAsDynamicCastForEveryType) {
         expectSameAsDynamicCast<engine::OverlayRoot>(c, what);
         expectSameAsDynamicCast<engine::Camera>(c, what);
         expectSameAsDynamicCast<engine::PointerClickHandler>(c, what);
+        for (int twice = 0; twice < 2; ++twice) {
+            auto [a, g, k] = engine::interfaceCasts<engine::AlphaGroup, engine::Graphic,
+                                                    engine::PointerClickHandler>(c);
+            EXPECT_EQ(a, dynamic_cast<engine::AlphaGroup*>(c)) << what << ", together";
+            EXPECT_EQ(g, dynamic_cast<engine::Graphic*>(c)) << what << ", together";
+            EXPECT_EQ(k, dynamic_cast<engine::PointerClickHandler*>(c)) << what << ", together";
+        }
     }
     EXPECT_EQ(engine::interfaceCast<engine::Drawable>(static_cast<engine::Component*>(nullptr)),
               nullptr);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
+#include <vector>
 
 #include "engine/core/assert.h"
 #include "engine/core/node.h"
@@ -63,6 +65,74 @@ TEST_F(NodeTest, WorldTransformComposesPositionRotationAndScale) {
 
     b->setPosition({50, 50, 0});
     expectNear(b->position(), {50, 50, 0});
+}
+
+// World matrices, sizes and plane inverses are kept between changes: each change anywhere above
+// a node must reach what is kept below it, also after the values were read in between.
+TEST_F(NodeTest, KeptTransformsFollowEveryChangeAbove) {
+    Node* a = root("A");
+    a->setSizeDelta({400, 200});
+    Node* b = a->addChild("B");
+    b->setAnchors({0, 0}, {1, 1});  // stretched: its size follows A's
+    b->setSizeDelta({0, 0});
+    Node* c = b->addChild("C");
+    c->setAnchors({1, 1}, {1, 1});  // at B's top-right corner
+    c->setSizeDelta({10, 10});
+    Node* other = root("Other");
+    other->setLocalPosition({1000, 0, 0});
+
+    auto read = [&] {  // reads everything that is kept, so the next change must drop it
+        glm::vec2 local;
+        (void)c->planePoint({0, 0}, local);
+        return std::pair{c->position(), c->size()};
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        glm::vec3 position;  // of C, in the world
+    };
+    const std::vector<Case> cases = {
+        {"A's size",
+         [&] {
+             a->setSizeDelta({200, 100});
+         },
+         {100, 50, 0}},
+        {"A moved",
+         [&] {
+             a->setAnchoredPosition({5, 5});
+         },
+         {105, 55, 0}},
+        {"A scaled",
+         [&] {
+             a->setLocalScale({2, 2, 1});
+         },
+         {205, 105, 0}},
+        {"B's own size",
+         [&] {
+             b->setSizeDelta({20, 0});
+         },
+         {225, 105, 0}},
+        {"C under another parent", [&] { c->setParent(other, false); }, {1050, 50, 0}},
+        {"the parent moved after",
+         [&] {
+             other->setLocalPosition({0, 30, 0});
+         },
+         {50, 80, 0}},
+    };
+    for (const Case& k : cases) {
+        read();
+        k.apply();
+        expectNear(c->position(), k.position);
+        glm::vec2 local;
+        ASSERT_TRUE(c->planePoint(glm::vec2(k.position) + glm::vec2(3, 0), local)) << k.change;
+        EXPECT_NEAR(glm::length(local - glm::vec2(3, 0) / glm::vec2(c->lossyScale())), 0, 1e-3f)
+            << k.change;
+    }
+    c->setLocalScale({0, 1, 1});
+    glm::vec2 local;
+    EXPECT_FALSE(c->planePoint({0, 30}, local)) << "scaled to nothing";
+    c->setLocalScale({1, 1, 1});
+    EXPECT_TRUE(c->planePoint({0, 30}, local));
 }
 
 TEST_F(NodeTest, EulerZReadsBackInZeroTo360) {

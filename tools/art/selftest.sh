@@ -52,6 +52,10 @@ if [ $? -eq 0 ] && [ -f "$sprites/items/cup.png" ] && [ -f "$sprites/stack/place
 else
   fail "a good tree renders every source" "$out"
 fi
+# The edge bleed is baked in, and the file says so right after its header (edge_mark.h).
+mark="$(od -An -c -j37 -N21 "$sprites/items/cup.png" | tr -d ' \n')"
+[ "$mark" = 'tEXtneatly\0edgesbled' ] && pass "rendered sprites are marked as bled" ||
+  fail "rendered sprites are marked as bled" "$mark"
 sizes="$(png_size "$sprites/items/cup.png") $(png_size "$sprites/ui/button.png")"
 [ "$sizes" = "120x80 40x30" ] && pass "scale 1 keeps the SVG's size" || fail "scale 1 keeps the SVG's size" "$sizes"
 manifest="$sprites/manifest.json"
@@ -140,7 +144,7 @@ EOF
 t="$work/norsvg"
 good "$t"
 dir="$(dirname "$(command -v rsvg-convert)")"
-out="$(configure "$t" "-DCMAKE_IGNORE_PATH=$dir;/usr/bin;/bin;/usr/local/bin" "-DCMAKE_MAKE_PROGRAM=$(command -v make)")"
+out="$(configure "$t" "-DCMAKE_IGNORE_PATH=$dir;/usr/bin;/bin;/usr/local/bin" "-DCMAKE_MAKE_PROGRAM=$(command -v make)" "-DCMAKE_CXX_COMPILER=$(command -v c++)")"
 if [ $? -ne 0 ] && said "$out" "rsvg-convert was not found" && said "$out" "Install the Debian package librsvg2-bin"; then
   pass "a machine without rsvg-convert is told which package to install"
 else

@@ -206,8 +206,18 @@ bool DrawListRenderer::drawCommands(const DrawList& list, const Mapping& map, do
     SDL_RenderSetClipRect(renderer_, damageOn_ ? &damage_ : nullptr);
     clipOn_ = damageOn_;
     clip_ = damage_;
-    // Under an opaque backdrop the clear would only be painted over.
-    if (list.commands.empty() || !coversOutput(list.commands.front(), map, outW, outH, now)) {
+    opaqueTarget_ = clear.a == 255;
+    // Under an opaque backdrop the clear would only be painted over; an opaque plain rectangle
+    // over the whole frame is the clear, in its colour (one fill of the frame, not two).
+    std::size_t first = 0;
+    const Cover cover = list.commands.empty()
+                            ? Cover::None
+                            : coversOutput(list.commands.front(), map, outW, outH, now);
+    if (cover == Cover::Plain) {
+        clear = toSdl(list.commands.front().color);
+        first = 1;
+    }
+    if (cover != Cover::Picture) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
         if (damageOn_)
@@ -215,12 +225,12 @@ bool DrawListRenderer::drawCommands(const DrawList& list, const Mapping& map, do
         else
             SDL_RenderClear(renderer_);
     }
-    opaqueTarget_ = clear.a == 255;
     // Untextured geometry blends by the draw blend mode.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
     bool madePast = false;  // a copy made for a command reaching past the changed area
-    for (const DrawCommand& cmd : list.commands) {
+    for (std::size_t i = first; i < list.commands.size(); ++i) {
+        const DrawCommand& cmd = list.commands[i];
         if (channel(cmd.color.a) == 0 || !drawable(cmd.corners)) continue;
         setClip(cmd, map);
         const long made = copiesMade();
@@ -253,20 +263,23 @@ bool DrawListRenderer::insideDamage(const DrawCommand& cmd, const Mapping& map) 
            std::ceil(y1) <= float(damage_.y + damage_.h);
 }
 
-// Whether `cmd` is an opaque picture in white, unclipped, covering every output pixel upright.
-bool DrawListRenderer::coversOutput(const DrawCommand& cmd, const Mapping& map, int outW, int outH,
-                                    double now) {
-    if (cmd.kind != DrawCommand::Kind::Quad || !cmd.sprite || cmd.clipped ||
-        !isWhite(toSdl(cmd.color)) || !drawable(cmd.corners))
-        return false;
+// Whether `cmd` covers every output pixel upright and unclipped with opaque colour: an opaque
+// picture in white, or a plain rectangle at full alpha.
+DrawListRenderer::Cover DrawListRenderer::coversOutput(const DrawCommand& cmd, const Mapping& map,
+                                                       int outW, int outH, double now) {
+    const SDL_Color color = toSdl(cmd.color);
+    if (cmd.kind != DrawCommand::Kind::Quad || cmd.clipped || !drawable(cmd.corners) ||
+        (cmd.sprite ? !isWhite(color) : color.a != 255))
+        return Cover::None;
     SDL_FPoint p[4];
     for (int i = 0; i < 4; ++i) p[i] = map(cmd.corners[i]);
-    if (!uprightBox(p)) return false;
+    if (!uprightBox(p)) return Cover::None;
     if (std::min(p[0].x, p[2].x) > 0 || std::max(p[0].x, p[2].x) < float(outW) ||
         std::min(p[0].y, p[1].y) > 0 || std::max(p[0].y, p[1].y) < float(outH))
-        return false;
+        return Cover::None;
+    if (!cmd.sprite) return Cover::Plain;
     bool opaque = false;
-    return sprites_.get(*cmd.sprite, now, &opaque) && opaque;
+    return sprites_.get(*cmd.sprite, now, &opaque) && opaque ? Cover::Picture : Cover::None;
 }
 
 // The changed area in whole output pixels, with a margin for filtered and antialiased edges;
@@ -421,15 +434,21 @@ void DrawListRenderer::addQuad(SDL_Texture* texture, const SDL_FPoint pos[4],
                                     upright && scaledPastTheFrame(pos, uv)))
             return;
         if (copyUpright(texture, pos, uv, color)) return;
+        const bool opaqueFill = !texture && color.a == 255;
+        if (opaqueFill) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         for (int t = 0; t < 2; ++t) {
             const int k[3] = {0, t == 0 ? 1 : 2, t == 0 ? 2 : 3};
             SDL_Vertex v[3];
             for (int i = 0; i < 3; ++i) v[i] = SDL_Vertex{pos[k[i]], color, uv[k[i]]};
             SDL_RenderGeometry(renderer_, texture, v, 3, nullptr, 0);
         }
+        if (opaqueFill) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
-    const SDL_BlendMode blend = texture ? nextBlend_ : SDL_BLENDMODE_BLEND;
+    // An opaque plain quad replaces what is under it: no blending on the GPU either.
+    const SDL_BlendMode blend = texture          ? nextBlend_
+                                : color.a == 255 ? SDL_BLENDMODE_NONE
+                                                 : SDL_BLENDMODE_BLEND;
     nextBlend_ = SDL_BLENDMODE_BLEND;
     if (texture != batchTexture_ || blend != batchBlend_) flush();
     if (texture && vertices_.empty()) SDL_SetTextureBlendMode(texture, blend);
@@ -468,8 +487,12 @@ bool DrawListRenderer::copyUpright(SDL_Texture* texture, const SDL_FPoint pos[4]
     if (dst.w <= 0 || dst.h <= 0) return true;  // nothing to cover
     if (!texture) {
         if (color.a < 255 && opaqueTarget_ && fillTranslucent(dst, color)) return true;
+        // SDL blends every fill in the blend mode, even at full alpha, at several times the
+        // cost of writing the colour; the result is the same.
+        if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(renderer_, &dst);
+        if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return true;
     }
     int tw = 0, th = 0;
@@ -562,9 +585,12 @@ void DrawListRenderer::releaseFillTiles(double unusedSince) {
 
 void DrawListRenderer::flush() {
     if (!vertices_.empty()) {
+        // Untextured geometry takes the draw blend mode.
+        if (!batchTexture_) SDL_SetRenderDrawBlendMode(renderer_, batchBlend_);
         SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(),
                            static_cast<int>(vertices_.size()), indices_.data(),
                            static_cast<int>(indices_.size()));
+        if (!batchTexture_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
     vertices_.clear();
     indices_.clear();

@@ -116,7 +116,8 @@ class DrawListRenderer {
         }
     };
     void drawQuad(const DrawCommand& cmd, const Mapping& map, double now);
-    bool coversOutput(const DrawCommand& cmd, const Mapping& map, int outW, int outH, double now);
+    enum class Cover { None, Picture, Plain };  // what covers the whole frame, if anything
+    Cover coversOutput(const DrawCommand& cmd, const Mapping& map, int outW, int outH, double now);
     bool drawFrame(const DrawList& list, const FrameChange* change);
     bool drawCommands(const DrawList& list, const Mapping& map, double now, CopyAsk ask);
     bool insideDamage(const DrawCommand& cmd, const Mapping& map) const;

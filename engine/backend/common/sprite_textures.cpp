@@ -94,8 +94,10 @@ SDL_Texture* SpriteTextures::upload(const Sprite& sprite) {
     if (problem.empty()) {
         // Clear pixels take the colour of the picture beside them, so that filtering does not
         // fringe the edges with black (edge_bleed.h). Only colour under alpha 0 changes, which
-        // nothing shows or tests; tinted copies are made from the same pixels.
-        bleedClearPixels(const_cast<Sprite&>(sprite).rgba.data(), size.x, size.y);
+        // nothing shows or tests; tinted copies are made from the same pixels. The art
+        // pipeline's pictures come bled already.
+        if (!sprite.edgesBled)
+            bleedClearPixels(const_cast<Sprite&>(sprite).rgba.data(), size.x, size.y);
         texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                     size.x, size.y);
         if (!texture) problem = SDL_GetError();

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/backend/common/png_writer.h"
+#include "engine/backend/sdl/renderer_choice.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -15,6 +16,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlBackendOptions& options,
                                                std::string& error) {
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->vsync_ = options.vsync;
+    b->rendererMemo_ = options.rendererMemo;
     if (!options.videoDriver.empty())
         SDL_SetHint(SDL_HINT_VIDEODRIVER, options.videoDriver.c_str());
     int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -79,20 +81,31 @@ bool SdlBackend::makeRenderer(std::string& error) {
     // SDL's software renderer presents its frame straight into the window, not through a
     // second (OpenGL) pass; it matters only when that renderer is the one chosen.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    RendererClues clues = gatherRendererClues(rendererMemo_);
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);  // SDL_RENDER_DRIVER: the user's say
-    const bool forcedDriver = driver && *driver;
+    clues.named = clues.named || (driver && *driver);
+    const RendererPick pick = pickRenderer(clues);
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (!sdlRenderer_) {
-        log::info(std::string("no accelerated renderer (") + SDL_GetError() +
-                  "); drawing in software");
+    if (pick == RendererPick::Software) {
+        log::info("drawing with SDL's software renderer: " + pickReason(clues));
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    } else if (!forcedDriver && rasterisesOnTheProcessor(sdlRenderer_)) {
-        // OpenGL on the processor (no graphics chip, a virtual display) costs about four times
-        // what SDL's own software renderer does drawing straight into the window.
-        log::info("the OpenGL driver draws on the processor; drawing with SDL's software renderer");
-        SDL_DestroyRenderer(sdlRenderer_);
-        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, flags);
+        if (!sdlRenderer_) {
+            log::info(std::string("no accelerated renderer (") + SDL_GetError() +
+                      "); drawing in software");
+            sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        } else if (pick == RendererPick::Try && rasterisesOnTheProcessor(sdlRenderer_)) {
+            // OpenGL on the processor (no graphics chip, a virtual display) costs about four
+            // times what SDL's own software renderer does drawing straight into the window.
+            log::info(
+                "the OpenGL driver draws on the processor; drawing with SDL's software renderer");
+            SDL_DestroyRenderer(sdlRenderer_);
+            sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            if (clues.remembered != "software") rememberRenderer(rendererMemo_, "software");
+        } else if (pick == RendererPick::Try && clues.remembered != "accelerated") {
+            rememberRenderer(rendererMemo_, "accelerated");
+        }
     }
     if (!sdlRenderer_) {
         error = std::string("no renderer for the window: ") + SDL_GetError();

@@ -3,7 +3,8 @@
 // The window is resizable and high-DPI aware; the screen size the engine sees is the drawable
 // size in pixels, so a frame is drawn at the display's full resolution. Without an accelerated
 // renderer, or when the OpenGL driver itself draws on the processor (llvmpipe: no graphics
-// chip), SDL's software renderer is used, unless SDL_RENDER_DRIVER names one. F11 switches desktop
+// chip), SDL's software renderer is used, unless SDL_RENDER_DRIVER names one; where that is known
+// beforehand, no OpenGL context is created at all (renderer_choice.h). F11 switches desktop
 // fullscreen on and off. Closing the window asks the engine to quit. A frame whose draw list equals
 // the last one shown is not drawn again (unless the window system asked for a redraw), so a still
 // screen costs only its updates. While the window is out of focus (or minimised) `paused()` is
@@ -16,6 +17,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -32,6 +34,9 @@ struct SdlBackendOptions {
     bool fullscreen = false;  // desktop fullscreen from the start
     bool vsync = true;
     std::string videoDriver;  // empty: SDL's choice ("dummy" in tests)
+    // Where this machine's renderer answer is kept between starts (renderer_choice.h); empty:
+    // nothing is remembered.
+    std::filesystem::path rendererMemo;
 };
 
 class SdlBackend final : public Backend {
@@ -74,6 +79,7 @@ class SdlBackend final : public Backend {
     WindowMetrics metrics_;
     DrawList last_;
     bool vsync_ = true;
+    std::filesystem::path rendererMemo_;
     bool needsDraw_ = true;  // the next frame is drawn even if it equals the last one
     bool paused_ = false;
     bool videoStarted_ = false;
