@@ -116,6 +116,11 @@ const Mechanic* mechanicOf(const engine::Node& level);
 template <class T>
 void collect(engine::Node& root, std::vector<engine::Node*>& out);
 
+// The first active node under `root` carrying T whose rectangle holds the screen point (seen
+// through whatever lies on it), or null.
+template <class T>
+T* carrierAt(engine::Node& root, glm::vec2 screen);
+
 // Shared by several mechanics: whether any node under `root` carries T.
 template <class T>
 bool anyCarries(const engine::Node& root);

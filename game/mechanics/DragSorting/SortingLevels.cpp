@@ -1,3 +1,5 @@
+#include <map>
+
 #include "game/mechanics/DragSorting/SortingLevels.h"
 
 #include "engine/core/node.h"
@@ -73,10 +75,13 @@ void SortingLevels::check(engine::Node& level, LevelCheck& out) const {
 }
 
 void SortingLevels::arrangeSolved(engine::Node& level) const {
+    std::map<engine::Node*, int> piled;
     for (engine::Node* item : items(level))
         if (engine::Node* bin = binFor(level, item->name())) {
-            item->setPosition(bin->position());
+            sorting::PileSpot spot = sorting::pileSpot(piled[bin]++);
+            item->setPosition(bin->transformPoint(glm::vec3(spot.at, 0)));
             item->setRotation(bin->rotation());
+            item->setLocalEulerAngles(item->localEulerAngles() + glm::vec3(0, 0, spot.degrees));
             item->setAsFirstSibling();
         }
 }
