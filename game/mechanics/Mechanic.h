@@ -79,6 +79,16 @@ class Mechanic {
     virtual bool plays(const engine::Node& level) const = 0;
     // The items the player moves (for the checks every kind shares: pictures, pop-in).
     virtual std::vector<engine::Node*> items(engine::Node& level) const = 0;
+    // Where the items go (places, bins, jars, slots, zones): no loose item may start on one.
+    virtual std::vector<engine::Node*> places(engine::Node&) const { return {}; }
+    // The items that start loose, not yet where they go (every item, unless the level starts
+    // with some in place): none may start on another.
+    virtual std::vector<engine::Node*> looseAtStart(engine::Node& level) const {
+        return items(level);
+    }
+    // Whether the loose item `above` may start drawn over `below` (a heap whose top piece is
+    // taken first); by default loose items start apart.
+    virtual bool mayLieOver(const engine::Node&, const engine::Node&) const { return false; }
     // What the level counts towards its total when it is won (its descriptor's TotalObjs).
     virtual int counted(engine::Node& level) const = 0;
     virtual void check(engine::Node& level, LevelCheck& out) const = 0;
@@ -120,6 +130,13 @@ void collect(engine::Node& root, std::vector<engine::Node*>& out);
 // through whatever lies on it), or null.
 template <class T>
 T* carrierAt(engine::Node& root, glm::vec2 screen);
+// Every node under `root` carrying T.
+template <class T>
+std::vector<engine::Node*> carriers(engine::Node& root) {
+    std::vector<engine::Node*> out;
+    collect<T>(root, out);
+    return out;
+}
 
 // Shared by several mechanics: whether any node under `root` carries T.
 template <class T>

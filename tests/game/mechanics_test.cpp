@@ -699,6 +699,34 @@ TEST(HeldItem, ARefusedItemGoesToTheNearestSpotClearOfEveryPlace) {
         EXPECT_EQ(game::held::nearestSpotOutside(c.from, c.item, c.places), c.expected) << c.name;
 }
 
+TEST(LevelChecks, OverlapDepthIsTheLeastOverlapAlongAnyEdgeOfEitherRectangle) {
+    auto square = [](glm::vec2 c, float side, float degrees) {
+        float r = glm::radians(degrees);
+        glm::vec2 u(std::cos(r), std::sin(r)), v(-u.y, u.x);
+        float h = side / 2;
+        return std::array<glm::vec2, 4>{c - u * h - v * h, c + u * h - v * h, c + u * h + v * h,
+                                        c - u * h + v * h};
+    };
+    struct Case {
+        const char* name;
+        glm::vec2 other;
+        float degrees, expected;
+    };
+    const Case cases[] = {
+        {"apart", {150, 0}, 0, 0},
+        {"edges touching", {100, 0}, 0, 0},
+        {"overlapping by 10 sideways", {90, 0}, 0, 10},
+        {"the least of both ways", {80, 95}, 0, 5},
+        // A diamond whose corner only reaches into the square's corner gap: apart.
+        {"turned, corner in the gap", {115, 115}, 45, 0},
+        {"turned, corner inside", {0, 110}, 45, 50 * std::sqrt(2.f) + 50 - 110},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(game::overlapDepth(square({0, 0}, 100, 0), square(c.other, 100, c.degrees)),
+                    c.expected, 1e-3)
+            << c.name;
+}
+
 TEST(PileRule, ItemsInABinOrAJarLieApartAndTheJarsHeapStaysInsideTheGlass) {
     // Two sorted items never share a spot, and each is turned.
     for (int k = 0; k < 8; ++k)

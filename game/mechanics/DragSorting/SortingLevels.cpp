@@ -14,6 +14,9 @@ namespace {
 class SortingLevels : public MarkedMechanic<DragSorting, DropSorting> {
   public:
     const char* name() const override { return "Sorting"; }
+    std::vector<engine::Node*> places(engine::Node& l) const override {
+        return carriers<DropSorting>(l);
+    }
     int counted(engine::Node& level) const override;
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
