@@ -16,7 +16,7 @@ containers::Spot containers::heapSpot(int k, glm::vec2 jar, glm::vec2 item) {
     static constexpr float kTurn[] = {-7, 6, 4, -5, -3, 8};
     const int row = k / 2;
     // The odd one of a row leans right, and every row sits a little to the other side.
-    const float side = (k % 2 == 0 ? -1.f : 1.f) * jar.x * 0.16f + (row % 2 ? 6.f : -6.f);
+    const float side = (k % 2 == 0 ? -1.f : 1.f) * jar.x * 0.11f + (row % 2 ? 5.f : -5.f);
     const float bottom = -jar.y / 2 + item.y / 2 + 12;
     return {{side, bottom + float(row) * item.y * 0.6f}, kTurn[k % 6]};
 }
