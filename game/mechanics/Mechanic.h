@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,9 @@ class Mechanic {
     virtual void arrangeSolved(engine::Node& level) const = 0;
     // The moves worth trying next, best first; empty when nothing is left to do.
     virtual std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const = 0;
+    // The gesture a short hand demo shows the first time a player meets this kind of level: by
+    // default the best first move (`moves`); none for a kind taught another way.
+    virtual std::optional<SolveMove> demo(engine::Node& level, LevelPlay& play) const;
     // A new level of this kind for `ask` (LevelMaker.h), as the text of a level file; empty with
     // `why` set when this kind makes none or the ask cannot be met (the caller tries the next
     // seed). The same ask gives the same bytes on every build.

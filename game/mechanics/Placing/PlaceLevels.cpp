@@ -22,6 +22,10 @@ class PlaceLevels : public Mechanic {
     std::vector<engine::Node*> places(engine::Node& l) const override {
         return carriers<Dropitem>(l);
     }
+    // Placing is what the first-run tutorial teaches.
+    std::optional<SolveMove> demo(engine::Node& level, LevelPlay& play) const override {
+        return sequence_ ? Mechanic::demo(level, play) : std::nullopt;
+    }
     // A heap of numbered pieces (levels 28, 32): the later ones lie over the earlier, each of
     // which still shows enough to be pressed.
     bool mayLieOver(const engine::Node& above, const engine::Node& below) const override {
