@@ -6,7 +6,9 @@
 // finger held inside the level's canvas, clear of the bottom band; the sorting mechanics that
 // move an item straight to the pointer use `followPointer`. Wherever a held item goes, its centre
 // stays in the level's free area: let go anywhere, it can always be taken again, never hidden
-// under a button of the top bar, the hint button or the ad banner.
+// under a button of the top bar, the hint button or the ad banner. An item a place refuses
+// glides off to the nearest spot clear of every place (`glideOff`), so it never lies where it
+// looks placed nor hides where another item goes.
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,9 @@
 // the problems that would leave a level unwinnable or miscounted (`check`, each problem naming
 // its node), tells what the level counts to its total (`counted`), lays the level out solved
 // for its hint picture (`arrangeSolved`), and, from the live state of a level in play, names the
-// moves that bring it nearer its end (`moves`): press this item, let go over that node.
+// moves that bring it nearer its end (`moves`): press this item, let go over that node. It also
+// names where its items go (`places`) and which start loose (`looseAtStart`), for the shared
+// start checks, and the gesture its first-time hand demo shows (`demo`, game/play/KindDemo.h).
 #pragma once
 
 #include <functional>
