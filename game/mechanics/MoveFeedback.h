@@ -2,8 +2,8 @@
 //
 // A refused item plays the wrong sound and wiggles about its own angle: a quick, shrinking
 // back-and-forth of its rotation that ends exactly where it began (the glide off the place that
-// refused it is held::glideOff's). The next item of a Sequence level glows once: a warm halo over it swells in
-// and fades while the item gives a small pulse.
+// refused it is held::glideOff's). The next item of a Sequence level glows once: a warm halo over
+// it swells in and fades while the item gives a small pulse.
 #pragma once
 
 namespace engine {
