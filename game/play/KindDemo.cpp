@@ -90,7 +90,8 @@ engine::Routine KindDemo::play(SolveMove move) {
             if (picture && copy) {
                 copy->sprite = picture->sprite;
                 copy->color = engine::Color(1, 1, 1, kGhostAlpha);
-                ghost->setSize(item->size() * glm::vec2(item->lossyScale()));
+                // Its size at rest: the last items may still be popping in.
+                ghost->setSize(item->size());
                 ghost->setRotation(item->rotation());
                 ghost->setPosition(glm::vec3(from, 0));
                 ghost->setLocalScale(glm::vec3(1));
