@@ -136,12 +136,17 @@ engine::Routine KindDemo::play(SolveMove move) {
         if (ghost) tweens.alphaTo(*ghost, 0, 0.25f);
         co_await engine::WaitForSeconds(0.5);
     }
-    stop();
+    // Not stop(): a routine does not stop itself while it runs.
+    hide();
 }
 
 void KindDemo::stop() {
-    showing_ = false;
     engine::app().scheduler().stop(*this, kRoutine);
+    hide();
+}
+
+void KindDemo::hide() {
+    showing_ = false;
     for (engine::Node* n : {Hand.get(), Ghost.get()})
         if (n) {
             engine::app().tweens().cancel(*n);

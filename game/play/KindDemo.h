@@ -46,6 +46,7 @@ class KindDemo : public engine::Behaviour {
 
   private:
     void begin(const SolveMove& move);
+    void hide();
     engine::Routine play(SolveMove move);
 
     engine::Handle<LevelPlay> play_;
