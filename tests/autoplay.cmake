@@ -19,8 +19,11 @@ set(_neatly_bad_levels
   "bad_sorting_kind|the kind entry 'Kinds/Table/apple' of 'Items/Table/banana' is named 'apple'"
   "bad_stains_clean|stain 'Items/Mud/print 2' starts clean \\(alpha 0\\), so it is never counted"
   "bad_rotate_offgrid|piece 'Items/Frames/tree' starts at 15 degrees, which 30-degree clicks never bring upright"
+  "bad_rotate_far|piece 'Items/Frames/tree' starts at 180 degrees, 6 clicks from upright \\(at most 3\\)"
   "bad_buttons_stages|ButtonCleaning has 1 stage picture\\(s\\), a button needs at least two"
   "bad_under_button|item 'Items/Table/cup' starts at \\(-840, 420\\) from the canvas's centre, outside the area items may be held in"
+  "bad_start_overlap|items 'Items/Table/cup' and 'Items/Table/plate' start overlapping by 77 units"
+  "bad_start_on_bin|item 'Items/Table/apple' starts on 'Items/Table/banana' \\(by 152 units\\), where items go"
   "bad_syntax|bad_syntax.json: error: line 3, column [0-9]+: not JSON")
 foreach(entry ${_neatly_bad_levels})
   string(REPLACE "|" ";" parts "${entry}")

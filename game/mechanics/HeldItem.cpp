@@ -1,8 +1,15 @@
 #include "game/mechanics/HeldItem.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/render/camera.h"
+#include "engine/tween/tween_service.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -42,6 +49,96 @@ void keepInFreeArea(engine::Node& item, const engine::Node& canvas) {
     glm::vec3 to = canvas.transformPoint(glm::vec3(kept, 0));
     to.z = world.z;
     item.setPosition(to);
+}
+
+bool overlaps(const Box& a, const Box& b, float gap) {
+    glm::vec2 reach = (a.size + b.size) * 0.5f + gap;
+    glm::vec2 d = glm::abs(a.centre - b.centre);
+    return d.x < reach.x && d.y < reach.y;
+}
+
+namespace {
+
+// The first of `places` that an item of size `item` at `at` covers, or null.
+const Box* covered(glm::vec2 at, glm::vec2 item, const std::vector<Box>& places) {
+    for (const Box& p : places)
+        if (overlaps({at, item}, p, kClearGap)) return &p;
+    return nullptr;
+}
+
+// Pushed along `dir` (a unit axis) out of every place it meets on the way; empty when the way
+// leaves the free area.
+bool pushOut(glm::vec2& at, glm::vec2 dir, glm::vec2 item, const std::vector<Box>& places) {
+    // Each push clears one place for good along a straight line, so this ends.
+    for (std::size_t i = 0; i <= places.size(); ++i) {
+        const Box* p = covered(at, item, places);
+        if (!p) return inFreeArea(at) == at;
+        glm::vec2 reach = (item + p->size) * 0.5f + kClearGap + 0.5f;
+        glm::vec2 edge = p->centre + dir * reach;
+        at = dir.x != 0 ? glm::vec2(edge.x, at.y) : glm::vec2(at.x, edge.y);
+    }
+    return false;
+}
+
+}  // namespace
+
+glm::vec2 nearestSpotOutside(glm::vec2 from, glm::vec2 item, const std::vector<Box>& places) {
+    if (!covered(from, item, places)) return from;
+    static constexpr std::array<glm::vec2, 4> kWays{glm::vec2(-1, 0), glm::vec2(1, 0),
+                                                    glm::vec2(0, -1), glm::vec2(0, 1)};
+    std::optional<glm::vec2> best;
+    for (glm::vec2 dir : kWays) {
+        glm::vec2 at = from;
+        if (pushOut(at, dir, item, places) &&
+            (!best || glm::length(at - from) < glm::length(*best - from)))
+            best = at;
+    }
+    if (best) return *best;
+    // Crowded: clear of what it lies over at least, still where it can be taken again.
+    std::vector<Box> under;
+    for (const Box& p : places)
+        if (overlaps({from, item}, p, kClearGap)) under.push_back(p);
+    glm::vec2 fallback = inFreeArea(from);
+    float nearest = INFINITY;
+    for (glm::vec2 dir : kWays) {
+        glm::vec2 at = from;
+        pushOut(at, dir, item, under);
+        at = inFreeArea(at);
+        if (!covered(at, item, under) && glm::length(at - from) < nearest) {
+            nearest = glm::length(at - from);
+            fallback = at;
+        }
+    }
+    return fallback;
+}
+
+Box boxOn(const engine::Node& n, const engine::Node& canvas) {
+    const engine::Rect r = n.rect();
+    glm::vec2 low(INFINITY), high(-INFINITY);
+    for (glm::vec2 corner :
+         {r.min, r.max(), glm::vec2(r.min.x, r.max().y), glm::vec2(r.max().x, r.min.y)}) {
+        glm::vec2 c(canvas.inverseTransformPoint(n.transformPoint(glm::vec3(corner, 0))));
+        low = glm::min(low, c);
+        high = glm::max(high, c);
+    }
+    return {(low + high) * 0.5f, high - low};
+}
+
+void glideOff(engine::Node& item, const std::vector<engine::Node*>& places) {
+    auto* canvasComponent = item.getComponentInParent<engine::Canvas>();
+    if (!canvasComponent) return;
+    const engine::Node& canvas = *canvasComponent->node();
+    std::vector<Box> boxes;
+    for (const engine::Node* p : places)
+        if (p && p != &item) boxes.push_back(boxOn(*p, canvas));
+    // Its own size at rest, not the size it is held at.
+    glm::vec2 size = item.size();
+    glm::vec2 from(canvas.inverseTransformPoint(item.position()));
+    glm::vec2 to = nearestSpotOutside(from, size, boxes);
+    if (to == from) return;
+    glm::vec3 world = canvas.transformPoint(glm::vec3(to, 0));
+    world.z = item.position().z;
+    engine::app().tweens().moveTo(item, world, kGlideSeconds).setEase(engine::Ease::OutCubic);
 }
 
 engine::CanvasGroup* ownGroup(engine::Node& item, const char* behaviour) {

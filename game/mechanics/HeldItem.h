@@ -6,11 +6,14 @@
 // finger held inside the level's canvas, clear of the bottom band; the sorting mechanics that
 // move an item straight to the pointer use `followPointer`. Wherever a held item goes, its centre
 // stays in the level's free area: let go anywhere, it can always be taken again, never hidden
-// under a button of the top bar, the hint button or the ad banner.
+// under a button of the top bar, the hint button or the ad banner. An item a place refuses
+// glides off to the nearest spot clear of every place (`glideOff`), so it never lies where it
+// looks placed nor hides where another item goes.
 #pragma once
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace engine {
 class Camera;
@@ -46,6 +49,31 @@ glm::vec2 inFreeArea(glm::vec2 centre);
 glm::vec2 inFreeArea(glm::vec2 centre, glm::vec2 canvasSize);
 // Moves the item so that its centre lies inside the free area of the canvas node `canvas`.
 void keepInFreeArea(engine::Node& item, const engine::Node& canvas);
+
+// An upright rectangle in canvas units from the canvas's centre.
+struct Box {
+    glm::vec2 centre{0, 0};
+    glm::vec2 size{0, 0};
+};
+// Whether two boxes overlap by more than `gap` on both axes (touching edges do not).
+bool overlaps(const Box& a, const Box& b, float gap = 0);
+
+// The gap a refused item keeps from the places it glides off, in canvas units.
+inline constexpr float kClearGap = 12;
+
+// Where a refused item of size `item` whose centre is at `from` goes: the nearest spot, straight
+// left, right, down or up, where it covers none of `places` (kClearGap apart) and its centre lies
+// in the free area. Where no such spot exists (a free area crowded with places), the nearest spot
+// clear of the places it was let go over, in the free area. `from` itself when it covers none.
+glm::vec2 nearestSpotOutside(glm::vec2 from, glm::vec2 item, const std::vector<Box>& places);
+
+// The node's rectangle as a box on the canvas node `canvas`: the upright bounds of its corners.
+Box boxOn(const engine::Node& n, const engine::Node& canvas);
+
+// A refused item glides off the places it lies over (`nearestSpotOutside` of `places`), in
+// kGlideSeconds; a press stops the glide (the item's tweens are cancelled when it is lifted).
+inline constexpr float kGlideSeconds = 0.35f;
+void glideOff(engine::Node& item, const std::vector<engine::Node*>& places);
 
 // The item's own canvas group; one is added (with a warning naming `behaviour`) when it has
 // none, since without one a held item would hide what lies under it from the drop.

@@ -193,6 +193,16 @@ std::optional<std::vector<glm::ivec2>> looseSpots(SeedRandom& rng, LevelShape sh
     return std::nullopt;
 }
 
+glm::ivec2 tiltedSize(glm::ivec2 size, int degrees) {
+    // Turned by t, a w x h box covers w cos t + h sin t by h cos t + w sin t; sin t <= t in
+    // radians (0.01746 a degree) and cos t <= 1 bound it from above.
+    int t = std::clamp(degrees < 0 ? -degrees : degrees, 0, 45);
+    glm::ivec2 core = size * 8 / 10;
+    glm::ivec2 turned(core.x + (core.y * t * 1746) / 100000 + 1,
+                      core.y + (core.x * t * 1746) / 100000 + 1);
+    return glm::max(size, turned);
+}
+
 Box grown(const Box& area, int by, const Box& bounds) {
     glm::ivec2 low = glm::max(area.low() - by, bounds.low());
     glm::ivec2 high = glm::min(area.high() + by, bounds.high());

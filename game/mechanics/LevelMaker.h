@@ -99,6 +99,10 @@ std::optional<std::vector<glm::ivec2>> looseSpots(SeedRandom& rng, LevelShape sh
                                                   const Box& region,
                                                   const std::vector<glm::ivec2>& sizes,
                                                   int gap = 20);
+// The box a picture of `size` needs turned up to `degrees` (0..45) either way, so that no two
+// such pictures overlap as the level checker sees them (the middle 80 % of each: the margins
+// are see-through): whole numbers only, so every build agrees.
+glm::ivec2 tiltedSize(glm::ivec2 size, int degrees);
 // `area` grown by `by` on every side, kept inside `bounds`.
 Box grown(const Box& area, int by, const Box& bounds);
 // The whole level's rectangle less a margin: where any part of a generated level may lie.

@@ -35,6 +35,12 @@ std::string Mechanic::generate(const LevelAsk&, std::string& why) const {
     return {};
 }
 
+std::optional<SolveMove> Mechanic::demo(engine::Node& level, LevelPlay& play) const {
+    std::vector<SolveMove> next = moves(level, play);
+    if (next.empty() || !next.front().item) return std::nullopt;
+    return next.front();
+}
+
 std::string kindKey(const Mechanic& mechanic) {
     std::string key = mechanic.name();
     for (char& c : key) c = c == ' ' ? '-' : char(std::tolower(static_cast<unsigned char>(c)));

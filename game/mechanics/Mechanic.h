@@ -21,11 +21,14 @@
 // the problems that would leave a level unwinnable or miscounted (`check`, each problem naming
 // its node), tells what the level counts to its total (`counted`), lays the level out solved
 // for its hint picture (`arrangeSolved`), and, from the live state of a level in play, names the
-// moves that bring it nearer its end (`moves`): press this item, let go over that node.
+// moves that bring it nearer its end (`moves`): press this item, let go over that node. It also
+// names where its items go (`places`) and which start loose (`looseAtStart`), for the shared
+// start checks, and the gesture its first-time hand demo shows (`demo`, game/play/KindDemo.h).
 #pragma once
 
 #include <functional>
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +82,16 @@ class Mechanic {
     virtual bool plays(const engine::Node& level) const = 0;
     // The items the player moves (for the checks every kind shares: pictures, pop-in).
     virtual std::vector<engine::Node*> items(engine::Node& level) const = 0;
+    // Where the items go (places, bins, jars, slots, zones): no loose item may start on one.
+    virtual std::vector<engine::Node*> places(engine::Node&) const { return {}; }
+    // The items that start loose, not yet where they go (every item, unless the level starts
+    // with some in place): none may start on another.
+    virtual std::vector<engine::Node*> looseAtStart(engine::Node& level) const {
+        return items(level);
+    }
+    // Whether the loose item `above` may start drawn over `below` (a heap whose top piece is
+    // taken first); by default loose items start apart.
+    virtual bool mayLieOver(const engine::Node&, const engine::Node&) const { return false; }
     // What the level counts towards its total when it is won (its descriptor's TotalObjs).
     virtual int counted(engine::Node& level) const = 0;
     virtual void check(engine::Node& level, LevelCheck& out) const = 0;
@@ -86,6 +99,9 @@ class Mechanic {
     virtual void arrangeSolved(engine::Node& level) const = 0;
     // The moves worth trying next, best first; empty when nothing is left to do.
     virtual std::vector<SolveMove> moves(engine::Node& level, LevelPlay& play) const = 0;
+    // The gesture a short hand demo shows the first time a player meets this kind of level: by
+    // default the best first move (`moves`); none for a kind taught another way.
+    virtual std::optional<SolveMove> demo(engine::Node& level, LevelPlay& play) const;
     // A new level of this kind for `ask` (LevelMaker.h), as the text of a level file; empty with
     // `why` set when this kind makes none or the ask cannot be met (the caller tries the next
     // seed). The same ask gives the same bytes on every build.
@@ -115,6 +131,18 @@ const Mechanic* mechanicOf(const engine::Node& level);
 // Every node under `root` (itself included) carrying a component of type T, in tree order.
 template <class T>
 void collect(engine::Node& root, std::vector<engine::Node*>& out);
+
+// The first active node under `root` carrying T whose rectangle holds the screen point (seen
+// through whatever lies on it), or null.
+template <class T>
+T* carrierAt(engine::Node& root, glm::vec2 screen);
+// Every node under `root` carrying T.
+template <class T>
+std::vector<engine::Node*> carriers(engine::Node& root) {
+    std::vector<engine::Node*> out;
+    collect<T>(root, out);
+    return out;
+}
 
 // Shared by several mechanics: whether any node under `root` carries T.
 template <class T>

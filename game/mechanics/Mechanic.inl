@@ -12,6 +12,18 @@ void collect(engine::Node& root, std::vector<engine::Node*>& out) {
 }
 
 template <class T>
+T* carrierAt(engine::Node& root, glm::vec2 screen) {
+    std::vector<engine::Node*> all;
+    collect<T>(root, all);
+    for (engine::Node* n : all) {
+        glm::vec3 local = n->inverseTransformPoint(glm::vec3(screen, 0));
+        if (n->activeInHierarchy() && n->rect().contains(glm::vec2(local)))
+            return n->getComponent<T>();
+    }
+    return nullptr;
+}
+
+template <class T>
 bool anyCarries(const engine::Node& root) {
     if (root.getComponent<T>()) return true;
     for (auto& child : root.children())

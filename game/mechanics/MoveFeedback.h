@@ -1,9 +1,9 @@
 // How an item answers a move the level refuses, and how the item that is next shows itself.
 //
 // A refused item plays the wrong sound and wiggles about its own angle: a quick, shrinking
-// back-and-forth of its rotation that ends exactly where it began, so the item stays where the
-// player left it. The next item of a Sequence level glows once: a warm halo over it swells in
-// and fades while the item gives a small pulse.
+// back-and-forth of its rotation that ends exactly where it began (the glide off the place that
+// refused it is held::glideOff's). The next item of a Sequence level glows once: a warm halo over
+// it swells in and fades while the item gives a small pulse.
 #pragma once
 
 namespace engine {

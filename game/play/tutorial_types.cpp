@@ -1,5 +1,6 @@
 #include "engine/core/registry.h"
 #include "game/game_types.h"
+#include "game/play/KindDemo.h"
 #include "game/play/TidoraTutorial.h"
 #include "game/play/TutorialDrag.h"
 
@@ -9,6 +10,7 @@ void registerTutorialTypes() {
     engine::TypeRegistry& r = engine::registry();
     r.add<TidoraTutorial>("TidoraTutorial");
     r.add<TutorialDrag>("TutorialDrag");
+    r.add<KindDemo>("KindDemo");
     registerStatic("TidoraTutorial.instance", &TidoraTutorial::instance, {});
     registerStatic("TidoraTutorial.isStart", &TidoraTutorial::isStart, false);
 }

@@ -107,7 +107,23 @@ void RotateTest::release() {
     if (RotationSet || !rotation::isUpright(finalAngle)) return;
     RotationSet = true;
     if (auto* s = SoundsManager::controller.get()) s->DropSound();
-    engine::app().tweens().punchScale(*node(), glm::vec3(0.1f), 1);
+    // Within the tolerance is upright: the piece turns the last degrees itself and ends exactly
+    // straight, so a finished picture never shows a crooked piece.
+    const float from = finalAngle;
+    finalAngle = 0;
+    currentAngle = glm::vec3(0);
+    engine::Handle<engine::Node> piece(node());
+    auto& tweens = engine::app().tweens();
+    tweens
+        .value(*this, from, 0, rotation::kSnapSeconds,
+               [piece](float a) {
+                   if (engine::Node* n = piece.get()) n->setEulerAngles(glm::vec3(0, 0, a));
+               })
+        .setEase(engine::Ease::OutCubic)
+        .setOnComplete([piece] {
+            if (engine::Node* n = piece.get()) n->setEulerAngles(glm::vec3(0));
+        });
+    tweens.punchScale(*node(), glm::vec3(0.1f), 1);
     engine::app().scheduler().invoke(*this, "SetFrame", 0.5);
 }
 

@@ -4,8 +4,9 @@
 // keeping the angle between the pointer and the piece that it had at the press, so it never
 // jumps when grabbed. While the held pointer is off the piece it waits, and follows again, with
 // the same offset, when the pointer comes back over it. Let go within 2.5 degrees of upright
-// (wrapped, so 359 degrees counts as 1 off), it is accepted: it springs once, locks, and half a
-// second later counts as one piece set for the rotation controller. Let go anywhere else, it
+// (wrapped, so 359 degrees counts as 1 off), it is accepted: it turns the last degrees to stand
+// exactly upright (kSnapSeconds), springs once, locks, and half a second later counts as one
+// piece set for the rotation controller. Let go anywhere else, it
 // stays where it is and can be turned again. A press plays the pick sound and brings the piece
 // over its neighbours while it is held; acceptance plays the drop sound.
 //
@@ -35,6 +36,7 @@ namespace rotation {
 
 inline constexpr float kRadToDeg = 57.29578f;
 inline constexpr float kUprightTolerance = 2.5f;  // degrees either side of upright
+inline constexpr float kSnapSeconds = 0.12f;      // an accepted piece turns exactly upright
 
 // An angle in degrees brought into (-180, 180].
 float wrapDegrees(float degrees);

@@ -218,21 +218,29 @@ TEST_F(PlacingTest, RightDropGlidesOntoThePlaceAndCounts) {
     EXPECT_TRUE(gc->islvlPlaying);
 }
 
-TEST_F(PlacingTest, WrongDropLeavesTheItemWhereItWasLetGo) {
+TEST_F(PlacingTest, LetGoOverNothingStaysAndOverAWrongPlaceGlidesOff) {
     struct Case {
         const char* what;
         glm::vec2 release;
-    } cases[] = {{"over nothing", kCentre + glm::vec2(0, 300)},
-                 // Last: a visible place lies above the items, so it would catch the next press.
-                 {"over a place of another name", at(placeNode("G/b"))}};
+        bool refused;
+    } cases[] = {{"over nothing", kCentre + glm::vec2(0, 300), false},
+                 {"over a place of another name", at(placeNode("G/b")), true}};
     Node* a = itemNode("G/a");
+    const Node& canvas = *a->getComponentInParent<engine::Canvas>()->node();
     float tilt = -10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dragTo(a, c.release);
         seconds(0.6);
-        EXPECT_NEAR(a->position().x, c.release.x, 0.01);
-        EXPECT_NEAR(a->position().y, c.release.y, 0.01);
+        if (c.refused) {
+            // Off the place, clear of it, rather than lying there looking placed.
+            EXPECT_FALSE(game::held::overlaps(game::held::boxOn(*a, canvas),
+                                              game::held::boxOn(*placeNode("G/b"), canvas)));
+            EXPECT_LT(glm::length(glm::vec2(a->position()) - c.release), 400);
+        } else {
+            EXPECT_NEAR(a->position().x, c.release.x, 0.01);
+            EXPECT_NEAR(a->position().y, c.release.y, 0.01);
+        }
         EXPECT_NEAR(a->localEulerAngles().z, engine::normalizeDegrees(tilt), 1e-3);
         EXPECT_EQ(a->localScale(), glm::vec3(1));
         EXPECT_FLOAT_EQ(a->getComponent<engine::CanvasGroup>()->alpha, 1.f);
@@ -657,6 +665,90 @@ TEST(HeldItem, InFreeAreaKeepsTheCentreClearOfTheHudAndBanner) {
         {"on the edges", {680, -415}, {680, -415}},
     };
     for (const Case& c : cases) EXPECT_EQ(game::held::inFreeArea(c.centre), c.expected) << c.name;
+}
+
+TEST(HeldItem, ARefusedItemGoesToTheNearestSpotClearOfEveryPlace) {
+    using game::held::Box;
+    // Spots keep kClearGap (12) and half a unit from a place's edge.
+    struct Case {
+        const char* name;
+        glm::vec2 from, item;
+        std::vector<Box> places;
+        glm::vec2 expected;
+    };
+    const Case cases[] = {
+        {"clear already: stays", {300, 0}, {100, 100}, {{{0, 0}, {200, 200}}}, {300, 0}},
+        {"the nearest side", {30, 0}, {100, 100}, {{{0, 0}, {200, 200}}}, {162.5f, 0}},
+        {"up would leave the free area",
+         {40, 330},
+         {100, 60},
+         {{{0, 300}, {200, 200}}},
+         {162.5f, 330}},
+        {"past the neighbour it would land on",
+         {150, 0},
+         {100, 100},
+         {{{0, 0}, {200, 600}}, {{210, 0}, {200, 600}}},
+         {372.5f, 0}},
+        {"nowhere clear: stays, in the free area",
+         {0, 300},
+         {100, 100},
+         {{{0, -40}, {1400, 800}}},
+         {0, 300}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game::held::nearestSpotOutside(c.from, c.item, c.places), c.expected) << c.name;
+}
+
+TEST(LevelChecks, OverlapDepthIsTheLeastOverlapAlongAnyEdgeOfEitherRectangle) {
+    auto square = [](glm::vec2 c, float side, float degrees) {
+        float r = glm::radians(degrees);
+        glm::vec2 u(std::cos(r), std::sin(r)), v(-u.y, u.x);
+        float h = side / 2;
+        return std::array<glm::vec2, 4>{c - u * h - v * h, c + u * h - v * h, c + u * h + v * h,
+                                        c - u * h + v * h};
+    };
+    struct Case {
+        const char* name;
+        glm::vec2 other;
+        float degrees, expected;
+    };
+    const Case cases[] = {
+        {"apart", {150, 0}, 0, 0},
+        {"edges touching", {100, 0}, 0, 0},
+        {"overlapping by 10 sideways", {90, 0}, 0, 10},
+        {"the least of both ways", {80, 95}, 0, 5},
+        // A diamond whose corner only reaches into the square's corner gap: apart.
+        {"turned, corner in the gap", {115, 115}, 45, 0},
+        {"turned, corner inside", {0, 110}, 45, 50 * std::sqrt(2.f) + 50 - 110},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(game::overlapDepth(square({0, 0}, 100, 0), square(c.other, 100, c.degrees)),
+                    c.expected, 1e-3)
+            << c.name;
+}
+
+TEST(PileRule, ItemsInABinOrAJarLieApartAndTheJarsHeapStaysInsideTheGlass) {
+    // Two sorted items never share a spot, and each is turned.
+    for (int k = 0; k < 8; ++k)
+        for (int j = 0; j < k; ++j)
+            EXPECT_GT(glm::length(game::sorting::pileSpot(k).at - game::sorting::pileSpot(j).at),
+                      15)
+                << k << " and " << j;
+    const glm::vec2 jar{250, 300};
+    for (glm::vec2 item : {glm::vec2(150, 84), glm::vec2(100, 120)}) {
+        float lowest = -INFINITY;
+        for (int k = 0; k < 6; ++k) {
+            game::containers::Spot spot = game::containers::heapSpot(k, jar, item);
+            SCOPED_TRACE(k);
+            EXPECT_LE(std::abs(spot.at.x) + item.x / 2, jar.x / 2);
+            EXPECT_LE(spot.at.y + item.y / 2, jar.y / 2);
+            EXPECT_GE(spot.at.y - item.y / 2, -jar.y / 2);
+            if (k % 2 == 0) {
+                EXPECT_GT(spot.at.y, lowest - 1e-3) << "the heap grows upwards";
+                lowest = spot.at.y;
+            }
+        }
+    }
 }
 
 // --- the sorting kinds' rules on small levels ---------------------------------------------------

@@ -264,9 +264,10 @@ TEST_F(PieceTest, APressOnAnUprightPieceIsAcceptedAndCountedOnce) {
         press(p);
         release(p);
         EXPECT_TRUE(rt(b)->RotationSet) << angle;
-        EXPECT_NEAR(rot::wrapDegrees(b->localEulerAngles().z), rot::wrapDegrees(angle), 1e-3);
         EXPECT_TRUE(eng().tweens().isTweening(*b));
         seconds(0.45);
+        // Within the tolerance it turned itself exactly upright.
+        EXPECT_EQ(rot::wrapDegrees(b->localEulerAngles().z), 0) << angle;
         EXPECT_EQ(controller->Objcount, angle == 2.f ? 0 : 1);
         seconds(0.1);
         EXPECT_EQ(controller->Objcount, angle == 2.f ? 1 : 2);

@@ -29,6 +29,9 @@ namespace clickrotate {
 
 inline constexpr float kStep = 30.f;  // degrees a click turns
 inline constexpr float kUpright = 0.5f;
+// A piece starts at most this many clicks from upright (a quarter turn): turning one round
+// the long way is a chore, not a puzzle.
+inline constexpr int kMostClicks = 3;
 
 // `degrees` mapped into (-180, 180].
 float wrapped(float degrees);

@@ -48,12 +48,15 @@ void ClickRotateLevels::check(engine::Node& level, LevelCheck& out) const {
             continue;
         }
         float z = piece->localEulerAngles().z;
-        if (clickrotate::clicksToUpright(z) < 0) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%g", double(z));
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", double(z));
+        if (int clicks = clickrotate::clicksToUpright(z); clicks < 0)
             out.error("piece " + out.where(*piece) + " starts at " + text +
                       " degrees, which 30-degree clicks never bring upright");
-        }
+        else if (clicks > clickrotate::kMostClicks)
+            out.error("piece " + out.where(*piece) + " starts at " + text + " degrees, " +
+                      std::to_string(clicks) + " clicks from upright (at most " +
+                      std::to_string(clickrotate::kMostClicks) + ")");
         turned += !clickrotate::isUpright(z);
         auto* image = piece->getComponent<engine::Image>();
         if (image && !image->raycastTarget)

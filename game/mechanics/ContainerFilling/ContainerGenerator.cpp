@@ -75,7 +75,7 @@ std::string generateContainerLevel(const LevelAsk& ask, std::string& why) {
         for (int k = 0; k < perJar; ++k) loose.push_back(s);
     rng.shuffle(loose);
     std::vector<glm::ivec2> sizes;
-    for (const ArtPiece* s : loose) sizes.push_back(s->size + 24);
+    for (const ArtPiece* s : loose) sizes.push_back(tiltedSize(s->size, 20) + 8);
     Box reach = grown(area, 60, levelBounds(ask.shape));
     int top = band.low().y - 40;
     Box below{{reach.centre.x, (reach.low().y + top) / 2}, {reach.size.x, top - reach.low().y}};

@@ -13,6 +13,9 @@ namespace {
 class ContainerLevels : public MarkedMechanic<ItemDrag, ContainerDrop> {
   public:
     const char* name() const override { return "Containers"; }
+    std::vector<engine::Node*> places(engine::Node& l) const override {
+        return carriers<ContainerDrop>(l);
+    }
     int counted(engine::Node& level) const override;
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;

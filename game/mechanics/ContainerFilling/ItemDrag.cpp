@@ -5,6 +5,7 @@
 #include "game/mechanics/ContainerFilling/ContainerDrop.h"
 #include "game/mechanics/HeldItem.h"
 #include "game/mechanics/LevelPlay.h"
+#include "game/mechanics/Mechanic.h"
 #include "game/state/SoundsManager.h"
 
 namespace game {
@@ -30,6 +31,13 @@ void ItemDrag::onDrag(engine::PointerEventData& e) {
     self->setParent(level ? level : parent->parent(), true);
     self->setAsLastSibling();
     itemPlaced = false;
+    drop->heap();
+}
+
+void ItemDrag::dropMissed(engine::PointerEventData& e) {
+    LevelPlay* gc = gameController.get();
+    if (engine::Node* level = gc ? gc->CurrentLevel.get() : nullptr)
+        if (auto* place = carrierAt<ContainerDrop>(*level, e.position)) place->offer(*node());
 }
 
 void ItemDrag::describe(engine::TypeBuilder<ItemDrag>& t) {

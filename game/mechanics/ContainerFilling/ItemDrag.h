@@ -5,7 +5,8 @@
 // half see-through, and lets pointer rays through so the container under it receives the drop.
 // Dragged more than `kPullOut` canvas units from the middle of the container it sits in, the item
 // leaves it: back on the level, on top of everything; a container that had been full is
-// uncounted, and one that began "Empty" and loses its last item is "Empty" again.
+// uncounted, and one that began "Empty" and loses its last item is "Empty" again. Let go over a
+// container whose drop a loose item caught, the container is offered it all the same.
 //
 // Ignored while the controller's `islvlPlaying` is false (tutorial, completion).
 #pragma once
@@ -38,6 +39,9 @@ class ItemDrag : public PointerDragItem {
     void onDrag(engine::PointerEventData& e) override;
 
     static void describe(engine::TypeBuilder<ItemDrag>& t);
+
+  protected:
+    void dropMissed(engine::PointerEventData& e) override;
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "game/mechanics/DragSorting/DropSorting.h"
 #include "game/mechanics/HeldItem.h"
 #include "game/mechanics/LevelPlay.h"
+#include "game/mechanics/Mechanic.h"
 #include "game/mechanics/MoveFeedback.h"
 #include "game/state/SoundsManager.h"
 
@@ -77,7 +78,13 @@ void DragSorting::onDrag(engine::PointerEventData& e) {
 }
 
 void DragSorting::onPointerUp(engine::PointerEventData&) {
-    if (!playing()) return;
+    // Settled whatever the state: the move that wins the level (the tool's last pass) ends the
+    // play while the item is still held, and it must not stay see-through after the win.
+    if (!playing()) {
+        held::settle(*node(), canvasGroup.get(), 1, glm::vec3(1));
+        takenFrom_.reset();
+        return;
+    }
     letGo();
     // Only tapped: back into its bin, rather than lying there looking sorted and not counted.
     if (DropSorting* bin = takenFrom_.get(); bin && !isdragging) bin->take(*node());
@@ -88,8 +95,17 @@ void DragSorting::onEndDrag(engine::PointerEventData& e) {
     isdragging = false;
     if (!playing() || name() == kPlacedName) return;
     engine::Node* level = levelOf(gameController);
-    if (level && binAt(*level, e.position))
-        refuseMove(*this, *node(), gameController.get(), mistakeReported_);
+    if (!level) return;
+    // Its own bin under a loose item that caught the ray takes it all the same.
+    if (DropSorting* own = binAt(*level, e.position, name())) {
+        own->take(*node());
+        return;
+    }
+    if (!binAt(*level, e.position)) return;
+    refuseMove(*this, *node(), gameController.get(), mistakeReported_);
+    std::vector<engine::Node*> bins;
+    collect<DropSorting>(*level, bins);
+    held::glideOff(*node(), bins);
 }
 
 void DragSorting::describe(engine::TypeBuilder<DragSorting>& t) {

@@ -11,7 +11,9 @@
 // looks sorted is always counted.
 //
 // `isdragging` is true from the beginning of a drag to its end (the cleaning tool reads it).
-// Let go over a bin of another kind, the item wiggles with the wrong sound, once a wrong move.
+// A drop is decided by the bin under the pointer, seen through loose items lying on it. Let go
+// over a bin of another kind, the item wiggles with the wrong sound (once a wrong move) and glides
+// off to the nearest spot clear of every bin (held::glideOff).
 // Presses, drags and releases are ignored while the controller's `islvlPlaying` is false.
 #pragma once
 

@@ -70,7 +70,7 @@ std::string generateSortingLevel(const LevelAsk& ask, std::string& why) {
     Box reach = grown(area, 90, levelBounds(ask.shape));
     int top = binBand.low().y - 30;
     Box below{{reach.centre.x, (reach.low().y + top) / 2}, {reach.size.x, top - reach.low().y}};
-    for (glm::ivec2& s : sizes) s += 16;  // tilted, they cover a little more
+    for (glm::ivec2& s : sizes) s = tiltedSize(s, 16) + 8;  // tilted, they cover more
     auto spots = looseSpots(rng, ask.shape, below, sizes);
     if (!spots) {
         why = std::to_string(items.size()) + " items do not fit below the bins";

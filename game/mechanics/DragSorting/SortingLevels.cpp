@@ -1,3 +1,5 @@
+#include <map>
+
 #include "game/mechanics/DragSorting/SortingLevels.h"
 
 #include "engine/core/node.h"
@@ -12,6 +14,9 @@ namespace {
 class SortingLevels : public MarkedMechanic<DragSorting, DropSorting> {
   public:
     const char* name() const override { return "Sorting"; }
+    std::vector<engine::Node*> places(engine::Node& l) const override {
+        return carriers<DropSorting>(l);
+    }
     int counted(engine::Node& level) const override;
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
@@ -73,10 +78,13 @@ void SortingLevels::check(engine::Node& level, LevelCheck& out) const {
 }
 
 void SortingLevels::arrangeSolved(engine::Node& level) const {
+    std::map<engine::Node*, int> piled;
     for (engine::Node* item : items(level))
         if (engine::Node* bin = binFor(level, item->name())) {
-            item->setPosition(bin->position());
+            sorting::PileSpot spot = sorting::pileSpot(piled[bin]++);
+            item->setPosition(bin->transformPoint(glm::vec3(spot.at, 0)));
             item->setRotation(bin->rotation());
+            item->setLocalEulerAngles(item->localEulerAngles() + glm::vec3(0, 0, spot.degrees));
             item->setAsFirstSibling();
         }
 }

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "game/mechanics/HeldItem.h"
 #include "game/mechanics/LevelPlay.h"
+#include "game/mechanics/Mechanic.h"
 #include "game/mechanics/MoveFeedback.h"
 #include "game/mechanics/Placing/Dropitem.h"
 #include "game/state/ModelInfo.h"
@@ -58,6 +59,7 @@ engine::Node* DragManager::referenceObject() const {
 void DragManager::onPointerDown(engine::PointerEventData& e) {
     SeqPlaced = false;
     mistakeReported_ = false;
+    blocked_ = true;
     if (!playing()) return;
     notePress(e);
 
@@ -79,12 +81,14 @@ void DragManager::onPointerDown(engine::PointerEventData& e) {
         // Not a number: it can never be placed in order, so it does not lift either.
         SeqPlaced = true;
     }
+    blocked_ = SeqPlaced;
     if (SeqPlaced) return;
 
     lift();
     // Not its turn yet: it may still be moved, but it says so, and the one that is next shows.
+    // It costs no star: only a drop the level refuses does.
     if (outOfTurn) {
-        refused();
+        answerRefused(*this, *node());
         if (engine::Node* next = nextInOrder()) glowAsNext(*next);
     }
 }
@@ -109,22 +113,22 @@ bool DragManager::isPlaced() const {
     return gc && std::find(gc->Taken.begin(), gc->Taken.end(), name()) != gc->Taken.end();
 }
 
-bool DragManager::releasedOverAPlace(glm::vec2 screen) const {
+std::vector<engine::Node*> DragManager::places() const {
+    std::vector<engine::Node*> out;
     LevelPlay* gc = gameController.get();
-    engine::Node* level = gc ? gc->CurrentLevel.get() : nullptr;
-    if (!level) return false;
+    if (engine::Node* level = gc ? gc->CurrentLevel.get() : nullptr) collect<Dropitem>(*level, out);
+    return out;
+}
+
+std::vector<Dropitem*> DragManager::placesUnder(glm::vec2 screen) const {
     // Places of reference levels are hidden while other items are dragged, so the drop cannot
     // find them: their rectangles can.
-    auto over = [screen](auto& self, engine::Node& n) -> bool {
-        if (n.getComponent<Dropitem>()) {
-            glm::vec3 local = n.inverseTransformPoint(glm::vec3(screen, 0));
-            if (n.rect().contains(glm::vec2(local))) return true;
-        }
-        for (auto& child : n.children())
-            if (self(self, *child)) return true;
-        return false;
-    };
-    return over(over, *level);
+    std::vector<Dropitem*> out;
+    for (engine::Node* n : places()) {
+        glm::vec3 local = n->inverseTransformPoint(glm::vec3(screen, 0));
+        if (n->rect().contains(glm::vec2(local))) out.push_back(n->getComponent<Dropitem>());
+    }
+    return out;
 }
 
 void DragManager::onBeginDrag(engine::PointerEventData&) {
@@ -158,8 +162,15 @@ void DragManager::onEndDrag(engine::PointerEventData& e) {
         return;
     }
     if (engine::Node* ref = referenceObject()) ref->setActive(false);
+    if (blocked_ || isPlaced()) return;
+    std::vector<Dropitem*> under = placesUnder(e.position);
+    // Its own place under a loose item that caught the ray takes it all the same.
+    for (Dropitem* place : under)
+        if (place->offer(node())) return;
+    if (under.empty()) return;
     // Let go on a place that did not take it (another item's, or its own out of turn).
-    if (!isPlaced() && releasedOverAPlace(e.position)) refused();
+    refused();
+    held::glideOff(*node(), places());
 }
 
 void DragManager::describe(engine::TypeBuilder<DragManager>& t) {

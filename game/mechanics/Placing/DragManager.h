@@ -12,10 +12,14 @@
 // controller's `sequenceTack`; only the item placed last can be taken back, and a press on an
 // earlier one is blocked until its release (`SeqPlaced`).
 //
-// A refused move answers (MoveFeedback.h): let go on a place that does not take it, the item
-// stays where it was released, plays the wrong sound and wiggles; in a Sequence level a press on
-// an item whose turn has not come does the same (it can still be moved) and the next item glows.
-// Each such gesture is reported to the controller once (`WrongMove`), for the level's stars.
+// A drop is decided by the places under the pointer, seen through loose items lying on them: let
+// go over its own place, an item is placed even when the ray met another item first. A refused
+// move answers (MoveFeedback.h): let go on a place that does not take it, the item plays the
+// wrong sound, wiggles and glides off to the nearest spot clear of every place
+// (held::glideOff), so it never looks placed nor hides a place; this gesture is reported to the
+// controller once (`WrongMove`), for the level's stars. In a Sequence level a press on an item
+// whose turn has not come wiggles it with the wrong sound (it can still be moved) and the next
+// item glows; that costs no star. Let go where there is no place, an item stays where it is.
 //
 // Everything is ignored while the controller's `islvlPlaying` is false (tutorial, completion).
 #pragma once
@@ -24,6 +28,7 @@
 #include <glm/glm.hpp>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -39,6 +44,7 @@ class Node;
 namespace game {
 
 class LevelPlay;
+class Dropitem;
 
 // An item name read as a Sequence number: the whole name a decimal integer ("0", "12", "-3"),
 // nothing else ("", "1a", " 1", "+1", out of range).
@@ -61,8 +67,10 @@ class DragManager : public CanvasDragItem {
     // In a Sequence level, the item whose number is the controller's `sequenceTack`, or null.
     engine::Node* nextInOrder() const;
     bool isPlaced() const;  // its name is in the controller's `Taken`
-    // Whether the screen point lies on any place of the level, shown or hidden.
-    bool releasedOverAPlace(glm::vec2 screen) const;
+    // Every place of the level, shown or hidden.
+    std::vector<engine::Node*> places() const;
+    // The places whose rectangles hold the screen point, shown or hidden.
+    std::vector<Dropitem*> placesUnder(glm::vec2 screen) const;
 
     void awake() override;
     void onPointerDown(engine::PointerEventData& e) override;
@@ -78,6 +86,7 @@ class DragManager : public CanvasDragItem {
 
     engine::Handle<engine::Node> shownReference_;  // what this drag's begin made visible
     bool mistakeReported_ = false;                 // this gesture was counted as a wrong move
+    bool blocked_ = true;  // this gesture did not lift the item (blocked, or not playing)
 };
 
 }  // namespace game

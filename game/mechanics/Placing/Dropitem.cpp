@@ -30,23 +30,28 @@ void Dropitem::awake() {
 }
 
 void Dropitem::onDrop(engine::PointerEventData& e) {
-    engine::Node* dropped = e.pointerDrag.get();
+    offer(e.pointerDrag.get());
+}
+
+bool Dropitem::offer(engine::Node* dropped) {
     LevelPlay* gc = gameController.get();
-    if (!dropped || !gc) return;
-    if (!dropped->getComponent<DragManager>()) return;
-    if (dropped->name() != name()) return;
+    if (!dropped || !gc) return false;
+    if (!dropped->getComponent<DragManager>()) return false;
+    if (dropped->name() != name()) return false;
 
     ModelInfo* info = gc->modelInfo.get();
     if (info && info->leveltype == LevelType::Sequence) {
         std::optional<std::int32_t> n = sequenceNumber(dropped->name());
-        if (!n) return;
+        if (!n) return false;
         sequence = *n;
-        if (sequence != gc->sequenceTack) return;
+        if (sequence != gc->sequenceTack) return false;
         if (!contains(gc->Taken, dropped->name())) CollectingObj(dropped);
         gc->sequenceTack = gc->sequenceTack + 1;
-        return;
+        return true;
     }
-    if (!contains(gc->Taken, dropped->name())) CollectingObj(dropped);
+    if (contains(gc->Taken, dropped->name())) return false;
+    CollectingObj(dropped);
+    return true;
 }
 
 void Dropitem::CollectingObj(engine::Handle<engine::Node> CurObj) {

@@ -6,8 +6,8 @@
 // Placing glides the item onto the target (0.5 s, spring), gives it the target's angle, puts it
 // back at its creation-time place in the drawing order, plays the drop sound, adds its name to
 // `Taken` and sets the controller's `SetObjs` to the size of `Taken`, which completes the level
-// when it reaches the total. Anything else is refused silently: the item stays where it was let
-// go.
+// when it reaches the total. Anything else is refused here silently; the item answers for
+// itself (DragManager.h).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,9 @@ class Dropitem : public engine::Behaviour, public engine::DropHandler {
 
     // Places the item `CurObj` on this target and reports the placement.
     void CollectingObj(engine::Handle<engine::Node> CurObj);
+
+    // The drop of `dropped` on this target: true when it is placed.
+    bool offer(engine::Node* dropped);
 
     void awake() override;
     void onDrop(engine::PointerEventData& e) override;

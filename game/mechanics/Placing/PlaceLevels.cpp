@@ -19,6 +19,20 @@ class PlaceLevels : public Mechanic {
     const char* name() const override { return sequence_ ? "Sequence" : "Placing"; }
     bool plays(const engine::Node& level) const override;
     std::vector<engine::Node*> items(engine::Node& level) const override;
+    std::vector<engine::Node*> places(engine::Node& l) const override {
+        return carriers<Dropitem>(l);
+    }
+    // Placing is what the first-run tutorial teaches.
+    std::optional<SolveMove> demo(engine::Node& level, LevelPlay& play) const override {
+        return sequence_ ? Mechanic::demo(level, play) : std::nullopt;
+    }
+    // A heap of numbered pieces (levels 28, 32): the later ones lie over the earlier, each of
+    // which still shows enough to be pressed.
+    bool mayLieOver(const engine::Node& above, const engine::Node& below) const override {
+        std::optional<std::int32_t> a = sequenceNumber(above.name()),
+                                    b = sequenceNumber(below.name());
+        return sequence_ && a && b && *a > *b;
+    }
     int counted(engine::Node& level) const override;
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;

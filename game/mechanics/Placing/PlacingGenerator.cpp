@@ -82,7 +82,8 @@ glm::ivec2 turned(glm::ivec2 size, int degrees) {
 // Where the pieces start: beside the layout (to its right; below it upright), never on it;
 // every centre where a held item's centre may be.
 std::optional<std::vector<glm::ivec2>> startSpots(SeedRandom& rng, LevelShape shape,
-                                                  const Box& layout, std::vector<Piece>& pieces) {
+                                                  const Box& layout, std::vector<Piece>& pieces,
+                                                  int tiltRange) {
     // Whole pieces may reach a little past the area their centres keep to.
     Box reach = grown(playArea(shape), 90, levelBounds(shape));
     Box beside = shape == LevelShape::Portrait
@@ -91,8 +92,8 @@ std::optional<std::vector<glm::ivec2>> startSpots(SeedRandom& rng, LevelShape sh
                      : Box{{(layout.high().x + 30 + reach.high().x) / 2, reach.centre.y},
                            {reach.high().x - layout.high().x - 30, reach.size.y}};
     std::vector<glm::ivec2> sizes;
-    // Tilted pieces cover a little more than their rectangles.
-    for (const Piece& p : pieces) sizes.push_back(p.size + 30);
+    // Tilted pieces cover more than their rectangles.
+    for (const Piece& p : pieces) sizes.push_back(tiltedSize(p.size, tiltRange) + 8);
     return looseSpots(rng, shape, beside, sizes);
 }
 
@@ -152,12 +153,12 @@ std::string generatePlacingLevel(const LevelAsk& ask, std::string& why) {
     }
     for (std::size_t i = 0; i < pieces.size(); ++i)
         pieces[i].place = {(*placeSpots)[i], pieces[i].size};
-    auto starts = startSpots(rng, ask.shape, mat, pieces);
+    int tiltRange = 8 + 2 * d;
+    auto starts = startSpots(rng, ask.shape, mat, pieces, tiltRange);
     if (!starts) {
         why = std::to_string(count) + " items do not fit beside the mat";
         return {};
     }
-    int tiltRange = 8 + 2 * d;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         pieces[i].start = (*starts)[i];
         pieces[i].tilt = rng.between(-tiltRange, tiltRange);
@@ -273,12 +274,12 @@ std::string generateSequenceLevel(const LevelAsk& ask, std::string& why) {
         pieces.push_back(std::move(p));
     }
     Box layout{(low + high) / 2, high - low + 40};
-    auto starts = startSpots(rng, ask.shape, layout, pieces);
+    int tiltRange = 8 + 3 * d;
+    auto starts = startSpots(rng, ask.shape, layout, pieces, tiltRange);
     if (!starts) {
         why = "the pieces do not fit beside the " + set.title;
         return {};
     }
-    int tiltRange = 8 + 3 * d;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         pieces[i].start = (*starts)[i];
         pieces[i].tilt = rng.between(-tiltRange, tiltRange);

@@ -4,6 +4,8 @@
 #include "engine/ui/canvas_group.h"
 #include "game/mechanics/HeldItem.h"
 #include "game/mechanics/LevelPlay.h"
+#include "game/mechanics/Mechanic.h"
+#include "game/mechanics/SameItemSort/ItemDrop.h"
 #include "game/state/SoundsManager.h"
 
 namespace game::SameItemSort {
@@ -31,6 +33,7 @@ void ItemDrag::awake() {
 }
 
 void ItemDrag::onBeginDrag(engine::PointerEventData&) {
+    mistakeReported = false;
     engine::Node* parent = node()->parent();
     if (!beginHold(0.75f) || !parent || parent->name() != kCompletedName) return;
     parent->setName(kUncompletedName);
@@ -50,6 +53,12 @@ void ItemDrag::onDrag(engine::PointerEventData& e) {
         self->setAsLastSibling();
     }
     itemPlaced = false;
+}
+
+void ItemDrag::dropMissed(engine::PointerEventData& e) {
+    LevelPlay* gc = gameController.get();
+    if (engine::Node* level = gc ? gc->CurrentLevel.get() : nullptr)
+        if (auto* place = carrierAt<ItemDrop>(*level, e.position)) place->offer(*node());
 }
 
 void ItemDrag::describe(engine::TypeBuilder<ItemDrag>& t) {

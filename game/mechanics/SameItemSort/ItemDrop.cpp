@@ -1,7 +1,10 @@
 #include "game/mechanics/SameItemSort/ItemDrop.h"
 
 #include "engine/core/node.h"
+#include "game/mechanics/HeldItem.h"
 #include "game/mechanics/LevelPlay.h"
+#include "game/mechanics/Mechanic.h"
+#include "game/mechanics/MoveFeedback.h"
 #include "game/mechanics/SameItemSort/ItemDrag.h"
 #include "game/state/SoundsManager.h"
 
@@ -46,27 +49,44 @@ void recountShelf(engine::Node& shelf, ItemDrop& rule, LevelPlay* gc) {
 }
 
 void ItemDrop::onDrop(engine::PointerEventData& e) {
-    engine::Node* dropped = e.pointerDrag.get();
-    auto* drag = dropped ? dropped->getComponent<ItemDrag>() : nullptr;
+    if (engine::Node* dropped = e.pointerDrag.get()) offer(*dropped);
+}
+
+void ItemDrop::offer(engine::Node& dropped) {
+    auto* drag = dropped.getComponent<ItemDrag>();
     engine::Node* shelf = node()->parent();
     if (!drag || !shelf) return;
+    drag->dropAnswered = true;
     // The slot let go over, or the shelf's first free one; none on a full shelf.
     ItemDrop* slot = this;
-    if (engine::Node* on = occupant(); on && on != dropped) {
+    if (engine::Node* on = occupant(); on && on != &dropped) {
         slot = nullptr;
         for (int i = 0; i < totalPlaces && !slot; ++i)
             if (auto* other = shelf->child(i) ? shelf->child(i)->getComponent<ItemDrop>() : nullptr;
                 other && !other->occupant())
                 slot = other;
-        if (!slot) return;
+        if (!slot) {
+            refuseFull(dropped, *drag);
+            return;
+        }
     }
     if (SoundsManager* s = SoundsManager::controller.get()) s->DropSound();
-    dropped->setPosition(slot->node()->position());
-    dropped->setParent(shelf, true);
-    dropped->setAsLastSibling();
-    slot->node()->setName(dropped->name());
+    dropped.setPosition(slot->node()->position());
+    dropped.setParent(shelf, true);
+    dropped.setAsLastSibling();
+    // Standing on the shelf, level with it, however it was held.
+    dropped.setRotation(shelf->rotation());
+    slot->node()->setName(dropped.name());
     drag->itemPlaced = true;
     recountShelf(*shelf, *this, gameController.get());
+}
+
+void ItemDrop::refuseFull(engine::Node& dropped, ItemDrag& drag) {
+    refuseMove(drag, dropped, gameController.get(), drag.mistakeReported);
+    LevelPlay* gc = gameController.get();
+    std::vector<engine::Node*> slots;
+    if (gc && gc->CurrentLevel) collect<ItemDrop>(*gc->CurrentLevel, slots);
+    held::glideOff(dropped, slots);
 }
 
 void ItemDrop::describe(engine::TypeBuilder<ItemDrop>& t) {

@@ -2,11 +2,12 @@
 //
 // A shelf's children are its `totalPlaces` slots, then the items on them. Any item let go over
 // a free slot snaps onto it and joins the shelf; the slot takes the item's name. (An item let go
-// over the uncovered edge of a taken slot goes to the shelf's first free slot; a full shelf takes
-// nothing more and the item stays where it was let go.) A shelf counts once for the level while
-// it holds exactly `totalPlaces` items that all bear one name (`AreSame`): a drop that completes
-// it names it "Completed" and raises `SetObjs`; a drop that spoils a completed shelf lowers it
-// again and names it "Uncompleted".
+// over the uncovered edge of a taken slot goes to the shelf's first free slot.) A full shelf
+// takes nothing more: the item wiggles with the wrong sound (a wrong move) and glides off to
+// the nearest spot clear of every slot (held::glideOff). An item put on a shelf stands level. A
+// shelf counts once for the level while it holds exactly `totalPlaces` items that all bear one name
+// (`AreSame`): a drop that completes it names it "Completed" and raises `SetObjs`; a drop that
+// spoils a completed shelf lowers it again and names it "Uncompleted".
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,8 @@ class LevelPlay;
 
 namespace game::SameItemSort {
 
+class ItemDrag;
+
 class ItemDrop : public engine::Behaviour, public engine::DropHandler {
   public:
     std::int32_t totalChild_Place = 6;  // setting: the shelf's children when full
@@ -40,11 +43,17 @@ class ItemDrop : public engine::Behaviour, public engine::DropHandler {
     // The item of the shelf lying on this slot, or null.
     engine::Node* occupant() const;
 
+    // The drop of `dropped` on this slot, as the event system delivers it.
+    void offer(engine::Node& dropped);
+
     void awake() override;
     void onDrop(engine::PointerEventData& e) override;
     bool wantsUpdate() const override { return false; }
 
     static void describe(engine::TypeBuilder<ItemDrop>& t);
+
+  private:
+    void refuseFull(engine::Node& dropped, ItemDrag& drag);
 };
 
 // Counts or uncounts `shelf` when its completeness differs from its name.

@@ -15,6 +15,11 @@ namespace {
 class ShelfLevels : public MarkedMechanic<SameItemSort::ItemDrag, SameItemSort::ItemDrop> {
   public:
     const char* name() const override { return "Shelves"; }
+    std::vector<engine::Node*> places(engine::Node& l) const override {
+        return carriers<SameItemSort::ItemDrop>(l);
+    }
+    // The sweets waiting on the counter; the others start on their shelves.
+    std::vector<engine::Node*> looseAtStart(engine::Node& level) const override;
     int counted(engine::Node& level) const override;
     void check(engine::Node& level, LevelCheck& out) const override;
     void arrangeSolved(engine::Node& level) const override;
@@ -144,6 +149,14 @@ void ShelfLevels::check(engine::Node& level, LevelCheck& out) const {
         if (n != places)
             out.error(std::to_string(n) + " items named '" + kind + "', but a shelf takes " +
                       std::to_string(places));
+}
+
+std::vector<engine::Node*> ShelfLevels::looseAtStart(engine::Node& level) const {
+    std::vector<engine::Node*> out;
+    for (engine::Node* item : items(level))
+        if (item->parent() && item->parent()->name() == SameItemSort::kHoldingName)
+            out.push_back(item);
+    return out;
 }
 
 void ShelfLevels::arrangeSolved(engine::Node& level) const {

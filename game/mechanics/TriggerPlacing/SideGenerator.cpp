@@ -40,7 +40,7 @@ std::string generateSideLevel(const LevelAsk& ask, std::string& why) {
     // Things lie wholly on the table, clear of its edge.
     Box top{{0, y}, tableBox - (upright ? 90 : 60)};
     std::vector<glm::ivec2> sizes;
-    for (const ArtPiece* p : pool) sizes.push_back(p->size + 16);
+    for (const ArtPiece* p : pool) sizes.push_back(tiltedSize(p->size, 14) + 8);
     auto spots = looseSpots(rng, ask.shape, top, sizes, d >= 7 ? 8 : 20);
     if (!spots) {
         why = std::to_string(count) + " things do not fit on the table";

@@ -1,10 +1,15 @@
 #include "game/mechanics/TriggerPlacing/Testingtrigger.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/core/scheduler.h"
 #include "engine/physics/collider2d.h"
+#include "engine/tween/tween_service.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "game/mechanics/HeldItem.h"
 #include "game/mechanics/LevelPlay.h"
+#include "game/mechanics/Mechanic.h"
 #include "game/state/SoundsManager.h"
 
 namespace game {
@@ -12,6 +17,36 @@ namespace game {
 void Testingtrigger::awake() {
     canvasGroup = held::ownGroup(*node(), "Testingtrigger");
     gameController = LevelPlay::find();
+    // Once the level has slid in, its zones show where the items go.
+    engine::app().scheduler().invoke(*this, "showZones", sides::kShowZonesAfter);
+}
+
+void Testingtrigger::showZones() {
+    engine::Node* level = gameController ? gameController->CurrentLevel.get() : nullptr;
+    if (!level) return;
+    std::vector<engine::Node*> colliders;
+    collect<engine::Collider2D>(*level, colliders);
+    auto& tweens = engine::app().tweens();
+    for (engine::Node* zone : colliders) {
+        if (zone->name() != kRightZone && zone->name() != kLeftZone) continue;
+        // Every item asks; the first one shows them.
+        if (zone->findChild(sides::kZoneGlowName)) continue;
+        auto* picture = zone->getComponent<engine::Image>();
+        engine::Node* glow = zone->addChild(sides::kZoneGlowName);
+        glow->setSize(zone->size());
+        auto* image = glow->addComponent<engine::Image>();
+        image->sprite = picture ? picture->sprite : nullptr;
+        image->color = engine::Color(1, 1, 1, 0);
+        image->raycastTarget = false;
+        engine::Handle<engine::Node> shown(glow);
+        tweens.alphaTo(*glow, sides::kZoneGlowAlpha, sides::kZoneGlowSeconds / 4)
+            .setEase(engine::Ease::InOutQuad)
+            .setLoopPingPong(2)
+            .setOnComplete([shown] {
+                if (engine::Node* n = shown.get()) n->setActive(false);
+            });
+        tweens.punchScale(*glow, glm::vec3(0.05f), sides::kZoneGlowSeconds / 2);
+    }
 }
 
 void Testingtrigger::onPointerDown(engine::PointerEventData&) {
@@ -55,7 +90,8 @@ void Testingtrigger::onTriggerEnter2D(engine::Collider2D& other) {
 }
 
 void Testingtrigger::describe(engine::TypeBuilder<Testingtrigger>& t) {
-    t.field("canvasGroup", &Testingtrigger::canvasGroup)
+    t.method("showZones", &Testingtrigger::showZones)
+        .field("canvasGroup", &Testingtrigger::canvasGroup)
         .field("gameController", &Testingtrigger::gameController)
         .field("SiblingIndex", &Testingtrigger::SiblingIndex)
         .field("isTriggered", &Testingtrigger::isTriggered);

@@ -5,7 +5,8 @@
 // engine's physics between the item's collider and the zone's) it is counted with the drop
 // sound, its name goes into the controller's `Taken`, `SetObjs` becomes the size of `Taken`, and
 // it vanishes. Held, it is bigger and see-through and drawn on top; let go anywhere else it stays
-// there, a little see-through, back at its place in the drawing order.
+// there, a little see-through, back at its place in the drawing order. Once the level has slid
+// in, both zones glow twice (a "ZoneGlow" over each), so the player sees where the items go.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,11 @@ inline bool counts(std::string_view zone, bool counted) {
     return !counted && (zone == kRightZone || zone == kLeftZone);
 }
 
+inline constexpr double kShowZonesAfter = 2.2;   // seconds after the items are made
+inline constexpr float kZoneGlowSeconds = 1.6f;  // two glows
+inline constexpr float kZoneGlowAlpha = 0.55f;
+inline constexpr const char* kZoneGlowName = "ZoneGlow";
+
 }  // namespace sides
 
 class Testingtrigger : public engine::Behaviour,
@@ -56,6 +62,8 @@ class Testingtrigger : public engine::Behaviour,
     void onDrag(engine::PointerEventData& e) override;
     void onEndDrag(engine::PointerEventData& e) override;
     void onTriggerEnter2D(engine::Collider2D& other) override;
+    // The zones glow twice, unless they have already been shown.
+    void showZones();
     bool wantsUpdate() const override { return false; }
 
     static void describe(engine::TypeBuilder<Testingtrigger>& t);
