@@ -184,9 +184,9 @@ Outcome playLevel(engine::Engine& eng) {
     // Playable once it has slid in and what pops in has popped in.
     auto ready = [&] {
         game::GameController* g = controller.get();
-        if (!g || !g->islvlPlaying || !g->CurrentLevel || !g->ChildReference) return false;
-        if (eng.tweens().isTweening(*g->CurrentLevel)) return false;
-        if (engine::Node* popRoot = game::popInRoot(*g->CurrentLevel))
+        if (!g || !g->islvlPlaying || !g->levelNode || !g->ChildReference) return false;
+        if (eng.tweens().isTweening(*g->levelNode)) return false;
+        if (engine::Node* popRoot = game::popInRoot(*g->levelNode))
             for (auto& group : popRoot->children())
                 for (auto& item : group->children())
                     if (item->localScale().x < 0.999f || eng.tweens().isTweening(*item))
@@ -194,11 +194,11 @@ Outcome playLevel(engine::Engine& eng) {
         return true;
     };
     if (!runUntil(eng, 8, ready)) {
-        out.why = controller && controller->CurrentLevel ? "the level never became playable"
-                                                         : "no level was loaded";
+        out.why = controller && controller->levelNode ? "the level never became playable"
+                                                      : "no level was loaded";
         return out;
     }
-    const game::Mechanic* mechanic = game::mechanicOf(*controller->CurrentLevel);
+    const game::Mechanic* mechanic = game::mechanicOf(*controller->levelNode);
     if (!mechanic) {
         out.why = "no mechanic plays this level";
         return out;
@@ -206,15 +206,15 @@ Outcome playLevel(engine::Engine& eng) {
 
     // Each round asks the mechanic what is worth doing now and plays the first move whose item
     // can be pressed (items may lie on one another). A level needs at most a few moves an item.
-    const int budget = 4 * int(mechanic->items(*controller->CurrentLevel).size()) + 8;
+    const int budget = 4 * int(mechanic->items(*controller->levelNode).size()) + 8;
     for (int round = 0;; ++round) {
         game::GameController* g = controller.get();
-        if (!g || !g->CurrentLevel) {
+        if (!g || !g->levelNode) {
             out.why = "the game scene went away";
             return out;
         }
         if (!g->islvlPlaying) break;
-        std::vector<game::SolveMove> candidates = mechanic->moves(*g->CurrentLevel, *g);
+        std::vector<game::SolveMove> candidates = mechanic->moves(*g->levelNode, *g);
         // A level may end a moment after its last move (a group of pieces completes 1 s later).
         if (candidates.empty() &&
             runUntil(eng, 2, [&] { return !controller || !controller->islvlPlaying; }))

@@ -12,8 +12,8 @@
 #include "engine/render/camera.h"
 #include "engine/tween/tween_service.h"
 #include "game/rotation/CollisionDetection.h"
+#include "game/rotation/DragRotatePiece.h"
 #include "game/rotation/RecordPlayerLevel.h"
-#include "game/rotation/RotateTest.h"
 #include "game/rotation/RotatorGameController.h"
 #include "game/state/GlobalValues.h"
 
@@ -51,8 +51,8 @@ void arcDrag(engine::Engine& eng, glm::vec2 centre, float radius, float from, fl
 }
 
 // A piece is turned about its centre, close in, where no neighbour's corner reaches.
-bool turnUpright(engine::Engine& eng, game::RotateTest& piece, std::string& why) {
-    engine::Handle<game::RotateTest> held = &piece;
+bool turnUpright(engine::Engine& eng, game::DragRotatePiece& piece, std::string& why) {
+    engine::Handle<game::DragRotatePiece> held = &piece;
     engine::Node& n = *piece.node();
     for (int attempt = 0; attempt < 4 && held && !held->RotationSet; ++attempt) {
         glm::vec2 centre = screenOf(n);
@@ -126,14 +126,14 @@ Outcome playRotationLevel(engine::Engine& eng) {
     game::RotatorGameController* gc = nullptr;
     runUntil(eng, 1, [&] {
         gc = game::RotatorGameController::find();
-        return gc && gc->CurrentLevel;
+        return gc && gc->levelNode;
     });
-    if (!gc || !gc->CurrentLevel) {
+    if (!gc || !gc->levelNode) {
         out.why = gc ? "no rotation level was built" : "the scene has no RotatorGameController";
         return out;
     }
     engine::Handle<game::RotatorGameController> controller = gc;
-    engine::Handle<engine::Node> level = gc->CurrentLevel;
+    engine::Handle<engine::Node> level = gc->levelNode;
     auto ready = [&] {
         if (!level || eng.tweens().isTweening(*level)) return false;
         for (auto& c : level->children())
@@ -161,9 +161,9 @@ Outcome playRotationLevel(engine::Engine& eng) {
     if (auto* player = level->getComponent<game::RecordPlayerLevel>()) {
         if (!playRecordPlayer(eng, *player, out.why)) return out;
     } else {
-        std::vector<engine::Handle<game::RotateTest>> pieces;
+        std::vector<engine::Handle<game::DragRotatePiece>> pieces;
         for (auto& c : level->children())
-            if (auto* p = c->getComponent<game::RotateTest>()) pieces.emplace_back(p);
+            if (auto* p = c->getComponent<game::DragRotatePiece>()) pieces.emplace_back(p);
         if (pieces.empty()) {
             out.why = "the level has no RotateTest pieces";
             return out;

@@ -31,12 +31,12 @@
 #include "engine/tween/tween_service.h"
 #include "game/game_types.h"
 #include "game/mechanics/ContainerFilling/ContainerDrop.h"
-#include "game/mechanics/ContainerFilling/ItemDrag.h"
+#include "game/mechanics/ContainerFilling/JarSweetDrag.h"
 #include "game/mechanics/DragSorting/DragSorting.h"
 #include "game/mechanics/DragSorting/DropSorting.h"
 #include "game/mechanics/Mechanic.h"
-#include "game/mechanics/SameItemSort/ItemDrag.h"
 #include "game/mechanics/SameItemSort/ItemDrop.h"
+#include "game/mechanics/SameItemSort/ShelfSweetDrag.h"
 #include "game/play/GameController.h"
 #include "game/state/GlobalValues.h"
 
@@ -70,7 +70,7 @@ struct Level {
     explicit Level(int position) : eng(gameScene(position)) {
         for (int i = 0; i < 60 * 5; ++i) eng->frame(kFrame);
         gc = game::GameController::find();
-        level = gc ? gc->CurrentLevel.get() : nullptr;
+        level = gc ? gc->levelNode.get() : nullptr;
         mechanic = level ? game::mechanicOf(*level) : nullptr;
     }
     std::unique_ptr<engine::Engine> eng;
@@ -115,7 +115,7 @@ void BM_Drop(benchmark::State& state) {
             item = first<game::DragSorting>(*l.level, "sock");
             onto = first<game::DropSorting>(*l.level, "sock");
         } else if (position == 23) {
-            item = first<game::ItemDrag>(*l.level, "candy");
+            item = first<game::JarSweetDrag>(*l.level, "candy");
             onto = first<game::ContainerDrop>(*l.level);
             item->setPosition(onto->position());
         } else {
@@ -140,11 +140,11 @@ void BM_Drop(benchmark::State& state) {
             l.gc->Taken.pop_back();
         } else if (position == 23) {
             item->setParent(l.level, true);
-            item->getComponent<game::ItemDrag>()->itemPlaced = false;
+            item->getComponent<game::JarSweetDrag>()->itemPlaced = false;
             onto->setName(game::kEmptyName);
         } else {
             item->setParent(l.level->findChild(game::SameItemSort::kHoldingName), true);
-            item->getComponent<game::SameItemSort::ItemDrag>()->itemPlaced = false;
+            item->getComponent<game::SameItemSort::ShelfSweetDrag>()->itemPlaced = false;
             onto->setName("slot 2");
         }
         l.gc->Objcount = 0;
@@ -174,7 +174,7 @@ void BM_LevelLoad(benchmark::State& state) {
         loadMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         state.PauseTiming();
         game::GameController* gc = game::GameController::find();
-        engine::Node* level = gc ? gc->CurrentLevel.get() : nullptr;
+        engine::Node* level = gc ? gc->levelNode.get() : nullptr;
         const game::Mechanic* m = level ? game::mechanicOf(*level) : nullptr;
         items = m ? int(m->items(*level).size()) : 0;
         if (!items) state.SkipWithError("the level did not load");

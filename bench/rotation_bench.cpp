@@ -31,7 +31,7 @@
 #include "engine/render/camera.h"
 #include "engine/store/preference_store.h"
 #include "game/game_types.h"
-#include "game/rotation/RotateTest.h"
+#include "game/rotation/DragRotatePiece.h"
 #include "game/rotation/RotatorGameController.h"
 
 namespace {
@@ -55,8 +55,8 @@ void BM_RotationStartUp(benchmark::State& state) {
                 [](engine::Engine& eng) { eng.prefs().setInt("RotationLevel", kLevel); },
                 [](engine::Engine&, const std::string& errors) {
                     auto* gc = game::RotatorGameController::find();
-                    return gc && gc->CurrentLevel ? std::string()
-                                                  : "the rotation level was not built: " + errors;
+                    return gc && gc->levelNode ? std::string()
+                                               : "the rotation level was not built: " + errors;
                 }});
 }
 BENCHMARK(BM_RotationStartUp)->Unit(benchmark::kMillisecond);
@@ -69,7 +69,7 @@ struct Turning {
         backend = owned.get();
         eng = rotationScene(bench::benchConfig("bench-rotation-turn"), std::move(owned));
         for (int i = 0; i < 240; ++i) eng->frame(kFrame);
-        engine::Node* piece = game::RotatorGameController::find()->CurrentLevel->child(4);
+        engine::Node* piece = game::RotatorGameController::find()->levelNode->child(4);
         glm::vec2 centre = engine::Camera::main()->worldToScreen(piece->position());
         // Round and round the piece 40 pixels from its centre, a degree a frame.
         turn = engine::gestures::arc(centre, 40, 0, 360, 1);
@@ -88,9 +88,9 @@ struct Turning {
 void turnFrames(benchmark::State& state, bool draw) {
     engine::registry().resetStatics();
     Turning t(draw);
-    auto* piece = game::RotatorGameController::find()->CurrentLevel->child(4);
+    auto* piece = game::RotatorGameController::find()->levelNode->child(4);
     for (auto _ : state) t.frame();
-    if (!piece->getComponent<game::RotateTest>()->isHeld)
+    if (!piece->getComponent<game::DragRotatePiece>()->isHeld)
         state.SkipWithError("the piece was not held");
 }
 
@@ -123,7 +123,7 @@ void BM_RotationTap(benchmark::State& state) {
     engine::registry().resetStatics();
     auto eng = rotationScene(bench::benchConfig("bench-rotation-tap"), nullptr);
     for (int i = 0; i < 240; ++i) eng->frame(kFrame);
-    engine::Node* level = game::RotatorGameController::find()->CurrentLevel.get();
+    engine::Node* level = game::RotatorGameController::find()->levelNode.get();
     const engine::Node& model = *level->child(4);
     const int count = static_cast<int>(state.range(0));
     engine::Node* last = nullptr;

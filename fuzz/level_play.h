@@ -142,7 +142,7 @@ class LevelPlayer {
         frames(1);
         frames(14, 0.25f);  // the loading panel, the slide-in and the pop-in
         auto* gc = game::GameController::find();
-        return gc ? gc->CurrentLevel.get() : nullptr;
+        return gc ? gc->levelNode.get() : nullptr;
     }
 
     engine::Node* playRotation(const nlohmann::json& doc, int level) {
@@ -154,7 +154,7 @@ class LevelPlayer {
         frames(1);
         frames(14, 0.25f);
         auto* gc = game::RotatorGameController::find();
-        return gc ? gc->CurrentLevel.get() : nullptr;
+        return gc ? gc->levelNode.get() : nullptr;
     }
 
     // Nodes a gesture may start or end on: the level's, or the whole scene's.

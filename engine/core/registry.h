@@ -3,8 +3,8 @@
 // Each component class lists what it exposes in one static function:
 //
 //   static void describe(TypeBuilder<DragManager>& t) {
-//       t.field("isrotaion", &DragManager::isrotaion);             // a setting, read from files
-//       t.property("SetObjs", &GameController::getSetObjs, &GameController::setSetObjs);
+//       t.field("isrotaion", &DragManager::resetsRotation);             // a setting, read from
+//       files t.property("SetObjs", &GameController::getSetObjs, &GameController::setSetObjs);
 //       t.method("RemovingItem", &DragManager::RemovingItem);      // callable by name
 //   }
 //   registry().add<DragManager>("DragManager");
@@ -124,7 +124,7 @@ struct StaticInfo {
     std::function<void(const Json&, ReadContext&)> set;
     std::function<void()> reset;
     std::function<std::function<void()>()> save;  // keeps the value; the result puts it back
-    std::optional<StaticRange> range;  // none: any value of its type
+    std::optional<StaticRange> range;             // none: any value of its type
 };
 
 template <class T>

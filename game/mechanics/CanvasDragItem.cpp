@@ -20,9 +20,9 @@ void CanvasDragItem::setUp(const char* behaviour) {
     bottomOffset = 250;
     canvasGroup = held::ownGroup(*self, behaviour);
     gameController = LevelPlay::find();
-    if (isTrancsperancy) held::hitOnlyOpaque(*self, behaviour);
+    if (hitsOnlyOpaque) held::hitOnlyOpaque(*self, behaviour);
     SiblingIndex = self->siblingIndex();
-    Default_angle = isrotaion ? glm::vec3(0) : self->localEulerAngles();
+    Default_angle = resetsRotation ? glm::vec3(0) : self->localEulerAngles();
 }
 
 bool CanvasDragItem::playing() const {

@@ -32,8 +32,8 @@ class CanvasDragItem : public engine::Behaviour,
                        public engine::EndDragHandler {
   public:
     // --- settings ---------------------------------------------------------------------------
-    bool isrotaion = true;         // rest angle 0; false: the angle the item was created with
-    bool isTrancsperancy = false;  // hits only where the picture's alpha is at least 0.5
+    bool resetsRotation = true;   // rest angle 0; false: the angle the item was created with
+    bool hitsOnlyOpaque = false;  // hits only where the picture's alpha is at least 0.5
 
     // --- run-time state ---------------------------------------------------------------------
     engine::Handle<engine::CanvasGroup> canvasGroup;
@@ -64,8 +64,8 @@ class CanvasDragItem : public engine::Behaviour,
 
     template <class T>
     static void describeShared(engine::TypeBuilder<T>& t) {
-        t.field("isrotaion", &T::isrotaion)
-            .field("isTrancsperancy", &T::isTrancsperancy)
+        t.field("isrotaion", &T::resetsRotation)
+            .field("isTrancsperancy", &T::hitsOnlyOpaque)
             .field("canvasGroup", &T::canvasGroup)
             .field("gameController", &T::gameController)
             .field("SiblingIndex", &T::SiblingIndex)

@@ -28,7 +28,7 @@ class ModelInfo;
 class LevelPlay : public engine::Behaviour {
   public:
     // --- the level in play, set by the controller; read by the mechanics ----------------------
-    engine::Handle<engine::Node> CurrentLevel;
+    engine::Handle<engine::Node> levelNode;
     engine::Handle<engine::Node> LevelReference;  // child 1 of the level (places)
     engine::Handle<engine::Node> ChildReference;  // child 0 of the level (item groups)
     engine::Handle<ModelInfo> modelInfo;

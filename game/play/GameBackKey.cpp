@@ -44,9 +44,9 @@ void GameBackKey::start() {
 GameScreenState GameBackKey::state() const {
     GameScreenState s;
     if (TransitionEffect* t = transition.get()) {
-        s.exitOpen = open(t->exitPanal);
+        s.exitOpen = open(t->exitPanel);
         s.rateOpen = open(t->RateUSPnl);
-        s.settingsOpen = open(t->settingPanal);
+        s.settingsOpen = open(t->settingPanel);
         s.timeOverOpen = open(t->GameOverPnl);
         s.completionOpen = open(t->CompletionPnl);
         engine::Node* blocker = t->Panel ? t->Panel->child(0) : nullptr;
@@ -90,7 +90,7 @@ void GameBackKey::OnBack() {
             g->openIconMenus();
             break;
         case BackAction::AskToLeave:
-            t->openPanel(t->exitPanal);
+            t->openPanel(t->exitPanel);
             break;
     }
 }

@@ -141,7 +141,7 @@ bool GameController::createLevel(int position) {
         }
         Cur_level = generated::kGeneratedModel;
         if (Node* label = LevelLabel ? LevelLabel->node() : nullptr) label->setActive(false);
-        CurrentLevel = level;
+        levelNode = level;
         return true;
     }
     noteMissingCatalogue();
@@ -181,12 +181,12 @@ bool GameController::createLevel(int position) {
                 SetLevelPref(p);
         }
         Cur_level = model;
-        if (TransEffect) TransEffect->CurrentLevel = p;
+        if (TransEffect) TransEffect->levelPosition = p;
         if (Node* label = LevelLabel ? LevelLabel->node() : nullptr) {
             LevelLabel->text = levelLabel(p);
             label->setActive(true);
         }
-        CurrentLevel = level;
+        levelNode = level;
         return true;
     }
     return false;
@@ -221,7 +221,7 @@ void GameController::Lvl_initialization() {
     // The day's puzzle has no level after it to skip to.
     if (DailyPuzzle::playing != 0 && TransEffect) setActive(TransEffect->SkipBtn, false);
 
-    Node* level = CurrentLevel.get();
+    Node* level = levelNode.get();
     modelInfo = level->getComponent<ModelInfo>();
     if (!modelInfo) {
         engine::log::error("Level '" + levelTemplatePath(Cur_level) +
@@ -255,7 +255,7 @@ void GameController::Lvl_initialization() {
 
 void GameController::itemsAnimation() {
     if (!modelInfo || !modelInfo->isscaling) return;
-    Node* groups = CurrentLevel ? popInRoot(*CurrentLevel) : nullptr;
+    Node* groups = levelNode ? popInRoot(*levelNode) : nullptr;
     if (!groups) return;
     auto& tweens = engine::app().tweens();
     for (auto& group : groups->children())
@@ -282,13 +282,13 @@ void GameController::WrongMove() {
 }
 
 void GameController::LevelSolved() {
-    if (!CurrentLevel || !modelInfo) return;
+    if (!levelNode || !modelInfo) return;
     islvlPlaying = false;
     if (TransEffect) TransEffect->holdLevel();
 }
 
 void GameController::OnComplete() {
-    if (!CurrentLevel || !modelInfo) {
+    if (!levelNode || !modelInfo) {
         // No level was built (none could be played): there is nothing to complete or store.
         engine::log::warning("OnComplete without a level; ignored");
         return;
@@ -300,7 +300,7 @@ void GameController::OnComplete() {
         Completed();
         return;
     }
-    auto* anim = CurrentLevel ? CurrentLevel->getComponent<engine::Animation>() : nullptr;
+    auto* anim = levelNode ? levelNode->getComponent<engine::Animation>() : nullptr;
     if (!anim || anim->clips.empty()) {
         // Nothing would ever reach its end: complete now rather than hold the level forever.
         engine::log::warning("Level '" + levelTemplatePath(Cur_level) +
@@ -326,7 +326,7 @@ void GameController::Completed() {
     if (auto* s = sounds()) s->completionSound();
     // The finished arrangement is held in view with a little celebration; the completion panel
     // follows. Nothing can be touched meanwhile.
-    if (CurrentLevel && ChildReference) celebrate(*CurrentLevel, *ChildReference);
+    if (levelNode && ChildReference) celebrate(*levelNode, *ChildReference);
     const int earned = LevelProgress::starsFor(result());
     if (TransEffect) {
         TransEffect->earnedStars = earned;
@@ -448,7 +448,7 @@ void GameController::TutorialPNl() {
 void GameController::skipTutorial() {
     // The tutorial's skip button and its own timed hand-over may both arrive; only the first
     // builds the level, or a second one would lie over it.
-    if (!CurrentLevel) Lvl_initialization();
+    if (!levelNode) Lvl_initialization();
     Prefs::setLittleTutorial(true);
     islvlPlaying = true;
     setActive(TutorialObj, false);
@@ -491,7 +491,7 @@ void GameController::openIconMenus() {
 void GameController::describe(engine::TypeBuilder<GameController>& t) {
     using G = GameController;
     t.field("Background", &G::Background)
-        .field("CurrentLevel", &G::CurrentLevel)
+        .field("CurrentLevel", &G::levelNode)
         .field("LevelReference", &G::LevelReference)
         .field("ChildReference", &G::ChildReference)
         .field("sequenceTack", &G::sequenceTack)

@@ -51,7 +51,7 @@ class GameController : public LevelPlay {
     engine::Handle<engine::Text> LevelLabel;  // "Level 8" in the top bar while a level plays
 
     // --- run-time state, read by the mechanics ------------------------------------------------
-    // What the mechanics read and keep (CurrentLevel, LevelReference, ChildReference, modelInfo,
+    // What the mechanics read and keep (levelNode, LevelReference, ChildReference, modelInfo,
     // islvlPlaying, Taken, sequenceTack): LevelPlay.h.
     std::int32_t TotalObj = 0;
     std::int32_t Objcount = 0;

@@ -35,7 +35,7 @@ void KindDemo::update() {
     if (!play_) play_ = LevelPlay::find();
     LevelPlay* play = play_.get();
     if (!play) return;
-    engine::Node* level = play->CurrentLevel.get();
+    engine::Node* level = play->levelNode.get();
     engine::Input& input = engine::app().input();
     if (level != level_.get()) {
         stop();

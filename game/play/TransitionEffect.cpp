@@ -162,16 +162,16 @@ void TransitionEffect::deactivePanel(Handle<Node> panel) {
 }
 
 void TransitionEffect::openSettingPanel() {
-    openPanel(settingPanal);
+    openPanel(settingPanel);
 }
 
 void TransitionEffect::closeSettingPanel() {
-    closepanel(settingPanal);
+    closepanel(settingPanel);
 }
 
 // --- completion panel sequence ----------------------------------------------------------------
 
-void TransitionEffect::_LevelScaleAnim() {
+void TransitionEffect::levelScaleAnim() {
     engine::app().scheduler().invoke(*this, "PanelPos", 0.5);
 }
 
@@ -179,7 +179,7 @@ void TransitionEffect::PanelPos() {
     Node* body = CompletionPnl ? CompletionPnl->child(1) : nullptr;
     if (!body) {
         missing(*this, "CompletionPnl with a body (child 1)");
-        _ButtonAnim();
+        buttonAnim();
         return;
     }
     body->setActive(true);
@@ -190,7 +190,7 @@ void TransitionEffect::PanelPos() {
         .setOnComplete(*this, "_ButtonAnim");
 }
 
-void TransitionEffect::_ButtonAnim() {
+void TransitionEffect::buttonAnim() {
     auto& tweens = engine::app().tweens();
     if (HomeBtn)
         tweens.scaleTo(*HomeBtn, glm::vec3(1), 0.4f).setDelay(0.2f).setEase(Ease::OutElastic);
@@ -229,7 +229,7 @@ void TransitionEffect::StarSound() {
     if (auto* s = sounds()) s->StarSound();
 }
 
-void TransitionEffect::_FadeEffect(float Alpha) {
+void TransitionEffect::fadeEffect(float Alpha) {
     if (!CompletionPnl) return;
     CompletionPnl->setActive(true);
     setBlack(imageOf(CompletionPnl.get()), Alpha);
@@ -380,8 +380,8 @@ void TransitionEffect::replay() {
     clickSound();
     showInterstitial();
     GlobalValues::isLevelSelected = true;
-    engine::log::info(std::to_string(CurrentLevel));
-    GlobalValues::CurLevelSelected = CurrentLevel;
+    engine::log::info(std::to_string(levelPosition));
+    GlobalValues::CurLevelSelected = levelPosition;
     LevelProgress::pickedGenerated = LevelProgress::playingGenerated;  // the daily one stays
     engine::app().loadScene("DiveriZevo");
 }
@@ -476,7 +476,7 @@ void TransitionEffect::RateLater() {
 }
 
 void TransitionEffect::ExitClose() {
-    Node* box = exitPanal ? exitPanal->child(0) : nullptr;
+    Node* box = exitPanel ? exitPanel->child(0) : nullptr;
     if (!box) {
         activeFalseExit();
         return;
@@ -488,13 +488,13 @@ void TransitionEffect::ExitClose() {
 }
 
 void TransitionEffect::activeFalseExit() {
-    if (exitPanal) exitPanal->setActive(false);
+    if (exitPanel) exitPanel->setActive(false);
 }
 
 void TransitionEffect::describe(engine::TypeBuilder<TransitionEffect>& t) {
     using T = TransitionEffect;
     t.field("Panel", &T::Panel)
-        .field("CurrentLevel", &T::CurrentLevel)
+        .field("CurrentLevel", &T::levelPosition)
         .field("SkipBtn", &T::SkipBtn)
         .field("SkinBt_InOut", &T::SkinBt_InOut)
         .field("InOut_Index", &T::InOut_Index)
@@ -519,8 +519,8 @@ void TransitionEffect::describe(engine::TypeBuilder<TransitionEffect>& t) {
         .field("GoldStar", &T::GoldStar)
         .field("icon", &T::icon)
         .field("CurPnl", &T::CurPnl)
-        .field("settingPanal", &T::settingPanal)
-        .field("exitPanal", &T::exitPanal)
+        .field("settingPanal", &T::settingPanel)
+        .field("exitPanal", &T::exitPanel)
         .field("earnedStars", &T::earnedStars)
         .field("isLevelHeld", &T::isLevelHeld)
         .method("EffectType", &T::EffectType)
@@ -531,12 +531,12 @@ void TransitionEffect::describe(engine::TypeBuilder<TransitionEffect>& t) {
         .method("deactivePanel", &T::deactivePanel)
         .method("openSettingPanel", &T::openSettingPanel)
         .method("closeSettingPanel", &T::closeSettingPanel)
-        .method("_LevelScaleAnim", &T::_LevelScaleAnim)
+        .method("_LevelScaleAnim", &T::levelScaleAnim)
         .method("PanelPos", &T::PanelPos)
-        .method("_ButtonAnim", &T::_ButtonAnim)
+        .method("_ButtonAnim", &T::buttonAnim)
         .method("starAnim", &T::starAnim)
         .method("StarSound", &T::StarSound)
-        .method("_FadeEffect", &T::_FadeEffect)
+        .method("_FadeEffect", &T::fadeEffect)
         .method("CanvasAlpha", &T::CanvasAlpha)
         .method("FadeAnimation", &T::FadeAnimation)
         .method("SkipBtn_InOUt", &T::SkipBtn_InOUt)

@@ -40,7 +40,7 @@ class TransitionEffect : public engine::Behaviour {
   public:
     // --- settings (given in the scene) and run-time state, in the game's order --------------
     engine::Handle<engine::Node> Panel;  // the overlay; child 0 blocks the level at completion
-    std::int32_t CurrentLevel = 0;       // catalogue position, written by the level controller
+    std::int32_t levelPosition = 0;      // catalogue position, written by the level controller
     engine::Handle<engine::Node> SkipBtn;
     std::vector<engine::Handle<engine::Node>> SkinBt_InOut;  // the skip button's two places
     std::int32_t InOut_Index = 0;
@@ -65,8 +65,8 @@ class TransitionEffect : public engine::Behaviour {
     std::shared_ptr<engine::Sprite> GoldStar;
     std::shared_ptr<engine::Sprite> icon;  // the share button's picture
     engine::Handle<engine::Node> CurPnl;
-    engine::Handle<engine::Node> settingPanal;
-    engine::Handle<engine::Node> exitPanal;  // child 0 is the box that shrinks away
+    engine::Handle<engine::Node> settingPanel;
+    engine::Handle<engine::Node> exitPanel;  // child 0 is the box that shrinks away
     std::int32_t earnedStars = 3;            // gold stars of this completion; the others show grey
     bool isLevelHeld = false;                // the level is finished (holdLevel)
 
@@ -92,12 +92,12 @@ class TransitionEffect : public engine::Behaviour {
     void closeSettingPanel();
 
     // --- completion panel sequence (entered through the scene's animation) ------------------
-    void _LevelScaleAnim();
+    void levelScaleAnim();
     void PanelPos();
-    void _ButtonAnim();
+    void buttonAnim();
     void starAnim();
     void StarSound();
-    void _FadeEffect(float Alpha);
+    void fadeEffect(float Alpha);
     void CanvasAlpha(float Alpha);
     void FadeAnimation(float amount);
 

@@ -12,7 +12,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
 #include "engine/ui/slider.h"
-#include "game/rotation/RotateTest.h"
+#include "game/rotation/DragRotatePiece.h"
 #include "game/state/GlobalValues.h"
 #include "game/state/SoundsManager.h"
 

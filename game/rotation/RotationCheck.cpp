@@ -10,8 +10,8 @@
 #include "engine/physics/collider2d.h"
 #include "engine/render/camera.h"
 #include "game/rotation/CollisionDetection.h"
+#include "game/rotation/DragRotatePiece.h"
 #include "game/rotation/RecordPlayerLevel.h"
-#include "game/rotation/RotateTest.h"
 
 namespace game::rotation {
 
@@ -39,7 +39,7 @@ void checkPieces(engine::Node& level, std::vector<std::string>& out) {
     for (auto& owned : level.children()) {
         engine::Node& piece = *owned;
         std::string at = "piece " + where(piece, level);
-        if (!piece.getComponent<RotateTest>()) out.push_back(at + " has no RotateTest");
+        if (!piece.getComponent<DragRotatePiece>()) out.push_back(at + " has no RotateTest");
         if (!piece.getComponent<engine::Collider2D>())
             out.push_back(at + " has no 2D collider, so it can never be pressed");
         auto* picture = piece.getComponent<engine::SpriteRenderer>();

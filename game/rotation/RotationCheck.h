@@ -3,7 +3,7 @@
 // "RotationLevel/N.json"; each problem names the node (by its path below the level's root)
 // and what is wrong.
 //
-// A picture level: its direct children are its pieces, and each needs a RotateTest, a 2D
+// A picture level: its direct children are its pieces, and each needs a DragRotatePiece, a 2D
 // collider and a picture, and must not already stand upright (it would count without a move).
 // The record player (level 2, and only level 2): the disk, switch (with its off and on
 // pictures) and arm as children 0 to 2, colliders on the switch and the arm, a needle with a

@@ -112,7 +112,7 @@ void RotatorGameController::start() {
                            ".json could not be built: " + report.text());
         return;
     }
-    CurrentLevel = level;
+    levelNode = level;
     if (Cur_level == kRecordPlayerLevel) {
         eng.scheduler().invoke(*this, "itemsAnimation", 1);
     } else {
@@ -130,7 +130,7 @@ void RotatorGameController::update() {
 }
 
 void RotatorGameController::itemsAnimation() {
-    Node* level = CurrentLevel.get();
+    Node* level = levelNode.get();
     if (!level) return;
     auto& tweens = engine::app().tweens();
     for (int i = 0; i < level->childCount(); ++i)
@@ -195,7 +195,7 @@ void RotatorGameController::OnComplete() {
 }
 
 void RotatorGameController::celebrateLevel() {
-    Node* level = CurrentLevel.get();
+    Node* level = levelNode.get();
     engine::Camera* cam = engine::Camera::main();
     Node* canvas = CompletePnl ? CompletePnl->parent() : nullptr;
     if (!level || !cam || !canvas) return;
@@ -214,7 +214,7 @@ void RotatorGameController::celebrateLevel() {
 
 void RotatorGameController::showPicture() {
     Node* slot = CompletePicture.get();
-    Node* level = CurrentLevel.get();
+    Node* level = levelNode.get();
     if (!slot || !level) return;
     for (auto& old : slot->children()) old->destroy();
     // A level in the frame is seen from it, the frame's board behind; the record player, under
@@ -331,7 +331,7 @@ void RotatorGameController::describe(engine::TypeBuilder<RotatorGameController>&
         .field("TitleText", &R::TitleText)
         .field("LevelTitles", &R::LevelTitles)
         .field("Cur_level", &R::Cur_level)
-        .field("CurrentLevel", &R::CurrentLevel)
+        .field("CurrentLevel", &R::levelNode)
         .field("TotalObj", &R::TotalObj)
         .field("Objcount", &R::Objcount)
         .field("isCompleted", &R::isCompleted)

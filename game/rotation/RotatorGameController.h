@@ -56,7 +56,7 @@ class RotatorGameController : public engine::Behaviour {
 
     // --- run-time state -----------------------------------------------------------------------
     std::int32_t Cur_level = 0;
-    engine::Handle<engine::Node> CurrentLevel;
+    engine::Handle<engine::Node> levelNode;
     std::int32_t TotalObj = 0;
     std::int32_t Objcount = 0;
     bool isCompleted = false;  // the level has completed (once per visit)

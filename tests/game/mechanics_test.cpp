@@ -36,7 +36,7 @@
 #include "game/mechanics/Placing/DragManager.h"
 #include "game/mechanics/Placing/Dropitem.h"
 #include "game/mechanics/SameItemSort/ItemDrop.h"
-#include "game/mechanics/TriggerPlacing/Testingtrigger.h"
+#include "game/mechanics/TriggerPlacing/SideZoneItem.h"
 #include "game/play/GameController.h"
 #include "game/play/TidoraTutorial.h"
 #include "game/play/TutorialDrag.h"
@@ -103,7 +103,7 @@ class MechanicsTest : public test::GameTest {
         level = engine::instantiate(t, canvas, &report);
         ASSERT_NE(level, nullptr) << report.text();
         ASSERT_TRUE(report.ok()) << report.text();
-        gc->CurrentLevel = level;
+        gc->levelNode = level;
         gc->modelInfo = level->getComponent<game::ModelInfo>();
         gc->ChildReference = level->child(0);
         gc->LevelReference = level->child(1);
@@ -780,7 +780,7 @@ class SortingKindsTest : public MechanicsTest {
         level = engine::instantiate(t, canvas, &report);
         ASSERT_NE(level, nullptr) << report.text();
         ASSERT_TRUE(report.ok()) << report.text();
-        gc->CurrentLevel = level;
+        gc->levelNode = level;
         gc->ChildReference = level->child(0);
         gc->TotalObj = 99;
         frames(1);

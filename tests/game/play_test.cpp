@@ -80,7 +80,7 @@ TEST_F(PlayTest, TheGameSceneLoadsCleanlyWithEverySettingInPlace) {
     ASSERT_TRUE(t);
     for (auto* h :
          {&t->Panel, &t->SkipBtn, &t->GameOverPnl, &t->Stars, &t->CompletionPnl, &t->LevelObj,
-          &t->HomeBtn, &t->NextBtn, &t->RateUSPnl, &t->rateStars, &t->settingPanal, &t->exitPanal})
+          &t->HomeBtn, &t->NextBtn, &t->RateUSPnl, &t->rateStars, &t->settingPanel, &t->exitPanel})
         EXPECT_TRUE(*h);
     EXPECT_EQ(t->SkinBt_InOut.size(), 2u);
     EXPECT_EQ(t->Stars->childCount(), 3);
@@ -88,8 +88,8 @@ TEST_F(PlayTest, TheGameSceneLoadsCleanlyWithEverySettingInPlace) {
     EXPECT_FALSE(t->appreciationText.empty());
 
     // The level came in under the background, the loading panel goes after a second.
-    ASSERT_TRUE(g->CurrentLevel);
-    EXPECT_EQ(g->CurrentLevel->parent(), g->Background.get());
+    ASSERT_TRUE(g->levelNode);
+    EXPECT_EQ(g->levelNode->parent(), g->Background.get());
     EXPECT_EQ(g->TotalObj, 6);
     EXPECT_TRUE(g->loadingPnl->activeSelf());
     seconds(1.05);
@@ -142,7 +142,7 @@ TEST_F(PlayTest, CompletionAdvancesTheCurrentLevelAsEachModeSays) {
         GlobalValues::CurLevelSelected = c.position;
         // Every position plays the test level, so the flags above stay apart from its own.
         startGame(std::vector<std::int32_t>(n, kTestModel));
-        ASSERT_TRUE(gc()->CurrentLevel);
+        ASSERT_TRUE(gc()->levelNode);
         completeLevel();
         EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), c.expectStored);
         if (c.picked) {
@@ -296,7 +296,7 @@ TEST_F(PlayTest, InterstitialsFollowTheStoredCountsOnEveryWayOut) {
     eng().prefs().setInt("RuduviZivur", 0);
     eng().prefs().setInt("GameStartLevel", 0);
     startGame(catalogue);
-    te()->CurrentLevel = 7;
+    te()->levelPosition = 7;
     eng().recorder().clear();
     engine::log::Capture log;
     game::ads_glue::lastFullScreenAd = -1;
@@ -410,7 +410,7 @@ TEST_F(PlayTest, TheTutorialRunsFirstAndHandsOverToOneLevel) {
     EXPECT_FALSE(g->HintBtn->activeSelf());
     EXPECT_FALSE(te()->SkipBtn->activeSelf());
     EXPECT_FALSE(te()->Panel->child(0)->activeSelf());
-    EXPECT_FALSE(g->CurrentLevel);
+    EXPECT_FALSE(g->levelNode);
 
     // The skip button and the tutorial's own hand-over may both come: one level only.
     g->skipTutorial();
@@ -437,9 +437,9 @@ TEST_F(PlayTest, AnUnauthoredPositionIsReportedAndTheNextLevelPlaysInItsPlace) {
     startGame({777, kTestModel});
     EXPECT_TRUE(log.contains("Resources/Diveri Zevo/777.json"));
     GameController* g = gc();
-    ASSERT_TRUE(g->CurrentLevel);
+    ASSERT_TRUE(g->levelNode);
     EXPECT_EQ(g->Cur_level, kTestModel);
-    EXPECT_EQ(te()->CurrentLevel, 1);
+    EXPECT_EQ(te()->levelPosition, 1);
     EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 1) << "counted as the current level";
     completeLevel();
     EXPECT_EQ(eng().prefs().getInt("RuduviZivur"), 2);
@@ -461,7 +461,7 @@ TEST_F(PlayTest, WithNoPlayableLevelThePlayerIsToldAndNothingCrashes) {
     engine::log::Capture log;
     startGame({777, 778});
     GameController* g = gc();
-    EXPECT_FALSE(g->CurrentLevel);
+    EXPECT_FALSE(g->levelNode);
     EXPECT_FALSE(g->islvlPlaying);
     EXPECT_TRUE(log.contains("No level of the catalogue can be played"));
     frames(2);

@@ -18,12 +18,12 @@
 #include "engine/tween/tween_service.h"
 #include "game/game_types.h"
 #include "game/play/TransitionEffect.h"
+#include "game/rotation/DragRotatePiece.h"
 #include "game/rotation/RecordPlayerLevel.h"
-#include "game/rotation/RotateTest.h"
 #include "game/rotation/RotatorGameController.h"
 #include "support/game_fixture.h"
 
-using game::RotateTest;
+using game::DragRotatePiece;
 using game::RotatorGameController;
 namespace rot = game::rotation;
 
@@ -98,10 +98,10 @@ TEST_F(RotationSceneTest, TheSceneBuildsTheStoredLevelInItsFrame) {
     for (auto* h : {&g->Background, &g->FrameRef, &g->TutorialObj, &g->CompletePnl})
         EXPECT_TRUE(*h);
     EXPECT_TRUE(g->TransEffect && g->TransEffect->SkipBtn);
-    ASSERT_TRUE(g->CurrentLevel);
-    EXPECT_EQ(g->CurrentLevel->parent(), g->FrameRef.get());
+    ASSERT_TRUE(g->levelNode);
+    EXPECT_EQ(g->levelNode->parent(), g->FrameRef.get());
     EXPECT_EQ(g->TotalObj, 4);
-    EXPECT_TRUE(eng().tweens().isTweening(*g->CurrentLevel));
+    EXPECT_TRUE(eng().tweens().isTweening(*g->levelNode));
     EXPECT_FALSE(eng().input().multiTouchEnabled());
     // The background takes one of the scene's colours, and so do the window's bands beside it.
     auto* bg = g->Background->getComponent<engine::SpriteRenderer>();
@@ -116,8 +116,8 @@ TEST_F(RotationSceneTest, TheSceneBuildsTheStoredLevelInItsFrame) {
     EXPECT_EQ(cam->background.b, bg->color.b);
     // After the fly-in, the pieces pop in one after another.
     seconds(2.1);
-    EXPECT_NEAR(g->CurrentLevel->position().x, g->FrameRef->position().x, 1e-3);
-    EXPECT_GT(g->CurrentLevel->child(0)->localScale().x, g->CurrentLevel->child(3)->localScale().x);
+    EXPECT_NEAR(g->levelNode->position().x, g->FrameRef->position().x, 1e-3);
+    EXPECT_GT(g->levelNode->child(0)->localScale().x, g->levelNode->child(3)->localScale().x);
 }
 
 TEST_F(RotationSceneTest, ATallWindowShowsTheWholeFrame) {
@@ -169,17 +169,17 @@ TEST_F(RotationSceneTest, FourPiecesCompleteOnTheFourthAndOnlyOnce) {
 TEST_F(RotationSceneTest, TheRecordPlayerLiesUnderTheBackgroundAndCountsNoPieces) {
     start(2);
     RotatorGameController* g = gc();
-    ASSERT_TRUE(g->CurrentLevel);
-    EXPECT_EQ(g->CurrentLevel->parent(), g->Background.get());
-    EXPECT_TRUE(g->CurrentLevel->getComponent<game::RecordPlayerLevel>());
+    ASSERT_TRUE(g->levelNode);
+    EXPECT_EQ(g->levelNode->parent(), g->Background.get());
+    EXPECT_TRUE(g->levelNode->getComponent<game::RecordPlayerLevel>());
     EXPECT_EQ(g->TotalObj, 0);
-    EXPECT_FALSE(eng().tweens().isTweening(*g->CurrentLevel));
+    EXPECT_FALSE(eng().tweens().isTweening(*g->levelNode));
     g->setFrameSet(1);
     EXPECT_FALSE(g->isCompleted);
     seconds(0.9);
-    EXPECT_EQ(g->CurrentLevel->child(0)->localScale().x, 0);
+    EXPECT_EQ(g->levelNode->child(0)->localScale().x, 0);
     seconds(0.8);
-    EXPECT_NEAR(g->CurrentLevel->child(0)->localScale().x, 1, 1e-3);
+    EXPECT_NEAR(g->levelNode->child(0)->localScale().x, 1, 1e-3);
 }
 
 TEST_F(RotationSceneTest, SkippingMovesOnWithoutCompleting) {
@@ -222,7 +222,7 @@ class PieceTest : public RotationSceneTest {
         n->setLocalPosition({at, 0});
         n->setLocalEulerAngles({0, 0, angle});
         n->addComponent<engine::BoxCollider2D>()->size = {2, 2};
-        n->addComponent<RotateTest>();
+        n->addComponent<DragRotatePiece>();
         return n;
     }
     glm::vec2 screen(glm::vec2 world) {
@@ -240,7 +240,7 @@ class PieceTest : public RotationSceneTest {
         eng().input().queuePointer(engine::PointerInput::Kind::Up, 0, p);
         frames(1);
     }
-    RotateTest* rt(engine::Node* n) { return n->getComponent<RotateTest>(); }
+    DragRotatePiece* rt(engine::Node* n) { return n->getComponent<DragRotatePiece>(); }
     RotatorGameController* controller = nullptr;
     engine::Node *a = nullptr, *b = nullptr;
 };
@@ -299,8 +299,8 @@ TEST_F(PieceTest, LiftingKeepsTheDrawingOrderInRange) {
         picture->order = order;
         press(p);
         ASSERT_TRUE(rt(b)->isHeld);
-        EXPECT_EQ(picture->order,
-                  std::min(order, INT_MAX - RotateTest::kHeldOrder) + RotateTest::kHeldOrder);
+        EXPECT_EQ(picture->order, std::min(order, INT_MAX - DragRotatePiece::kHeldOrder) +
+                                      DragRotatePiece::kHeldOrder);
         EXPECT_GE(picture->order, order);
         release(p);
         EXPECT_EQ(picture->order, order);

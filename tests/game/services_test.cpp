@@ -23,7 +23,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 #include "game/game_types.h"
-#include "game/services/AdsManager.h"
+#include "game/services/CrossPromoTile.h"
 #include "game/services/RatePolicy.h"
 #include "game/services/Sharing.h"
 #include "game/services/StoreLinks.h"
@@ -145,16 +145,16 @@ TEST_F(GameServicesTest, TheRatePromptWaitsForAPlayerWhoHasPlayed) {
 }
 
 TEST_F(GameServicesTest, CrossPromotionIconsAreFoundByTheirResourcePath) {
-    for (int i = 0; i < game::AdsManager::TotalLinks; ++i) {
-        auto icon = game::AdsManager::loadIcon("Ads/" + std::to_string(i));
+    for (int i = 0; i < game::CrossPromoTile::TotalLinks; ++i) {
+        auto icon = game::CrossPromoTile::loadIcon("Ads/" + std::to_string(i));
         ASSERT_TRUE(icon) << i;
         EXPECT_EQ(icon->name, "ads/" + std::to_string(i));
     }
     eng().recorder().clear();
-    EXPECT_FALSE(game::AdsManager::loadIcon("Ads/15"));
+    EXPECT_FALSE(game::CrossPromoTile::loadIcon("Ads/15"));
     EXPECT_TRUE(logged("cross-promotion icon not found: Ads/15"));
     // Store identifiers: one per icon, none twice.
-    const auto& ids = game::AdsManager::storeIds();
+    const auto& ids = game::CrossPromoTile::storeIds();
     std::set<std::string_view> distinct(ids.begin(), ids.end());
     EXPECT_EQ(distinct.size(), ids.size());
 }

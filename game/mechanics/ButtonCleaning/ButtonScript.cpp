@@ -23,7 +23,7 @@ ButtonCleaning* ButtonScript::stages() {
     // The level object carries it; the controller names that object only once it is built.
     if (!buttonCleaning) {
         LevelPlay* gc = gameController.get();
-        engine::Node* level = gc ? gc->CurrentLevel.get() : nullptr;
+        engine::Node* level = gc ? gc->levelNode.get() : nullptr;
         buttonCleaning = level ? level->getComponent<ButtonCleaning>() : nullptr;
         if (!buttonCleaning) buttonCleaning = node()->getComponentInParent<ButtonCleaning>();
         // Its next entry shows the stage after the one it starts at.

@@ -4,7 +4,7 @@
 #include "engine/core/node.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/image.h"
-#include "game/mechanics/ContainerFilling/ItemDrag.h"
+#include "game/mechanics/ContainerFilling/JarSweetDrag.h"
 #include "game/mechanics/HeldItem.h"
 #include "game/mechanics/LevelPlay.h"
 #include "game/mechanics/Mechanic.h"
@@ -56,7 +56,7 @@ void ContainerDrop::release(engine::Node& leaving) {
     }
 }
 
-void ContainerDrop::take(engine::Node& dropped, ItemDrag& drag) {
+void ContainerDrop::take(engine::Node& dropped, JarSweetDrag& drag) {
     if (SoundsManager* s = SoundsManager::controller.get()) s->DropSound();
     drag.itemPlaced = true;
     dropped.setParent(node(), true);
@@ -103,7 +103,7 @@ void ContainerDrop::onDrop(engine::PointerEventData& e) {
 }
 
 void ContainerDrop::offer(engine::Node& dropped) {
-    auto* drag = dropped.getComponent<ItemDrag>();
+    auto* drag = dropped.getComponent<JarSweetDrag>();
     if (!drag) return;
     drag->dropAnswered = true;
     item = &dropped;
@@ -134,8 +134,8 @@ void ContainerDrop::offer(engine::Node& dropped) {
     if (SoundsManager* s = SoundsManager::controller.get()) s->WrongSound();
     if (LevelPlay* gc = gameController.get()) gc->WrongMove();
     std::vector<engine::Node*> all;
-    if (LevelPlay* gc = gameController.get(); gc && gc->CurrentLevel)
-        collect<ContainerDrop>(*gc->CurrentLevel, all);
+    if (LevelPlay* gc = gameController.get(); gc && gc->levelNode)
+        collect<ContainerDrop>(*gc->levelNode, all);
     held::glideOff(dropped, all);
 }
 

@@ -6,7 +6,7 @@
 // which grows with every item. A jar that began "Empty" shows its kind's label over its lid once
 // it has one, and loses it when its last item leaves. A container counts once for the level
 // while it holds `ChildCount` children or more: `SetObjs` goes up when a drop fills it and down
-// when a pull-out (ItemDrag) takes it below that. A refused drop shakes the container along x
+// when a pull-out (JarSweetDrag) takes it below that. A refused drop shakes the container along x
 // (25 units, 0.25 s) with the wrong sound, and the item glides off to the nearest spot clear of
 // every container (held::glideOff). There is no capacity limit.
 #pragma once
@@ -27,7 +27,7 @@ class Node;
 namespace game {
 
 class LevelPlay;
-class ItemDrag;
+class JarSweetDrag;
 
 inline constexpr const char* kEmptyName = "Empty";
 
@@ -57,7 +57,7 @@ class ContainerDrop : public engine::Behaviour, public engine::DropHandler {
     std::int32_t boundary = 100;        // setting: a drop closer than this (canvas units) is taken
     std::int32_t ChildCount = 4;        // setting: children when full
     engine::Handle<engine::Node> item;  // the item of the last drop
-    engine::Handle<ItemDrag> itemDrag;
+    engine::Handle<JarSweetDrag> itemDrag;
     engine::Handle<LevelPlay> gameController;
 
     // Distance of the world point from the container's middle, in its parent's units.
@@ -81,7 +81,7 @@ class ContainerDrop : public engine::Behaviour, public engine::DropHandler {
     static void describe(engine::TypeBuilder<ContainerDrop>& t);
 
   private:
-    void take(engine::Node& item, ItemDrag& drag);
+    void take(engine::Node& item, JarSweetDrag& drag);
     void showLabel(const engine::Node& item);
     bool counted_ = false;       // counted towards the level's total
     bool startedEmpty_ = false;  // was "Empty" when the level was built

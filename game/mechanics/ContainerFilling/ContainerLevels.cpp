@@ -5,12 +5,12 @@
 
 #include "engine/core/node.h"
 #include "game/mechanics/ContainerFilling/ContainerDrop.h"
-#include "game/mechanics/ContainerFilling/ItemDrag.h"
+#include "game/mechanics/ContainerFilling/JarSweetDrag.h"
 
 namespace game {
 
 namespace {
-class ContainerLevels : public MarkedMechanic<ItemDrag, ContainerDrop> {
+class ContainerLevels : public MarkedMechanic<JarSweetDrag, ContainerDrop> {
   public:
     const char* name() const override { return "Containers"; }
     std::vector<engine::Node*> places(engine::Node& l) const override {

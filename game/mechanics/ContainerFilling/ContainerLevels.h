@@ -1,4 +1,4 @@
-// The container levels (ItemDrag items, ContainerDrop containers) as the checker, the hint
+// The container levels (JarSweetDrag items, ContainerDrop containers) as the checker, the hint
 // maker and the bot see them.
 //
 // Shape: child 0 holds the groups of containers (each group's children are containers, so the

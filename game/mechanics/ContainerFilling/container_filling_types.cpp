@@ -3,13 +3,13 @@
 #include "engine/core/registry.h"
 #include "game/mechanics/ContainerFilling/ContainerDrop.h"
 #include "game/mechanics/ContainerFilling/ContainerLevels.h"
-#include "game/mechanics/ContainerFilling/ItemDrag.h"
+#include "game/mechanics/ContainerFilling/JarSweetDrag.h"
 #include "game/mechanics/Mechanic.h"
 
 namespace game {
 
 void registerContainerFilling(engine::TypeRegistry& r) {
-    r.add<ItemDrag>("ItemDrag");
+    r.add<JarSweetDrag>("ItemDrag");
     r.add<ContainerDrop>("ContainerDrop");
     registerMechanic(containerLevels());
 }

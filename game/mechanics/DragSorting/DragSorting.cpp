@@ -32,7 +32,7 @@ DropSorting* binAt(engine::Node& level, glm::vec2 screen, const std::string& kin
 }
 
 engine::Node* levelOf(const engine::Handle<LevelPlay>& gc) {
-    return gc ? gc->CurrentLevel.get() : nullptr;
+    return gc ? gc->levelNode.get() : nullptr;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ sorting::PileSpot sorting::pileSpot(int k) {
 
 void DropSorting::awake() {
     gameController = LevelPlay::find();
-    if (isTrancsperancy) held::hitOnlyOpaque(*node(), "DropSorting");
+    if (hitsOnlyOpaque) held::hitOnlyOpaque(*node(), "DropSorting");
 }
 
 void DropSorting::onDrop(engine::PointerEventData& e) {
@@ -70,7 +70,7 @@ sorting::PileSpot DropSorting::freeSpot(engine::Node& item) {
 }
 
 void DropSorting::describe(engine::TypeBuilder<DropSorting>& t) {
-    t.field("isTrancsperancy", &DropSorting::isTrancsperancy)
+    t.field("isTrancsperancy", &DropSorting::hitsOnlyOpaque)
         .field("gameController", &DropSorting::gameController);
 }
 

@@ -51,7 +51,7 @@ PileSpot pileSpot(int k);
 
 class DropSorting : public engine::Behaviour, public engine::DropHandler {
   public:
-    bool isTrancsperancy = false;  // setting: drops land only where the alpha is at least 0.5
+    bool hitsOnlyOpaque = false;  // setting: drops land only where the alpha is at least 0.5
     engine::Handle<LevelPlay> gameController;
 
     void awake() override;

@@ -4,7 +4,7 @@
 #include "game/game_types.h"
 #include "game/mechanics/FootPrintCleaning/CleaningStains.h"
 #include "game/mechanics/FootPrintCleaning/ClothDrag.h"
-#include "game/mechanics/FootPrintCleaning/ItemDrag.h"
+#include "game/mechanics/FootPrintCleaning/LooseObjectDrag.h"
 #include "game/mechanics/FootPrintCleaning/StainLevels.h"
 #include "game/mechanics/Mechanic.h"
 
@@ -13,7 +13,7 @@ namespace game {
 void registerFootPrintCleaning(engine::TypeRegistry& r) {
     r.add<CleaningStains>("CleaningStains");
     r.add<ClothDrag>("ClothDrag");
-    r.add<FootPrintCleaning::ItemDrag>("FootPrintCleaning.ItemDrag");
+    r.add<FootPrintCleaning::LooseObjectDrag>("FootPrintCleaning.ItemDrag");
     registerStatic("ClothDrag.isDragging", &ClothDrag::isDragging, false);
     registerMechanic(stainLevels());
 }

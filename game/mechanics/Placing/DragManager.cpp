@@ -116,7 +116,7 @@ bool DragManager::isPlaced() const {
 std::vector<engine::Node*> DragManager::places() const {
     std::vector<engine::Node*> out;
     LevelPlay* gc = gameController.get();
-    if (engine::Node* level = gc ? gc->CurrentLevel.get() : nullptr) collect<Dropitem>(*level, out);
+    if (engine::Node* level = gc ? gc->levelNode.get() : nullptr) collect<Dropitem>(*level, out);
     return out;
 }
 

@@ -26,7 +26,7 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 
 void Dropitem::awake() {
     gameController = LevelPlay::find();
-    if (isTrancsperancy) held::hitOnlyOpaque(*node(), "Dropitem");
+    if (hitsOnlyOpaque) held::hitOnlyOpaque(*node(), "Dropitem");
 }
 
 void Dropitem::onDrop(engine::PointerEventData& e) {
@@ -72,7 +72,7 @@ void Dropitem::CollectingObj(engine::Handle<engine::Node> CurObj) {
 }
 
 void Dropitem::describe(engine::TypeBuilder<Dropitem>& t) {
-    t.field("isTrancsperancy", &Dropitem::isTrancsperancy)
+    t.field("isTrancsperancy", &Dropitem::hitsOnlyOpaque)
         .field("gameController", &Dropitem::gameController)
         .field("sequence", &Dropitem::sequence)
         .method("CollectingObj", &Dropitem::CollectingObj);

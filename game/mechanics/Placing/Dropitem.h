@@ -27,7 +27,7 @@ class LevelPlay;
 
 class Dropitem : public engine::Behaviour, public engine::DropHandler {
   public:
-    bool isTrancsperancy = false;  // setting: drops land only where the alpha is at least 0.5
+    bool hitsOnlyOpaque = false;  // setting: drops land only where the alpha is at least 0.5
     engine::Handle<LevelPlay> gameController;
     std::int32_t sequence = 0;  // number read from the name of the item dropped here last
 

@@ -5,7 +5,7 @@
 #include "game/mechanics/LevelPlay.h"
 #include "game/mechanics/Mechanic.h"
 #include "game/mechanics/MoveFeedback.h"
-#include "game/mechanics/SameItemSort/ItemDrag.h"
+#include "game/mechanics/SameItemSort/ShelfSweetDrag.h"
 #include "game/state/SoundsManager.h"
 
 namespace game::SameItemSort {
@@ -34,7 +34,7 @@ engine::Node* ItemDrop::occupant() const {
     if (!shelf) return nullptr;
     glm::vec3 here = node()->localPosition();
     for (auto& child : shelf->children())
-        if (child->getComponent<ItemDrag>() &&
+        if (child->getComponent<ShelfSweetDrag>() &&
             glm::length(glm::vec2(child->localPosition() - here)) < 1.f)
             return child.get();
     return nullptr;
@@ -53,7 +53,7 @@ void ItemDrop::onDrop(engine::PointerEventData& e) {
 }
 
 void ItemDrop::offer(engine::Node& dropped) {
-    auto* drag = dropped.getComponent<ItemDrag>();
+    auto* drag = dropped.getComponent<ShelfSweetDrag>();
     engine::Node* shelf = node()->parent();
     if (!drag || !shelf) return;
     drag->dropAnswered = true;
@@ -81,11 +81,11 @@ void ItemDrop::offer(engine::Node& dropped) {
     recountShelf(*shelf, *this, gameController.get());
 }
 
-void ItemDrop::refuseFull(engine::Node& dropped, ItemDrag& drag) {
+void ItemDrop::refuseFull(engine::Node& dropped, ShelfSweetDrag& drag) {
     refuseMove(drag, dropped, gameController.get(), drag.mistakeReported);
     LevelPlay* gc = gameController.get();
     std::vector<engine::Node*> slots;
-    if (gc && gc->CurrentLevel) collect<ItemDrop>(*gc->CurrentLevel, slots);
+    if (gc && gc->levelNode) collect<ItemDrop>(*gc->levelNode, slots);
     held::glideOff(dropped, slots);
 }
 

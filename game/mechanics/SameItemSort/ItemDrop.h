@@ -27,7 +27,7 @@ class LevelPlay;
 
 namespace game::SameItemSort {
 
-class ItemDrag;
+class ShelfSweetDrag;
 
 class ItemDrop : public engine::Behaviour, public engine::DropHandler {
   public:
@@ -53,7 +53,7 @@ class ItemDrop : public engine::Behaviour, public engine::DropHandler {
     static void describe(engine::TypeBuilder<ItemDrop>& t);
 
   private:
-    void refuseFull(engine::Node& dropped, ItemDrag& drag);
+    void refuseFull(engine::Node& dropped, ShelfSweetDrag& drag);
 };
 
 // Counts or uncounts `shelf` when its completeness differs from its name.

@@ -6,13 +6,13 @@
 #include <set>
 
 #include "engine/core/node.h"
-#include "game/mechanics/SameItemSort/ItemDrag.h"
 #include "game/mechanics/SameItemSort/ItemDrop.h"
+#include "game/mechanics/SameItemSort/ShelfSweetDrag.h"
 
 namespace game {
 
 namespace {
-class ShelfLevels : public MarkedMechanic<SameItemSort::ItemDrag, SameItemSort::ItemDrop> {
+class ShelfLevels : public MarkedMechanic<SameItemSort::ShelfSweetDrag, SameItemSort::ItemDrop> {
   public:
     const char* name() const override { return "Shelves"; }
     std::vector<engine::Node*> places(engine::Node& l) const override {
@@ -33,8 +33,8 @@ class ShelfLevels : public MarkedMechanic<SameItemSort::ItemDrag, SameItemSort::
 
 namespace {
 
-using SameItemSort::ItemDrag;
 using SameItemSort::ItemDrop;
+using SameItemSort::ShelfSweetDrag;
 
 struct Shelf {
     engine::Node* node = nullptr;
@@ -53,7 +53,7 @@ std::vector<Shelf> shelves(engine::Node& level) {
             out.push_back({parent, {}, {}});
             it = out.end() - 1;
             for (auto& child : parent->children())
-                if (child->getComponent<ItemDrag>()) it->items.push_back(child.get());
+                if (child->getComponent<ShelfSweetDrag>()) it->items.push_back(child.get());
         }
         it->slots.push_back(slot->getComponent<ItemDrop>());
     }
@@ -131,7 +131,7 @@ void ShelfLevels::check(engine::Node& level, LevelCheck& out) const {
         if (!s.slots.empty() && s.slots.front()->complete(*s.node))
             out.error("shelf " + at + " starts complete, and is counted only by a drop");
         for (engine::Node* item : s.items) {
-            if (!item->getComponent<ItemDrag>()->itemPlaced)
+            if (!item->getComponent<ShelfSweetDrag>()->itemPlaced)
                 out.error("item " + out.where(*item) + " lies on a shelf with itemPlaced false");
             bool onSlot = std::any_of(s.slots.begin(), s.slots.end(),
                                       [&](ItemDrop* slot) { return slot->occupant() == item; });
@@ -139,7 +139,7 @@ void ShelfLevels::check(engine::Node& level, LevelCheck& out) const {
         }
     }
     for (engine::Node* item : items(level))
-        if (item->parent() == holding && item->getComponent<ItemDrag>()->itemPlaced)
+        if (item->parent() == holding && item->getComponent<ShelfSweetDrag>()->itemPlaced)
             out.error("item " + out.where(*item) +
                       " waits in the holding area with itemPlaced set");
     if (int(kinds.size()) != int(all.size()))

@@ -3,13 +3,13 @@
 
 #include "engine/core/node.h"
 #include "engine/physics/collider2d.h"
-#include "game/mechanics/TriggerPlacing/Testingtrigger.h"
+#include "game/mechanics/TriggerPlacing/SideZoneItem.h"
 
 namespace game {
 
 namespace {
 
-class TriggerLevels : public MarkedMechanic<Testingtrigger, Testingtrigger> {
+class TriggerLevels : public MarkedMechanic<SideZoneItem, SideZoneItem> {
   public:
     const char* name() const override { return "Side zones"; }
     int counted(engine::Node& level) const override;
@@ -95,7 +95,7 @@ void TriggerLevels::arrangeSolved(engine::Node& level) const {
 std::vector<SolveMove> TriggerLevels::moves(engine::Node& level, LevelPlay&) const {
     std::vector<SolveMove> out;
     for (engine::Node* item : items(level)) {
-        auto* t = item->getComponent<Testingtrigger>();
+        auto* t = item->getComponent<SideZoneItem>();
         if (t->isTriggered) continue;
         engine::Handle<engine::Node> held(item);
         out.push_back({item, nearestZone(level, *item), {0, 0}, [held] { return !held; }});

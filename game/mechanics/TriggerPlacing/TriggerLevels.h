@@ -1,4 +1,4 @@
-// The side-zones levels (Testingtrigger items, "Right" and "Left" zones) as the checker, the
+// The side-zones levels (SideZoneItem items, "Right" and "Left" zones) as the checker, the
 // hint maker and the bot see them.
 //
 // Shape: child 0 holds the groups of items, so the descriptor counts the items, which is what

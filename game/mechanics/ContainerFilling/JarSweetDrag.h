@@ -28,7 +28,7 @@ class LevelPlay;
 
 inline constexpr float kPullOut = 165;  // canvas units from the container's middle
 
-class ItemDrag : public PointerDragItem {
+class JarSweetDrag : public PointerDragItem {
   public:
     // `gameController`, `canvasGroup`: PointerDragItem.h.
     bool itemPlaced = false;                 // sits in a container; set by ContainerDrop
@@ -38,7 +38,7 @@ class ItemDrag : public PointerDragItem {
     void onBeginDrag(engine::PointerEventData& e) override;
     void onDrag(engine::PointerEventData& e) override;
 
-    static void describe(engine::TypeBuilder<ItemDrag>& t);
+    static void describe(engine::TypeBuilder<JarSweetDrag>& t);
 
   protected:
     void dropMissed(engine::PointerEventData& e) override;

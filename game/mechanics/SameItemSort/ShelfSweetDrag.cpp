@@ -1,4 +1,4 @@
-#include "game/mechanics/SameItemSort/ItemDrag.h"
+#include "game/mechanics/SameItemSort/ShelfSweetDrag.h"
 
 #include "engine/core/node.h"
 #include "engine/ui/canvas_group.h"
@@ -27,12 +27,12 @@ engine::Node* holdingArea(engine::Node& item) {
     return nullptr;
 }
 
-void ItemDrag::awake() {
+void ShelfSweetDrag::awake() {
     setUp("SameItemSort.ItemDrag");
     itemContainer = holdingArea(*node());
 }
 
-void ItemDrag::onBeginDrag(engine::PointerEventData&) {
+void ShelfSweetDrag::onBeginDrag(engine::PointerEventData&) {
     mistakeReported = false;
     engine::Node* parent = node()->parent();
     if (!beginHold(0.75f) || !parent || parent->name() != kCompletedName) return;
@@ -40,7 +40,7 @@ void ItemDrag::onBeginDrag(engine::PointerEventData&) {
     gameController->setSetObjs(gameController->getSetObjs() - 1);
 }
 
-void ItemDrag::onDrag(engine::PointerEventData& e) {
+void ShelfSweetDrag::onDrag(engine::PointerEventData& e) {
     engine::Node* self = node();
     if (!followPointer(e)) return;
     engine::Node* parent = self->parent();
@@ -55,18 +55,18 @@ void ItemDrag::onDrag(engine::PointerEventData& e) {
     itemPlaced = false;
 }
 
-void ItemDrag::dropMissed(engine::PointerEventData& e) {
+void ShelfSweetDrag::dropMissed(engine::PointerEventData& e) {
     LevelPlay* gc = gameController.get();
-    if (engine::Node* level = gc ? gc->CurrentLevel.get() : nullptr)
+    if (engine::Node* level = gc ? gc->levelNode.get() : nullptr)
         if (auto* place = carrierAt<ItemDrop>(*level, e.position)) place->offer(*node());
 }
 
-void ItemDrag::describe(engine::TypeBuilder<ItemDrag>& t) {
-    t.field("gameController", &ItemDrag::gameController)
-        .field("canvasGroup", &ItemDrag::canvasGroup)
-        .field("itemParent", &ItemDrag::itemParent)
-        .field("itemContainer", &ItemDrag::itemContainer)
-        .field("itemPlaced", &ItemDrag::itemPlaced);
+void ShelfSweetDrag::describe(engine::TypeBuilder<ShelfSweetDrag>& t) {
+    t.field("gameController", &ShelfSweetDrag::gameController)
+        .field("canvasGroup", &ShelfSweetDrag::canvasGroup)
+        .field("itemParent", &ShelfSweetDrag::itemParent)
+        .field("itemContainer", &ShelfSweetDrag::itemContainer)
+        .field("itemPlaced", &ShelfSweetDrag::itemPlaced);
 }
 
 }  // namespace game::SameItemSort

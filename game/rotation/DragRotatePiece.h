@@ -53,7 +53,7 @@ bool pressReachesWorld(glm::vec2 screen);
 
 }  // namespace rotation
 
-class RotateTest : public engine::Behaviour {
+class DragRotatePiece : public engine::Behaviour {
   public:
     engine::Handle<engine::Camera> cam;
     engine::Handle<RotatorGameController> gameController;
@@ -73,7 +73,7 @@ class RotateTest : public engine::Behaviour {
 
     void awake() override;
     void update() override;
-    static void describe(engine::TypeBuilder<RotateTest>& t);
+    static void describe(engine::TypeBuilder<DragRotatePiece>& t);
 
   private:
     void lift(bool held);

@@ -17,7 +17,7 @@ class Node;
 
 namespace game::FootPrintCleaning {
 
-class ItemDrag : public engine::Behaviour, public engine::DragHandler {
+class LooseObjectDrag : public engine::Behaviour, public engine::DragHandler {
   public:
     engine::Handle<engine::Node> rectTransform;
     engine::Handle<engine::Canvas> canvas;
@@ -26,7 +26,7 @@ class ItemDrag : public engine::Behaviour, public engine::DragHandler {
     void onDrag(engine::PointerEventData& e) override;
     bool wantsUpdate() const override { return false; }
 
-    static void describe(engine::TypeBuilder<ItemDrag>& t);
+    static void describe(engine::TypeBuilder<LooseObjectDrag>& t);
 };
 
 }  // namespace game::FootPrintCleaning

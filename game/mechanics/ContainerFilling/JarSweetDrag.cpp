@@ -1,4 +1,4 @@
-#include "game/mechanics/ContainerFilling/ItemDrag.h"
+#include "game/mechanics/ContainerFilling/JarSweetDrag.h"
 
 #include "engine/core/node.h"
 #include "engine/ui/canvas_group.h"
@@ -10,15 +10,15 @@
 
 namespace game {
 
-void ItemDrag::awake() {
+void JarSweetDrag::awake() {
     setUp("ItemDrag");
 }
 
-void ItemDrag::onBeginDrag(engine::PointerEventData&) {
+void JarSweetDrag::onBeginDrag(engine::PointerEventData&) {
     beginHold(0.5f);
 }
 
-void ItemDrag::onDrag(engine::PointerEventData& e) {
+void JarSweetDrag::onDrag(engine::PointerEventData& e) {
     engine::Node* self = node();
     engine::Node* parent = self->parent();
     if (!followPointer(e)) return;
@@ -27,24 +27,24 @@ void ItemDrag::onDrag(engine::PointerEventData& e) {
     if (!itemPlaced || !drop || drop->distanceTo(*self) <= kPullOut) return;
     drop->release(*self);
     LevelPlay* gc = gameController.get();
-    engine::Node* level = gc ? gc->CurrentLevel.get() : nullptr;
+    engine::Node* level = gc ? gc->levelNode.get() : nullptr;
     self->setParent(level ? level : parent->parent(), true);
     self->setAsLastSibling();
     itemPlaced = false;
     drop->heap();
 }
 
-void ItemDrag::dropMissed(engine::PointerEventData& e) {
+void JarSweetDrag::dropMissed(engine::PointerEventData& e) {
     LevelPlay* gc = gameController.get();
-    if (engine::Node* level = gc ? gc->CurrentLevel.get() : nullptr)
+    if (engine::Node* level = gc ? gc->levelNode.get() : nullptr)
         if (auto* place = carrierAt<ContainerDrop>(*level, e.position)) place->offer(*node());
 }
 
-void ItemDrag::describe(engine::TypeBuilder<ItemDrag>& t) {
-    t.field("gameController", &ItemDrag::gameController)
-        .field("canvasGroup", &ItemDrag::canvasGroup)
-        .field("itemPlaced", &ItemDrag::itemPlaced)
-        .field("container", &ItemDrag::container);
+void JarSweetDrag::describe(engine::TypeBuilder<JarSweetDrag>& t) {
+    t.field("gameController", &JarSweetDrag::gameController)
+        .field("canvasGroup", &JarSweetDrag::canvasGroup)
+        .field("itemPlaced", &JarSweetDrag::itemPlaced)
+        .field("container", &JarSweetDrag::container);
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "game/mechanics/TriggerPlacing/Testingtrigger.h"
+#include "game/mechanics/TriggerPlacing/SideZoneItem.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
@@ -14,15 +14,15 @@
 
 namespace game {
 
-void Testingtrigger::awake() {
+void SideZoneItem::awake() {
     canvasGroup = held::ownGroup(*node(), "Testingtrigger");
     gameController = LevelPlay::find();
     // Once the level has slid in, its zones show where the items go.
     engine::app().scheduler().invoke(*this, "showZones", sides::kShowZonesAfter);
 }
 
-void Testingtrigger::showZones() {
-    engine::Node* level = gameController ? gameController->CurrentLevel.get() : nullptr;
+void SideZoneItem::showZones() {
+    engine::Node* level = gameController ? gameController->levelNode.get() : nullptr;
     if (!level) return;
     std::vector<engine::Node*> colliders;
     collect<engine::Collider2D>(*level, colliders);
@@ -49,7 +49,7 @@ void Testingtrigger::showZones() {
     }
 }
 
-void Testingtrigger::onPointerDown(engine::PointerEventData&) {
+void SideZoneItem::onPointerDown(engine::PointerEventData&) {
     if (SoundsManager* s = SoundsManager::controller.get()) s->PickSound();
     engine::Node* self = node();
     held::lift(*self, canvasGroup.get(), 0.55f, glm::vec3(1.1f));
@@ -58,27 +58,27 @@ void Testingtrigger::onPointerDown(engine::PointerEventData&) {
     self->setLocalEulerAngles(glm::vec3(0));
 }
 
-void Testingtrigger::onBeginDrag(engine::PointerEventData&) {
+void SideZoneItem::onBeginDrag(engine::PointerEventData&) {
     held::lift(*node(), canvasGroup.get(), 0.5f, node()->localScale());
 }
 
-void Testingtrigger::onDrag(engine::PointerEventData& e) {
+void SideZoneItem::onDrag(engine::PointerEventData& e) {
     held::followPointer(*node(), e.position);
 }
 
-void Testingtrigger::onPointerUp(engine::PointerEventData&) {
+void SideZoneItem::onPointerUp(engine::PointerEventData&) {
     engine::Node* self = node();
     self->setSiblingIndex(SiblingIndex);
     held::settle(*self, canvasGroup.get(), 0.75f, glm::vec3(1));
 }
 
-void Testingtrigger::onEndDrag(engine::PointerEventData&) {
+void SideZoneItem::onEndDrag(engine::PointerEventData&) {
     engine::Node* self = node();
     self->setSiblingIndex(SiblingIndex);
     held::settle(*self, canvasGroup.get(), 0.75f, self->localScale());
 }
 
-void Testingtrigger::onTriggerEnter2D(engine::Collider2D& other) {
+void SideZoneItem::onTriggerEnter2D(engine::Collider2D& other) {
     if (!sides::counts(other.node()->name(), isTriggered)) return;
     isTriggered = true;
     if (SoundsManager* s = SoundsManager::controller.get()) s->DropSound();
@@ -89,12 +89,12 @@ void Testingtrigger::onTriggerEnter2D(engine::Collider2D& other) {
     node()->destroy();
 }
 
-void Testingtrigger::describe(engine::TypeBuilder<Testingtrigger>& t) {
-    t.method("showZones", &Testingtrigger::showZones)
-        .field("canvasGroup", &Testingtrigger::canvasGroup)
-        .field("gameController", &Testingtrigger::gameController)
-        .field("SiblingIndex", &Testingtrigger::SiblingIndex)
-        .field("isTriggered", &Testingtrigger::isTriggered);
+void SideZoneItem::describe(engine::TypeBuilder<SideZoneItem>& t) {
+    t.method("showZones", &SideZoneItem::showZones)
+        .field("canvasGroup", &SideZoneItem::canvasGroup)
+        .field("gameController", &SideZoneItem::gameController)
+        .field("SiblingIndex", &SideZoneItem::SiblingIndex)
+        .field("isTriggered", &SideZoneItem::isTriggered);
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "game/mechanics/FootPrintCleaning/ItemDrag.h"
+#include "game/mechanics/FootPrintCleaning/LooseObjectDrag.h"
 
 #include "engine/core/node.h"
 #include "game/mechanics/FootPrintCleaning/CanvasMove.h"
@@ -7,20 +7,21 @@
 
 namespace game::FootPrintCleaning {
 
-void ItemDrag::awake() {
+void LooseObjectDrag::awake() {
     rectTransform = node();
     canvas = node()->getComponentInParent<engine::Canvas>();
 }
 
-void ItemDrag::onDrag(engine::PointerEventData& e) {
+void LooseObjectDrag::onDrag(engine::PointerEventData& e) {
     if (SoundsManager* s = SoundsManager::controller.get()) s->PickSound();
     moveOnCanvas(*node(), canvas.get(), e.delta);
     // Never left under a button of the top bar or the banner, where it could not be taken again.
     if (engine::Canvas* c = canvas.get()) held::keepInFreeArea(*node(), *c->node());
 }
 
-void ItemDrag::describe(engine::TypeBuilder<ItemDrag>& t) {
-    t.field("rectTransform", &ItemDrag::rectTransform).field("canvas", &ItemDrag::canvas);
+void LooseObjectDrag::describe(engine::TypeBuilder<LooseObjectDrag>& t) {
+    t.field("rectTransform", &LooseObjectDrag::rectTransform)
+        .field("canvas", &LooseObjectDrag::canvas);
 }
 
 }  // namespace game::FootPrintCleaning

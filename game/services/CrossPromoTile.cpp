@@ -1,4 +1,4 @@
-#include "game/services/AdsManager.h"
+#include "game/services/CrossPromoTile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,7 +17,7 @@
 
 namespace game {
 
-const std::array<std::string_view, AdsManager::TotalLinks>& AdsManager::storeIds() {
+const std::array<std::string_view, CrossPromoTile::TotalLinks>& CrossPromoTile::storeIds() {
     static const std::array<std::string_view, TotalLinks> ids = {
         "com.neatlygames.stackit",   "com.neatlygames.colorflow",   "com.neatlygames.gardenmatch",
         "com.neatlygames.bubblepop", "com.neatlygames.knitknot",    "com.neatlygames.paperplanes",
@@ -27,11 +27,11 @@ const std::array<std::string_view, AdsManager::TotalLinks>& AdsManager::storeIds
     return ids;
 }
 
-void AdsManager::adsInitlization() {
+void CrossPromoTile::adsInitlization() {
     for (std::string_view id : storeIds()) GlobalValues::appUrls.emplace_back(id);
 }
 
-std::shared_ptr<engine::Sprite> AdsManager::loadIcon(const std::string& path) {
+std::shared_ptr<engine::Sprite> CrossPromoTile::loadIcon(const std::string& path) {
     engine::Resources& res = engine::app().resources();
     if (res.locate("Resources/" + path + ".png")) return res.load(path).sprite;
     std::string lower = path;
@@ -42,7 +42,7 @@ std::shared_ptr<engine::Sprite> AdsManager::loadIcon(const std::string& path) {
     return nullptr;
 }
 
-void AdsManager::showIcon() {
+void CrossPromoTile::showIcon() {
     engine::Image* icon = Ad_Icon.get();
     if (!icon) {
         engine::log::warning("AdsManager on '" + node()->path() + "' has no Ad_Icon");
@@ -53,7 +53,7 @@ void AdsManager::showIcon() {
     icon->color.a = icon->sprite ? 1.f : 0.f;
 }
 
-void AdsManager::onEnable() {
+void CrossPromoTile::onEnable() {
     if (started_) return;
     started_ = true;
     GlobalValues::appUrls.clear();
@@ -62,7 +62,7 @@ void AdsManager::onEnable() {
     showIcon();
 }
 
-void AdsManager::selection() {
+void CrossPromoTile::selection() {
     if (auto* s = SoundsManager::controller.get()) s->click();
     if (engine::Image* icon = Ad_Icon.get())
         engine::app().tweens().punchScale(*icon->node(), glm::vec3(0.2f), 0.5f);
@@ -79,11 +79,11 @@ void AdsManager::selection() {
     showIcon();
 }
 
-void AdsManager::describe(engine::TypeBuilder<AdsManager>& t) {
-    t.field("ad", &AdsManager::ad)
-        .field("Ad_Icon", &AdsManager::Ad_Icon)
-        .method("adsInitlization", &AdsManager::adsInitlization)
-        .method("selection", &AdsManager::selection);
+void CrossPromoTile::describe(engine::TypeBuilder<CrossPromoTile>& t) {
+    t.field("ad", &CrossPromoTile::ad)
+        .field("Ad_Icon", &CrossPromoTile::Ad_Icon)
+        .method("adsInitlization", &CrossPromoTile::adsInitlization)
+        .method("selection", &CrossPromoTile::selection);
 }
 
 }  // namespace game

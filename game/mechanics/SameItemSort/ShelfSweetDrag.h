@@ -32,7 +32,7 @@ inline constexpr const char* kCompletedName = "Completed";
 inline constexpr const char* kUncompletedName = "Uncompleted";
 inline constexpr float kLeaveShelf = 25;  // units from the shelf's position
 
-class ItemDrag : public PointerDragItem {
+class ShelfSweetDrag : public PointerDragItem {
   public:
     // `gameController`, `canvasGroup`: PointerDragItem.h.
     engine::Handle<engine::Node> itemParent;     // its parent at the last drag move
@@ -44,7 +44,7 @@ class ItemDrag : public PointerDragItem {
     void onBeginDrag(engine::PointerEventData& e) override;
     void onDrag(engine::PointerEventData& e) override;
 
-    static void describe(engine::TypeBuilder<ItemDrag>& t);
+    static void describe(engine::TypeBuilder<ShelfSweetDrag>& t);
 
   protected:
     void dropMissed(engine::PointerEventData& e) override;

@@ -24,7 +24,7 @@ class Sprite;
 
 namespace game {
 
-class AdsManager : public engine::Behaviour {
+class CrossPromoTile : public engine::Behaviour {
   public:
     static constexpr std::int32_t TotalLinks = 15;
     std::int32_t ad = 0;
@@ -43,7 +43,7 @@ class AdsManager : public engine::Behaviour {
 
     void onEnable() override;
     bool wantsUpdate() const override { return false; }
-    static void describe(engine::TypeBuilder<AdsManager>& t);
+    static void describe(engine::TypeBuilder<CrossPromoTile>& t);
 
   private:
     void showIcon();

@@ -43,12 +43,12 @@ inline constexpr const char* kZoneGlowName = "ZoneGlow";
 
 }  // namespace sides
 
-class Testingtrigger : public engine::Behaviour,
-                       public engine::PointerDownHandler,
-                       public engine::PointerUpHandler,
-                       public engine::BeginDragHandler,
-                       public engine::DragHandler,
-                       public engine::EndDragHandler {
+class SideZoneItem : public engine::Behaviour,
+                     public engine::PointerDownHandler,
+                     public engine::PointerUpHandler,
+                     public engine::BeginDragHandler,
+                     public engine::DragHandler,
+                     public engine::EndDragHandler {
   public:
     engine::Handle<engine::CanvasGroup> canvasGroup;
     engine::Handle<LevelPlay> gameController;
@@ -66,7 +66,7 @@ class Testingtrigger : public engine::Behaviour,
     void showZones();
     bool wantsUpdate() const override { return false; }
 
-    static void describe(engine::TypeBuilder<Testingtrigger>& t);
+    static void describe(engine::TypeBuilder<SideZoneItem>& t);
 };
 
 }  // namespace game

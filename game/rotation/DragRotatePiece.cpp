@@ -1,4 +1,4 @@
-#include "game/rotation/RotateTest.h"
+#include "game/rotation/DragRotatePiece.h"
 
 #include <algorithm>
 #include <climits>
@@ -49,13 +49,13 @@ bool pressReachesWorld(glm::vec2 screen) {
 
 }  // namespace rotation
 
-void RotateTest::awake() {
+void DragRotatePiece::awake() {
     cam = engine::Camera::main();
     gameController = RotatorGameController::find();
     col = node()->getComponent<engine::Collider2D>();
 }
 
-void RotateTest::update() {
+void DragRotatePiece::update() {
     if (RotationSet) return;
     engine::Engine& eng = engine::app();
     engine::Input& input = eng.input();
@@ -88,7 +88,7 @@ void RotateTest::update() {
     }
 }
 
-void RotateTest::lift(bool held) {
+void DragRotatePiece::lift(bool held) {
     if (held == isHeld) return;
     isHeld = held;
     // The piece in hand lies over its neighbours, so their corners never take the pointer.
@@ -103,7 +103,7 @@ void RotateTest::lift(bool held) {
     }
 }
 
-void RotateTest::release() {
+void DragRotatePiece::release() {
     if (RotationSet || !rotation::isUpright(finalAngle)) return;
     RotationSet = true;
     if (auto* s = SoundsManager::controller.get()) s->DropSound();
@@ -127,13 +127,13 @@ void RotateTest::release() {
     engine::app().scheduler().invoke(*this, "SetFrame", 0.5);
 }
 
-void RotateTest::SetFrame() {
+void DragRotatePiece::SetFrame() {
     if (!gameController) gameController = RotatorGameController::find();
     if (RotatorGameController* gc = gameController.get()) gc->PieceSet();
 }
 
-void RotateTest::describe(engine::TypeBuilder<RotateTest>& t) {
-    using R = RotateTest;
+void DragRotatePiece::describe(engine::TypeBuilder<DragRotatePiece>& t) {
+    using R = DragRotatePiece;
     t.field("cam", &R::cam)
         .field("gameController", &R::gameController)
         .field("col", &R::col)
