@@ -86,6 +86,10 @@ class LevelPlayer {
         random_ = 1469598103934665603ull;  // FNV-1a of the text
         for (unsigned char c : text) random_ = (random_ ^ c) * 1099511628211ull;
         random_ |= 1;  // xorshift never leaves 0
+        // What the last input kept across scene loads goes, as at a fresh start: else every
+        // input could add run-wide objects of its own, and a long run would grow without end.
+        for (auto& root : engine_->keepAliveScene().roots()) root->destroy();
+        frames(1);
         engine::registry().resetStatics();
         engine_->recorder().clear();
 
