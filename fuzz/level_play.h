@@ -212,10 +212,14 @@ class LevelPlayer {
     }
 
     // The mechanic's own next move when there is one, or a drag, a tap or a turn about a node.
-    void gestures(engine::Node* level) {
-        auto* gc = game::GameController::find();
-        const game::Mechanic* mechanic = level && gc ? game::mechanicOf(*level) : nullptr;
+    void gestures(engine::Node* played) {
+        const engine::Handle<engine::Node> handle(played);
         for (int g = 0; g < 4; ++g) {
+            // A gesture may end the level (won, replaced, its scene reloaded): then the whole
+            // scene is what the next one works on.
+            engine::Node* level = handle.get();
+            auto* gc = level ? game::GameController::find() : nullptr;
+            const game::Mechanic* mechanic = gc ? game::mechanicOf(*level) : nullptr;
             const auto nodes = targets(level);
             const int kind = pick(4);
             if (kind == 0 && mechanic) {
