@@ -86,6 +86,10 @@ class LevelPlayer {
         random_ = 1469598103934665603ull;  // FNV-1a of the text
         for (unsigned char c : text) random_ = (random_ ^ c) * 1099511628211ull;
         random_ |= 1;  // xorshift never leaves 0
+        // What the last input kept across scene loads goes, as at a fresh start: else every
+        // input could add run-wide objects of its own, and a long run would grow without end.
+        for (auto& root : engine_->keepAliveScene().roots()) root->destroy();
+        frames(1);
         engine::registry().resetStatics();
         engine_->recorder().clear();
 
@@ -208,10 +212,14 @@ class LevelPlayer {
     }
 
     // The mechanic's own next move when there is one, or a drag, a tap or a turn about a node.
-    void gestures(engine::Node* level) {
-        auto* gc = game::GameController::find();
-        const game::Mechanic* mechanic = level && gc ? game::mechanicOf(*level) : nullptr;
+    void gestures(engine::Node* played) {
+        const engine::Handle<engine::Node> handle(played);
         for (int g = 0; g < 4; ++g) {
+            // A gesture may end the level (won, replaced, its scene reloaded): then the whole
+            // scene is what the next one works on.
+            engine::Node* level = handle.get();
+            auto* gc = level ? game::GameController::find() : nullptr;
+            const game::Mechanic* mechanic = gc ? game::mechanicOf(*level) : nullptr;
             const auto nodes = targets(level);
             const int kind = pick(4);
             if (kind == 0 && mechanic) {
