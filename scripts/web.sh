@@ -244,6 +244,13 @@ later="$out/later"
 rm -rf "$later"
 mkdir -p "$later/later/sounds" "$later/generated/Resources"
 mv "$data/generated/Resources/Level Images" "$later/generated/Resources/"
+# The pictures of the six rooms only levels 35 to 60 are played in: no player reaches them before
+# the later package has arrived, and a picture looked for before it has is looked for again by
+# the next level that needs it (a miss is not remembered).
+mkdir -p "$later/generated/sprites"
+for group in bathroom kidsroom fridge towels blocks shed wardrobe camp; do
+  [ -d "$data/generated/sprites/$group" ] && mv "$data/generated/sprites/$group" "$later/generated/sprites/"
+done
 python3 - "$out/silence.wav" <<'PY'
 import sys, wave
 w = wave.open(sys.argv[1], "wb")

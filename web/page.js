@@ -410,6 +410,14 @@
 
     const args = ["--data-dir", saveDir, "--size", canvas.clientWidth + "x" + canvas.clientHeight];
     if (params.get("ads") === "fill") args.push("--ads", "fill");  // the stand-ins, for a demonstration
+    // ?generate=KIND[&seed=N&difficulty=D]: no game, one generated level written and kept in
+    // neatlyPage.generated, as `neatly --generate` writes it on the desktop (the same bytes).
+    const generate = params.get("generate");
+    if (generate) {
+      args.splice(0, args.length, "--generate", generate, "--seed", params.get("seed") || "0",
+                  "--difficulty", params.get("difficulty") || "1", "--out", "/generated.json",
+                  "--data-dir", "/generating");
+    }
     window.Module = {
       canvas: canvas,
       arguments: args,
@@ -426,6 +434,14 @@
         }).catch(couldNotStart);
         return {};
       },
+      postRun: [function () {
+        if (!generate) return;
+        try {
+          neatlyPage.generated = FS.readFile("/generated.json", {encoding: "utf8"});
+        } catch (e) {
+          neatlyPage.generated = "";
+        }
+      }],
       preRun: [function () {
         // The game's data, then the saved progress from IndexedDB, before main() opens the store.
         addRunDependency("neatly-data");
