@@ -6,7 +6,9 @@
 //
 // A generator lives in its mechanic's folder and is reached through `Mechanic::generate`. It
 // builds the level with the helpers below and returns its text; the same ask always gives the
-// same bytes (integers only: positions, sizes and angles are whole canvas units and degrees).
+// same bytes (integers only: positions, sizes and angles are whole canvas units and degrees;
+// one draw of the random source a statement, since compilers order a call's arguments as they
+// like).
 #pragma once
 
 #include <cstdint>

@@ -83,8 +83,15 @@ std::string generateButtonLevel(const LevelAsk& ask, std::string&) {
                                                       component("ButtonScript")}),
                                     LevelJson::array(), 0, true));
     }
-    glm::ivec2 toolAt = upright ? glm::ivec2(rng.between(-280, 280), area.low().y + 180)
-                                : glm::ivec2(rng.between(380, 560), rng.between(-260, 200));
+    // One draw a statement: the order of a call's arguments is the compiler's to choose.
+    glm::ivec2 toolAt;
+    if (upright) {
+        toolAt = {rng.between(-280, 280), area.low().y + 180};
+    } else {
+        int x = rng.between(380, 560);
+        int y = rng.between(-260, 200);
+        toolAt = {x, y};
+    }
     LevelJson stages = LevelJson::array();
     for (int s = 0; s < 4; ++s) stages.push_back(std::string(device.stages) + std::to_string(s));
     LevelJson items = LevelJson::array(

@@ -247,9 +247,15 @@ std::string generateSequenceLevel(const LevelAsk& ask, std::string& why) {
     const bool upright = ask.shape == LevelShape::Portrait;
 
     // The set's centre: left of the table, a little to either side; upright, in the top half.
-    glm::ivec2 centre =
-        upright ? glm::ivec2(rng.between(-120, 120), area.high().y - 420)
-                : glm::ivec2(area.low().x + 300 + rng.between(0, 120), rng.between(-60, 20));
+    // One draw a statement: the order of a call's arguments is the compiler's to choose.
+    glm::ivec2 centre;
+    if (upright) {
+        centre = {rng.between(-120, 120), area.high().y - 420};
+    } else {
+        int x = area.low().x + 300 + rng.between(0, 120);
+        int y = rng.between(-60, 20);
+        centre = {x, y};
+    }
     std::vector<Decor> decor;
     glm::ivec2 low(1 << 20), high(-(1 << 20));
     for (Decor part : set.stand) {

@@ -101,9 +101,12 @@ std::string generateShelfLevel(const LevelAsk& ask, std::string& why) {
     std::vector<int> xs =
         upright ? std::vector<int>{-300, -100, 100, 300} : std::vector<int>{-460, -150, 150, 460};
     rng.shuffle(xs);
-    for (std::size_t i = 0; i < counter.size(); ++i)
-        waitingSweets.push_back(
-            sweetNode(*counter[i], {xs[i] + rng.between(-40, 40), 0}, false, rng.between(-16, 16)));
+    for (std::size_t i = 0; i < counter.size(); ++i) {
+        // One draw a statement: the order of a call's arguments is the compiler's to choose.
+        int x = xs[i] + rng.between(-40, 40);
+        int tilt = rng.between(-16, 16);
+        waitingSweets.push_back(sweetNode(*counter[i], {x, 0}, false, tilt));
+    }
     LevelJson children = LevelJson::array(
         {groupNode("Shelves", LevelJson::array({groupNode("Wall", std::move(wall))})),
          levelNode("Item Container", {{0, counterY}, counterSize},
