@@ -34,8 +34,25 @@ namespace {
 
 constexpr const char* kProofPath = "Generated/proof";
 
-// The level checker's answer on the template at `path`, built as the game scene builds it (on
-// the background of a full-screen canvas): empty when it has no error.
+// The screen a level is played on: its root's size when that is a plausible one (whole numbers,
+// 16 to 8192 a side, as --size takes), else the reference landscape screen. The file may come
+// from anyone (`--prove`), so nothing in it is trusted to be a number.
+glm::ivec2 screenFor(const nlohmann::json& root) {
+    const nlohmann::json* size = nullptr;
+    if (auto rect = root.find("rect"); rect != root.end() && rect->is_object())
+        if (auto s = rect->find("size"); s != rect->end()) size = &*s;
+    if (!size || !size->is_array() || size->size() != 2) return {1920, 1080};
+    glm::ivec2 out(0);
+    for (int i = 0; i < 2; ++i) {
+        const nlohmann::json& v = (*size)[std::size_t(i)];
+        if (!v.is_number_integer()) return {1920, 1080};
+        std::int64_t n = v.get<std::int64_t>();
+        if (n < 16 || n > 8192) return {1920, 1080};
+        out[i] = int(n);
+    }
+    return out;
+}
+
 }  // namespace
 
 // Canvases laid out for the screen's shape: a level for a phone held upright is played on an
@@ -53,6 +70,8 @@ void shapeCanvases(engine::Engine& eng) {
 
 namespace {
 
+// The level checker's answer on the template at `path`, built as the game scene builds it (on
+// the background of a full-screen canvas): empty when it has no error.
 std::string checked(engine::Engine& eng, const std::string& path) {
     eng.setScene(std::make_unique<engine::Scene>("Check"));
     engine::Node* canvas = eng.scene().createRoot("Canvas");
@@ -102,12 +121,7 @@ bool LevelProver::prove(const std::string& levelText, std::string& why) {
         why = "the level file is not a JSON object";
         return false;
     }
-    glm::ivec2 screen =
-        root.value("rect", nlohmann::json::object())
-                    .value("size", std::vector<int>{1920, 1080})
-                    .size() == 2
-            ? glm::ivec2(root["rect"]["size"][0].get<int>(), root["rect"]["size"][1].get<int>())
-            : glm::ivec2(1920, 1080);
+    const glm::ivec2 screen = screenFor(root);
 
     // Whatever the proof does to the game's statics is undone; its store is its own.
     auto restore = engine::registry().saveStatics();
@@ -146,6 +160,10 @@ void installProver(const LaunchOptions& opts) {
         if (!*prover) *prover = std::make_unique<LevelProver>(roots, dir);
         return (*prover)->prove(text, why);
     });
+}
+
+void ProverInstalled::release() {
+    game::generated::setProver({});
 }
 
 namespace {
@@ -201,11 +219,13 @@ int generateCommand(const LaunchOptions& opts) {
         std::fprintf(stderr, "neatly: --generate needs --out FILE\n");
         return 2;
     }
-    installProver(opts);
     game::LevelAsk ask{opts.seed, opts.generateDifficulty, *shape};
     std::string why;
-    auto made = game::generated::make(*mechanic, ask, true, why);
-    game::generated::setProver({});
+    std::optional<game::generated::Proven> made;
+    {
+        ProverInstalled prover(opts);
+        made = game::generated::make(*mechanic, ask, true, why);
+    }
     if (!made) {
         std::fprintf(stderr, "neatly: %s\n", why.c_str());
         return 1;
@@ -246,10 +266,12 @@ int proveCommand(const LaunchOptions& opts) {
         return 2;
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    installProver(opts);
     std::string why;
-    bool ok = game::generated::prove(text, why);
-    game::generated::setProver({});
+    bool ok;
+    {
+        ProverInstalled prover(opts);
+        ok = game::generated::prove(text, why);
+    }
     if (ok)
         std::printf("%s: proven (checked and won)\n", opts.proveFile.c_str());
     else
@@ -259,7 +281,7 @@ int proveCommand(const LaunchOptions& opts) {
 
 int autoplayGenerated(const LaunchOptions& opts) {
     engine::log::setMinimumEchoLevel(engine::LogLevel::Error);
-    installProver(opts);
+    ProverInstalled prover(opts);
     int passed = 0, failed = 0;
     for (const game::Mechanic* m : game::mechanics()) {
         if (!m->generates()) continue;
@@ -290,7 +312,7 @@ int autoplayGenerated(const LaunchOptions& opts) {
         passed += kindPassed;
         failed += kindFailed;
     }
-    game::generated::setProver({});
+    prover.release();
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }

@@ -41,6 +41,18 @@ void shapeCanvases(engine::Engine& eng);
 // Hands the game a prover working in `dataDir`/proof (made on the first proof).
 void installProver(const LaunchOptions& opts);
 
+// The daily puzzle and the levels past the authored ones are proven before they are shown: the
+// prover is installed for the object's life, or until `release`, which a caller whose game
+// engine goes first calls before it (the proof's engine goes before the game's).
+class ProverInstalled {
+  public:
+    explicit ProverInstalled(const LaunchOptions& opts) { installProver(opts); }
+    ~ProverInstalled() { release(); }
+    void release();
+    ProverInstalled(const ProverInstalled&) = delete;
+    ProverInstalled& operator=(const ProverInstalled&) = delete;
+};
+
 // `neatly --generate KIND --seed N [--difficulty D] [--shape portrait] --out FILE`.
 int generateCommand(const LaunchOptions& opts);
 // `neatly --prove FILE`: checks and plays one level file as a generated level is proven.

@@ -24,22 +24,10 @@
 #include "engine/driver/script_driver.h"
 #include "engine/services/services.h"
 #include "engine/store/preference_store.h"
-#include "game/state/GeneratedLevels.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The daily puzzle and the levels past the authored ones are proven before they are shown: the
-// prover is there before the first scene starts, and its own engine goes before the game's.
-class ProverInstalled {
-  public:
-    explicit ProverInstalled(const app::LaunchOptions& opts) { app::installProver(opts); }
-    ~ProverInstalled() { release(); }
-    void release() { game::generated::setProver({}); }
-    ProverInstalled(const ProverInstalled&) = delete;
-    ProverInstalled& operator=(const ProverInstalled&) = delete;
-};
 
 int runWindow(const app::LaunchOptions& opts) {
     engine::SdlBackendOptions w;
@@ -60,7 +48,7 @@ int runWindow(const app::LaunchOptions& opts) {
     }
     engine::SdlBackend* sdl = backend.get();
     app::attachAudio(*sdl, opts);
-    ProverInstalled prover(opts);
+    app::ProverInstalled prover(opts);
     std::shared_ptr<engine::Engine> eng = app::makeEngine(opts, std::move(backend));
     engine::picture_prefetch::finish();
     using clock = std::chrono::steady_clock;
@@ -117,7 +105,7 @@ int runHeadless(const app::LaunchOptions& opts) {
             }
         }
         // Scripts play the daily puzzle and the generated levels as the window does.
-        ProverInstalled prover(opts);
+        app::ProverInstalled prover(opts);
         engine::ScriptDriver driver(factory);
         int status = driver.run(opts.script == "-" ? std::cin : file, std::cout);
         prover.release();
@@ -136,7 +124,7 @@ int runHeadless(const app::LaunchOptions& opts) {
         return app::autoplayGenerated(opts);
     }
     if (!opts.autoplay) {
-        ProverInstalled prover(opts);
+        app::ProverInstalled prover(opts);
         auto eng = factory();
         int frames = static_cast<int>(opts.wait * 60.0 + 0.5);
         for (int i = 0; i < frames; ++i) eng->frame(1.f / 60.f);

@@ -76,3 +76,10 @@ foreach(kind ${_neatly_generated_kinds})
       -DOUT=${CMAKE_CURRENT_BINARY_DIR}/generated_${kind}.json
       -P ${CMAKE_SOURCE_DIR}/tests/support/generated_bytes.cmake)
 endforeach()
+
+# A level file from anyone is only read, never trusted: a root whose size is not two whole
+# numbers is refused with what was expected, never read as one.
+add_test(NAME prove_bad_root_size
+  COMMAND neatly --prove ${CMAKE_SOURCE_DIR}/tools/hints/fixtures/bad_root_size.json)
+set_tests_properties(prove_bad_root_size PROPERTIES
+  PASS_REGULAR_EXPRESSION "bad_root_size.json: not proven: the level cannot be built: .*/rect/size: expected a list of 2 numbers")

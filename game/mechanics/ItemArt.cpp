@@ -68,10 +68,4 @@ std::vector<const ArtPiece*> piecesOf(ArtFamily family) {
     return out;
 }
 
-const ArtPiece* pieceNamed(std::string_view name) {
-    for (const ArtPiece& p : itemArt())
-        if (p.name == name) return &p;
-    return nullptr;
-}
-
 }  // namespace game

@@ -27,6 +27,5 @@ const std::vector<ArtPiece>& itemArt();
 // The pieces with a place outline (placing levels), and those of one family.
 std::vector<const ArtPiece*> piecesWithPlaces();
 std::vector<const ArtPiece*> piecesOf(ArtFamily family);
-const ArtPiece* pieceNamed(std::string_view name);
 
 }  // namespace game

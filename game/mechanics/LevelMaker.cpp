@@ -12,10 +12,6 @@ std::optional<LevelShape> shapeNamed(std::string_view name) {
     return std::nullopt;
 }
 
-const char* shapeName(LevelShape shape) {
-    return shape == LevelShape::Portrait ? "portrait" : "landscape";
-}
-
 std::uint64_t SeedRandom::next() {
     std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -42,11 +38,6 @@ bool Box::overlaps(const Box& o, int gap) const {
     return a0.x < b1.x && b0.x < a1.x && a0.y < b1.y && b0.y < a1.y;
 }
 
-bool Box::inside(const Box& outer) const {
-    glm::ivec2 a0 = low(), a1 = high(), b0 = outer.low(), b1 = outer.high();
-    return a0.x >= b0.x && a0.y >= b0.y && a1.x <= b1.x && a1.y <= b1.y;
-}
-
 glm::ivec2 levelSize(LevelShape shape) {
     return shape == LevelShape::Portrait ? glm::ivec2(1080, 1920) : glm::ivec2(1920, 1080);
 }
@@ -60,56 +51,8 @@ Box playArea(LevelShape shape) {
     return {(low + high) / 2, high - low};
 }
 
-std::pair<Box, Box> splitArea(LevelShape shape, int placeShare) {
-    Box area = playArea(shape);
-    placeShare = std::clamp(placeShare, 10, 90);
-    if (shape == LevelShape::Portrait) {
-        int placesHeight = area.size.y * placeShare / 100;
-        Box places{{area.centre.x, area.high().y - placesHeight / 2}, {area.size.x, placesHeight}};
-        Box items{{area.centre.x, area.low().y + (area.size.y - placesHeight) / 2},
-                  {area.size.x, area.size.y - placesHeight}};
-        return {places, items};
-    }
-    int placesWidth = area.size.x * placeShare / 100;
-    Box places{{area.low().x + placesWidth / 2, area.centre.y}, {placesWidth, area.size.y}};
-    Box items{{area.high().x - (area.size.x - placesWidth) / 2, area.centre.y},
-              {area.size.x - placesWidth, area.size.y}};
-    return {places, items};
-}
-
 Box levelBounds(LevelShape shape, int margin) {
     return {{0, 0}, levelSize(shape) - 2 * margin};
-}
-
-std::optional<std::vector<glm::ivec2>> scatter(SeedRandom& rng, const Box& centres,
-                                               const Box& bounds,
-                                               const std::vector<glm::ivec2>& sizes,
-                                               std::vector<Box> taken, int gap) {
-    // The largest boxes find their spots first.
-    std::vector<std::size_t> order(sizes.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return sizes[a].x * sizes[a].y > sizes[b].x * sizes[b].y;
-    });
-    std::vector<glm::ivec2> out(sizes.size());
-    for (std::size_t i : order) {
-        glm::ivec2 half = sizes[i] / 2;
-        glm::ivec2 low = glm::max(centres.low(), bounds.low() + half);
-        glm::ivec2 high = glm::min(centres.high(), bounds.high() - half);
-        if (low.x > high.x || low.y > high.y) return std::nullopt;
-        bool found = false;
-        for (int attempt = 0; attempt < 300 && !found; ++attempt) {
-            Box b{{rng.between(low.x, high.x), rng.between(low.y, high.y)}, sizes[i]};
-            found = std::none_of(taken.begin(), taken.end(),
-                                 [&](const Box& t) { return b.overlaps(t, gap); });
-            if (found) {
-                taken.push_back(b);
-                out[i] = b.centre;
-            }
-        }
-        if (!found) return std::nullopt;
-    }
-    return out;
 }
 
 namespace {

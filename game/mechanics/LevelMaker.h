@@ -1,6 +1,6 @@
 // What every level generator shares: the ask (a seed, a difficulty, a window shape), a seeded
 // random source that gives the same numbers on every build and platform, the area a shape's
-// items may start in, spots scattered without overlap, and the level file written exactly as the
+// items may start in, spots packed without overlap, and the level file written exactly as the
 // authored levels are written (one node a line, names first), so that every tool of the project
 // reads a generated level as it reads an authored one.
 //
@@ -26,7 +26,6 @@ namespace game {
 enum class LevelShape { Landscape, Portrait };
 
 std::optional<LevelShape> shapeNamed(std::string_view name);  // "landscape", "portrait"
-const char* shapeName(LevelShape shape);
 
 inline constexpr int kMinDifficulty = 1;
 inline constexpr int kMaxDifficulty = 10;
@@ -70,7 +69,6 @@ struct Box {
     glm::ivec2 low() const { return centre - size / 2; }
     glm::ivec2 high() const { return centre + size / 2; }
     bool overlaps(const Box& other, int gap = 0) const;
-    bool inside(const Box& outer) const;
 };
 
 // The level root's size for a shape (the reference canvas, turned for portrait).
@@ -78,17 +76,6 @@ glm::ivec2 levelSize(LevelShape shape);
 // Where every item, place, bin and zone of a generated level lies: the shape's free area (clear
 // of the top bar's buttons and the banner), as `held::kFreeAreaLow/High` gives for landscape.
 Box playArea(LevelShape shape);
-// Splits the play area into a band for the places (top, or left in landscape when `side` is
-// set) and one for the loose items.
-std::pair<Box, Box> splitArea(LevelShape shape, int placeShare);
-
-// Centres for boxes of `sizes`: each centre inside `centres`, each whole box inside `bounds`,
-// none overlapping another or any of `taken` (with `gap` between), found by trying random spots
-// (the largest boxes first); nullopt when they do not fit.
-std::optional<std::vector<glm::ivec2>> scatter(SeedRandom& rng, const Box& centres,
-                                               const Box& bounds,
-                                               const std::vector<glm::ivec2>& sizes,
-                                               std::vector<Box> taken, int gap = 24);
 // Centres for boxes of `sizes` packed in rows inside `area` in a random order, with at least
 // `gap` between them and the room left over shared out at random, so that many boxes fit
 // where random spots would not; nullopt when they do not fit.
