@@ -41,6 +41,7 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,8 @@ struct Codec<AnimationClip> : PlainCodec<AnimationClip> {
     static void read(const Json& j, AnimationClip& v, ReadContext& ctx);  // the format above
     static Json write(const AnimationClip& v, const WriteContext& w);
 };
+template <>
+struct ValueCodecFor<AnimationClip> : CompiledCodec<AnimationClip> {};
 
 class Animation : public Behaviour {
   public:

@@ -4,8 +4,11 @@
 #include <sstream>
 
 #include "engine/animation/animation.h"
+#include "engine/core/codecs.h"
 
 namespace engine {
+
+template struct CompiledCodec<AnimationClip>;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "engine/assets/json_file.h"
 #include "engine/assets/resources.h"
+#include "engine/core/codecs.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"

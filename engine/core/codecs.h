@@ -1,4 +1,6 @@
-// How a setting's C++ type is read from and written to JSON.
+// How a setting's C++ type is read from and written to JSON: the half of the field interface
+// (value_codec.h) that needs the JSON library, included by the engine files that compile the
+// codecs and by a type with a codec of its own.
 //
 // `Codec<T>` has `name()` (for messages), `read(json, value&, ReadContext&)` (throws ValueError
 // saying what was expected), `write(value, WriteContext&)` and `remap(value&, RemapTable&)`
@@ -16,6 +18,7 @@
 #include <glm/glm.hpp>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -23,11 +26,9 @@
 
 #include "engine/core/color.h"
 #include "engine/core/object.h"
-#include "engine/core/registry.h"  // the half this one completes
+#include "engine/core/value_codec.h"  // the half this one completes
 
 namespace engine {
-
-using EnumTable = std::vector<std::pair<std::string, int>>;
 
 std::string resourceName(const Sprite& s);
 std::string resourceName(const AudioClip& c);
@@ -35,13 +36,41 @@ std::string resourceName(const Template& t);
 std::string registeredTypeName(std::type_index type);  // "component" when unregistered
 std::string describeJson(const Json& j);               // short: "a string", "the number 3"
 
-template <class T, class Enable>
-struct Codec;  // declared, with its default, in registry.h
-
-template <class T>
-struct PlainCodec {
-    static void remap(T&, const RemapTable&) {}
+// The JSON face of a compiled codec (enums, lists, component references): one implementation.
+template <class V>
+struct ErasedCodec {
+    static const ValueCodec& codec() { return ValueCodecFor<V>::get(); }
+    static std::string name() { return codec().name(); }
+    static void read(const Json& j, V& v, ReadContext& ctx) { codec().read(j, &v, ctx); }
+    static Json write(const V& v, const WriteContext& w) {
+        Json out;
+        codec().write(&v, w, out);
+        return out;
+    }
+    static void remap(V& v, const RemapTable& r) { codec().remap(&v, r); }
 };
+
+// The compiled codec of a type with a `Codec<V>`.
+template <class V>
+class JsonValueCodec final : public ValueCodec {
+  public:
+    std::string name() const override { return Codec<V>::name(); }
+    void read(const Json& j, void* v, ReadContext& ctx) const override {
+        Codec<V>::read(j, *static_cast<V*>(v), ctx);
+    }
+    void write(const void* v, const WriteContext& w, Json& out) const override {
+        out = Codec<V>::write(*static_cast<const V*>(v), w);
+    }
+    void remap(void* v, const RemapTable& r) const override {
+        Codec<V>::remap(*static_cast<V*>(v), r);
+    }
+};
+
+template <class V>
+const ValueCodec& CompiledCodec<V>::get() {
+    static const JsonValueCodec<V> codec;
+    return codec;
+}
 
 template <>
 struct Codec<bool> : PlainCodec<bool> {
@@ -168,54 +197,10 @@ struct Codec<Color> : PlainCodec<Color> {
 };
 
 template <class E>
-struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCodec<E> {
-    static const EnumTable& table() { return enumTable(static_cast<E*>(nullptr)); }
-    static std::string name() {
-        std::string s = "one of";
-        for (auto& [n, v] : table()) s += " " + n;
-        return s;
-    }
-    static void read(const Json& j, E& v, ReadContext&) {
-        for (auto& [n, val] : table()) {
-            if ((j.is_string() && j.get<std::string>() == n) ||
-                (j.is_number_integer() && j.get<int>() == val)) {
-                v = static_cast<E>(val);
-                return;
-            }
-        }
-        throw ValueError("expected " + name() + " (or its number), found " + describeJson(j));
-    }
-    static Json write(E v, const WriteContext&) {
-        for (auto& [n, val] : table())
-            if (val == static_cast<int>(v)) return n;
-        return static_cast<int>(v);
-    }
-};
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> : ErasedCodec<E> {};
 
 template <class T>
-struct Codec<std::vector<T>> {
-    static std::string name() { return "list of " + Codec<T>::name(); }
-    static void read(const Json& j, std::vector<T>& v, ReadContext& ctx) {
-        if (!j.is_array()) throw ValueError("expected a list, found " + describeJson(j));
-        std::vector<T> out(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            try {
-                Codec<T>::read(j[i], out[i], ctx);
-            } catch (const ValueError& e) {
-                throw ValueError("item " + std::to_string(i) + ": " + e.what());
-            }
-        }
-        v = std::move(out);
-    }
-    static Json write(const std::vector<T>& v, const WriteContext& w) {
-        Json a = Json::array();
-        for (const auto& x : v) a.push_back(Codec<T>::write(x, w));
-        return a;
-    }
-    static void remap(std::vector<T>& v, const RemapTable& r) {
-        for (auto& x : v) Codec<T>::remap(x, r);
-    }
-};
+struct Codec<std::vector<T>> : ErasedCodec<std::vector<T>> {};
 
 // References to nodes and components: a path in the file (or from a root, for the driver).
 template <>
@@ -226,33 +211,9 @@ struct Codec<Handle<Node>> {
     static void remap(Handle<Node>& v, const RemapTable& r);
 };
 
-Component* findComponentOfType(Node& node, std::type_index type);
-
 template <class C>
-struct Codec<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
-    static std::string name() { return "path to a node with " + registeredTypeName(typeid(C)); }
-    static void read(const Json& j, Handle<C>& v, ReadContext& ctx) {
-        Handle<Node> n;
-        Codec<Handle<Node>>::read(j, n, ctx);
-        if (!n) {
-            v = nullptr;
-            return;
-        }
-        C* c = n->template getComponent<C>();
-        if (!c)
-            throw ValueError("expected a node with " + registeredTypeName(typeid(C)) + " at '" +
-                             j.get<std::string>() + "', it has none");
-        v = c;
-    }
-    static Json write(const Handle<C>& v, const WriteContext& w) {
-        return v ? Json(w.pathOf(v->node())) : Json(nullptr);
-    }
-    static void remap(Handle<C>& v, const RemapTable& r) {
-        if (!v) return;
-        auto it = r.find(static_cast<const Object*>(v.get()));
-        if (it != r.end()) v = static_cast<C*>(static_cast<Component*>(it->second));
-    }
-};
+struct Codec<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>>
+    : ErasedCodec<Handle<C>> {};
 
 // Resources: by name (sprites "ui/button_play", clips "sounds/click", templates "Diveri Zevo/5").
 template <class R>

@@ -14,6 +14,7 @@
 // which stays bound to that node whatever happens to its name or place.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/object.h"

@@ -10,10 +10,11 @@
 //   registry().add<DragManager>("DragManager");
 //
 // Values cross the registry as JSON: scene files, the scripted driver, button bindings and timed
-// calls all use it. A setting's type decides how JSON is read (see codecs.h): numbers, bools,
-// strings, colours, vectors, enums by name or value, lists, and references to nodes, components,
-// sprites, audio clips and templates (read as paths, written back as paths). Fields (not
-// properties) are also what instantiating a node copies.
+// calls all use it. A setting's type decides how JSON is read (see value_codec.h): numbers,
+// bools, strings, colours, vectors, enums by name or value, lists, and references to nodes,
+// components, sprites, audio clips and templates (read as paths, written back as paths). Fields
+// (not properties) are also what instantiating a node copies. What reads and writes a value is
+// compiled in the engine, so this header and a `describe` know JSON only by its declaration.
 //
 // Static values of the game (`GlobalValues.isLevelSelected`) are registered beside the types,
 // with the value they had at registration, so a relaunch can put every one back.
@@ -22,7 +23,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -34,61 +34,34 @@
 #include "engine/core/assert.h"
 #include "engine/core/component.h"
 #include "engine/core/node.h"
+#include "engine/core/value_codec.h"
 
 namespace engine {
 
-using Json = nlohmann::json;
-
-// What a setting could not read: the message says what was expected.
-struct ValueError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-class Node;
-class Sprite;
-class AudioClip;
-class Template;
-
-// Resolves the references of one file (or of the driver's paths).
-class ReadContext {
+// A function whose result is JSON, made where JSON is only declared: it fills the result in
+// (null until then), and calling it returns that (defined in registry.cpp).
+template <class... Args>
+class JsonFunction {
   public:
-    virtual ~ReadContext() = default;
-    virtual Node* findNode(std::string_view path) = 0;  // nullptr when absent
-    // By default the running engine's resources (defined in engine/assets/read_context.cpp).
-    virtual std::shared_ptr<Sprite> sprite(std::string_view name);
-    virtual std::shared_ptr<AudioClip> clip(std::string_view name);
-    virtual std::shared_ptr<Template> templ(std::string_view path);
-};
+    using Fill = std::function<void(Json& out, Args...)>;
+    JsonFunction() = default;
+    template <class F>
+    requires std::is_invocable_v<F&, Json&, Args...> JsonFunction(F fill)
+        : fill_(std::move(fill)) {}
+    Json operator()(Args... args) const;
+    explicit operator bool() const { return static_cast<bool>(fill_); }
 
-// For values that hold no references (node keys, tweened fields): every path reads as absent.
-class NoPaths : public ReadContext {
-  public:
-    Node* findNode(std::string_view) override { return nullptr; }
+  private:
+    Fill fill_;
 };
-
-// Paths as the running engine resolves them (the current scene, then the keep-alive one).
-class EnginePaths : public ReadContext {
-  public:
-    Node* findNode(std::string_view path) override;
-};
-
-// Writes references back as paths.
-class WriteContext {
-  public:
-    virtual ~WriteContext() = default;
-    virtual std::string pathOf(const Node* node) const;  // default: the engine's path
-};
-
-// Old object → new object, for the references of a copied subtree.
-using RemapTable = std::unordered_map<const Object*, Object*>;
 
 struct FieldInfo {
     std::string name;
     std::string typeName;  // for messages: "bool", "int", "list of Node", ...
     bool isProperty = false;
     bool readOnly = false;
-    std::function<Json(const Component&, const WriteContext&)> get;
-    std::function<void(Component&, const Json&, ReadContext&)> set;
+    JsonFunction<const Component&, const WriteContext&> get;
+    std::function<void(Component&, const Json&, ReadContext&)> set;  // empty when read-only
     // Copies the value from one instance to another, remapping references (fields only).
     std::function<void(Component&, const Component&, const RemapTable&)> copy;
 };
@@ -96,7 +69,7 @@ struct FieldInfo {
 struct MethodInfo {
     std::string name;
     int arity = 0;  // 0 or 1
-    std::function<Json(Component&, const Json& args, ReadContext&)> call;
+    JsonFunction<Component&, const Json& /*arg*/, ReadContext&> call;
 };
 
 struct TypeInfo {
@@ -120,7 +93,7 @@ struct StaticRange {
 
 struct StaticInfo {
     std::string name;  // "Class.field"
-    std::function<Json(const WriteContext&)> get;
+    JsonFunction<const WriteContext&> get;
     std::function<void(const Json&, ReadContext&)> set;
     std::function<void()> reset;
     std::function<std::function<void()>()> save;  // keeps the value; the result puts it back
@@ -129,10 +102,6 @@ struct StaticInfo {
 
 template <class T>
 class TypeBuilder;
-
-// How a setting's type is read and written (codecs.h).
-template <class T, class Enable = void>
-struct Codec;
 
 class TypeRegistry {
   public:
@@ -174,11 +143,6 @@ TypeRegistry& registry();
 // Every field of `src` onto `dst` (same type), references remapped.
 void copyFields(Component& dst, const Component& src, const RemapTable& remap);
 
-}  // namespace engine
-
-#include "engine/core/codecs.h"
-
-namespace engine {
 
 template <class T>
 class TypeBuilder {
@@ -199,19 +163,20 @@ class TypeBuilder {
     template <class V, class C>
     TypeBuilder& field(std::string name, V C::*member) {
         static_assert(std::is_base_of_v<C, T>);
+        const ValueCodec* codec = &ValueCodecFor<V>::get();
         FieldInfo f;
         f.name = std::move(name);
-        f.typeName = Codec<V>::name();
-        f.get = [member](const Component& c, const WriteContext& w) {
-            return Codec<V>::write(static_cast<const T&>(c).*member, w);
+        f.typeName = codec->name();
+        f.get = [member, codec](Json& out, const Component& c, const WriteContext& w) {
+            codec->write(&(static_cast<const T&>(c).*member), w, out);
         };
-        f.set = [member](Component& c, const Json& j, ReadContext& r) {
-            Codec<V>::read(j, static_cast<T&>(c).*member, r);
+        f.set = [member, codec](Component& c, const Json& j, ReadContext& r) {
+            codec->read(j, &(static_cast<T&>(c).*member), r);
         };
-        f.copy = [member](Component& dst, const Component& src, const RemapTable& remap) {
+        f.copy = [member, codec](Component& dst, const Component& src, const RemapTable& remap) {
             V& d = static_cast<T&>(dst).*member;
             d = static_cast<const T&>(src).*member;
-            Codec<V>::remap(d, remap);
+            codec->remap(&d, remap);
         };
         addField(std::move(f));
         return *this;
@@ -221,19 +186,21 @@ class TypeBuilder {
     template <class G, class S>
     TypeBuilder& property(std::string name, G getter, S setter) {
         using V = std::decay_t<std::invoke_result_t<G, const T&>>;
+        const ValueCodec* codec = &ValueCodecFor<V>::get();
         FieldInfo f;
         f.name = std::move(name);
-        f.typeName = Codec<V>::name();
+        f.typeName = codec->name();
         f.isProperty = true;
-        f.get = [getter](const Component& c, const WriteContext& w) {
-            return Codec<V>::write(std::invoke(getter, static_cast<const T&>(c)), w);
+        f.get = [getter, codec](Json& out, const Component& c, const WriteContext& w) {
+            const V v = std::invoke(getter, static_cast<const T&>(c));
+            codec->write(&v, w, out);
         };
         if constexpr (!std::is_same_v<S, std::nullptr_t>) {
-            f.set = [getter, setter](Component& c, const Json& j, ReadContext& r) {
+            f.set = [getter, setter, codec](Component& c, const Json& j, ReadContext& r) {
                 V v{};
                 if constexpr (std::is_invocable_v<G, const T&>)
                     v = std::invoke(getter, static_cast<const T&>(c));
-                Codec<V>::read(j, v, r);
+                codec->read(j, &v, r);
                 std::invoke(setter, static_cast<T&>(c), v);
             };
         } else {
@@ -268,12 +235,12 @@ class TypeBuilder {
         MethodInfo m;
         m.name = std::move(name);
         m.arity = 0;
-        m.call = [call](Component& c, const Json&, ReadContext&) -> Json {
+        m.call = [call](Json& out, Component& c, const Json&, ReadContext&) {
             if constexpr (std::is_void_v<R>) {
                 call(static_cast<T&>(c));
-                return nullptr;
             } else {
-                return Codec<std::decay_t<R>>::write(call(static_cast<T&>(c)), WriteContext{});
+                const std::decay_t<R> result = call(static_cast<T&>(c));
+                ValueCodecFor<std::decay_t<R>>::get().write(&result, WriteContext{}, out);
             }
         };
         info_.methods.push_back(std::move(m));
@@ -284,14 +251,14 @@ class TypeBuilder {
         MethodInfo m;
         m.name = std::move(name);
         m.arity = 1;
-        m.call = [call](Component& c, const Json& arg, ReadContext& r) -> Json {
+        m.call = [call](Json& out, Component& c, const Json& arg, ReadContext& r) {
             V v{};
-            Codec<V>::read(arg, v, r);
+            ValueCodecFor<V>::get().read(arg, &v, r);
             if constexpr (std::is_void_v<R>) {
                 call(static_cast<T&>(c), v);
-                return nullptr;
             } else {
-                return Codec<std::decay_t<R>>::write(call(static_cast<T&>(c), v), WriteContext{});
+                const std::decay_t<R> result = call(static_cast<T&>(c), v);
+                ValueCodecFor<std::decay_t<R>>::get().write(&result, WriteContext{}, out);
             }
         };
         info_.methods.push_back(std::move(m));
@@ -340,8 +307,9 @@ void TypeRegistry::addStatic(std::string name, T* variable, std::optional<Static
     s.name = name;
     s.range = range;
     T initial = *variable;
-    s.get = [variable](const WriteContext& w) { return Codec<T>::write(*variable, w); };
-    s.set = [variable](const Json& j, ReadContext& r) { Codec<T>::read(j, *variable, r); };
+    const ValueCodec* codec = &ValueCodecFor<T>::get();
+    s.get = [variable, codec](Json& out, const WriteContext& w) { codec->write(variable, w, out); };
+    s.set = [variable, codec](const Json& j, ReadContext& r) { codec->read(j, variable, r); };
     s.reset = [variable, initial] { *variable = initial; };
     s.save = [variable] {
         T kept = *variable;

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "engine/assets/json_file.h"
+#include "engine/core/codecs.h"
 #include "engine/core/engine_config.h"
 #include "engine/core/log.h"
 #include "engine/core/named_call.h"

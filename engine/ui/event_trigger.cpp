@@ -1,6 +1,10 @@
 #include "engine/ui/event_trigger.h"
 
+#include "engine/core/codecs.h"
+
 namespace engine {
+
+template struct CompiledCodec<EventTriggerEntry>;
 
 void Codec<EventTriggerEntry>::read(const Json& j, EventTriggerEntry& v, ReadContext& ctx) {
     if (!j.is_object()) throw ValueError("expected a trigger object, found " + describeJson(j));

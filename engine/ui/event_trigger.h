@@ -40,6 +40,8 @@ struct Codec<EventTriggerEntry> {
         Codec<MethodBinding>::remap(v.call, r);
     }
 };
+template <>
+struct ValueCodecFor<EventTriggerEntry> : CompiledCodec<EventTriggerEntry> {};
 
 class EventTrigger : public Behaviour,
                      public PointerEventFilter,

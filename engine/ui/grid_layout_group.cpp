@@ -4,9 +4,16 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/codecs.h"
 #include "engine/core/node.h"
 
 namespace engine {
+
+template struct CompiledCodec<Padding>;
+
+Json Codec<Padding>::write(const Padding& v, const WriteContext&) {
+    return Json::array({v.left, v.right, v.top, v.bottom});
+}
 
 void Codec<Padding>::read(const Json& j, Padding& v, ReadContext&) {
     if (j.is_number()) {

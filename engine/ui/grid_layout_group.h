@@ -41,10 +41,10 @@ template <>
 struct Codec<Padding> : PlainCodec<Padding> {
     static std::string name() { return "padding [left, right, top, bottom]"; }
     static void read(const Json& j, Padding& v, ReadContext& ctx);
-    static Json write(const Padding& v, const WriteContext&) {
-        return Json::array({v.left, v.right, v.top, v.bottom});
-    }
+    static Json write(const Padding& v, const WriteContext& w);
 };
+template <>
+struct ValueCodecFor<Padding> : CompiledCodec<Padding> {};
 
 class GridLayoutGroup : public Behaviour {
   public:

@@ -1,10 +1,13 @@
 #include "engine/ui/method_binding.h"
 
+#include "engine/core/codecs.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 
 namespace engine {
+
+template struct CompiledCodec<MethodBinding>;
 
 namespace {
 

@@ -44,6 +44,8 @@ struct Codec<MethodBinding> {
     static Json write(const MethodBinding& v, const WriteContext& w);
     static void remap(MethodBinding& v, const RemapTable& r);
 };
+template <>
+struct ValueCodecFor<MethodBinding> : CompiledCodec<MethodBinding> {};
 
 // Calls every binding in order (on a copy, so a call may change the list).
 void invokeAll(const std::vector<MethodBinding>& bindings, const Json& value = nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/codecs.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -102,3 +103,29 @@ void Toast::describe(engine::TypeBuilder<Toast>& t) {
 }
 
 }  // namespace game
+
+namespace engine {
+
+template struct CompiledCodec<game::ToastMessage>;
+
+void Codec<game::ToastMessage>::read(const Json& j, game::ToastMessage& v, ReadContext& ctx) {
+    game::ToastMessage out;
+    if (j.is_array() && (j.size() == 1 || j.size() == 2)) {
+        Codec<std::string>::read(j[0], out.text, ctx);
+        if (j.size() == 2) Codec<float>::read(j[1], out.seconds, ctx);
+    } else if (j.is_object() && j.contains("text")) {
+        Codec<std::string>::read(j["text"], out.text, ctx);
+        if (j.contains("seconds")) Codec<float>::read(j["seconds"], out.seconds, ctx);
+    } else if (j.is_string()) {
+        out.text = j.get<std::string>();
+    } else {
+        throw ValueError("expected a toast message [text, seconds], found " + describeJson(j));
+    }
+    v = std::move(out);
+}
+
+Json Codec<game::ToastMessage>::write(const game::ToastMessage& v, const WriteContext&) {
+    return Json::array({v.text, v.seconds});
+}
+
+}  // namespace engine

@@ -67,24 +67,10 @@ namespace engine {
 template <>
 struct Codec<game::ToastMessage> : PlainCodec<game::ToastMessage> {
     static std::string name() { return "toast message [text, seconds]"; }
-    static void read(const Json& j, game::ToastMessage& v, ReadContext& ctx) {
-        game::ToastMessage out;
-        if (j.is_array() && (j.size() == 1 || j.size() == 2)) {
-            Codec<std::string>::read(j[0], out.text, ctx);
-            if (j.size() == 2) Codec<float>::read(j[1], out.seconds, ctx);
-        } else if (j.is_object() && j.contains("text")) {
-            Codec<std::string>::read(j["text"], out.text, ctx);
-            if (j.contains("seconds")) Codec<float>::read(j["seconds"], out.seconds, ctx);
-        } else if (j.is_string()) {
-            out.text = j.get<std::string>();
-        } else {
-            throw ValueError("expected a toast message [text, seconds], found " + describeJson(j));
-        }
-        v = std::move(out);
-    }
-    static Json write(const game::ToastMessage& v, const WriteContext&) {
-        return Json::array({v.text, v.seconds});
-    }
+    static void read(const Json& j, game::ToastMessage& v, ReadContext& ctx);
+    static Json write(const game::ToastMessage& v, const WriteContext& w);
 };
+template <>
+struct ValueCodecFor<game::ToastMessage> : CompiledCodec<game::ToastMessage> {};
 
 }  // namespace engine

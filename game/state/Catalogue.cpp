@@ -7,6 +7,7 @@
 
 #include "engine/assets/json_file.h"
 #include "engine/assets/resources.h"
+#include "engine/core/codecs.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "engine/core/codecs.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "game/state/Catalogue.h"
@@ -86,3 +87,31 @@ void ModelsTrackingList::describe(engine::TypeBuilder<ModelsTrackingList>& t) {
 }
 
 }  // namespace game
+
+namespace engine {
+
+template struct CompiledCodec<game::ModelsTrack>;
+
+void Codec<game::ModelsTrack>::read(const Json& j, game::ModelsTrack& v, ReadContext& ctx) {
+    if (!j.is_object())
+        throw ValueError("expected a ModelsTrack {\"TotalModels\": [integers]}, found " +
+                         describeJson(j));
+    game::ModelsTrack out;
+    for (auto& [key, value] : j.items()) {
+        if (key != "TotalModels")
+            throw ValueError("unknown key \"" + key +
+                             "\" in a ModelsTrack, expected \"TotalModels\"");
+        try {
+            Codec<std::vector<std::int32_t>>::read(value, out.TotalModels, ctx);
+        } catch (const ValueError& e) {
+            throw ValueError(std::string("TotalModels: ") + e.what());
+        }
+    }
+    v = std::move(out);
+}
+
+Json Codec<game::ModelsTrack>::write(const game::ModelsTrack& v, const WriteContext& w) {
+    return Json{{"TotalModels", Codec<std::vector<std::int32_t>>::write(v.TotalModels, w)}};
+}
+
+}  // namespace engine

@@ -62,26 +62,10 @@ namespace engine {
 template <>
 struct Codec<game::ModelsTrack> : PlainCodec<game::ModelsTrack> {
     static std::string name() { return "ModelsTrack {\"TotalModels\": [integers]}"; }
-    static void read(const Json& j, game::ModelsTrack& v, ReadContext& ctx) {
-        if (!j.is_object())
-            throw ValueError("expected a ModelsTrack {\"TotalModels\": [integers]}, found " +
-                             describeJson(j));
-        game::ModelsTrack out;
-        for (auto& [key, value] : j.items()) {
-            if (key != "TotalModels")
-                throw ValueError("unknown key \"" + key +
-                                 "\" in a ModelsTrack, expected \"TotalModels\"");
-            try {
-                Codec<std::vector<std::int32_t>>::read(value, out.TotalModels, ctx);
-            } catch (const ValueError& e) {
-                throw ValueError(std::string("TotalModels: ") + e.what());
-            }
-        }
-        v = std::move(out);
-    }
-    static Json write(const game::ModelsTrack& v, const WriteContext& w) {
-        return Json{{"TotalModels", Codec<std::vector<std::int32_t>>::write(v.TotalModels, w)}};
-    }
+    static void read(const Json& j, game::ModelsTrack& v, ReadContext& ctx);
+    static Json write(const game::ModelsTrack& v, const WriteContext& w);
 };
+template <>
+struct ValueCodecFor<game::ModelsTrack> : CompiledCodec<game::ModelsTrack> {};
 
 }  // namespace engine

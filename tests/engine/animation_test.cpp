@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/animation/animation.h"
+#include "engine/core/codecs.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/render/drawable.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/codecs.h"
 #include "engine/core/registry.h"
 #include "engine/tween/ease.h"
 
