@@ -7,7 +7,7 @@ option(NEATLY_PCH "Precompile the standard library, GLM and JSON headers" ON)
 set(NEATLY_PCH_HEADERS
   <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem> <functional> <map> <memory>
   <optional> <set> <stdexcept> <string> <string_view> <typeindex> <unordered_map> <utility>
-  <vector> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json.hpp>)
+  <vector> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
 
 # ccache leaves a unit compiled with a precompiled header uncached unless told that the header's
 # defines and time stamps may be ignored; with any other launcher nothing changes.

@@ -61,6 +61,9 @@ class JsonValueCodec final : public ValueCodec {
     void write(const void* v, const WriteContext& w, Json& out) const override {
         out = Codec<V>::write(*static_cast<const V*>(v), w);
     }
+    void assign(void* v, const void* from) const override {
+        *static_cast<V*>(v) = *static_cast<const V*>(from);
+    }
     void remap(void* v, const RemapTable& r) const override {
         Codec<V>::remap(*static_cast<V*>(v), r);
     }

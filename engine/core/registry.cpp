@@ -123,6 +123,25 @@ std::function<void()> TypeRegistry::saveStatics() const {
     };
 }
 
+FieldInfo memberField(std::string name, const ValueCodec& codec, FieldAccess access) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.typeName = codec.name();
+    const ValueCodec* c = &codec;
+    f.get = [c, access](Json& out, const Component& comp, const WriteContext& w) {
+        c->write(access.at(comp), w, out);
+    };
+    f.set = [c, access](Component& comp, const Json& j, ReadContext& r) {
+        c->read(j, access.at(comp), r);
+    };
+    f.copy = [c, access](Component& dst, const Component& src, const RemapTable& remap) {
+        void* d = access.at(dst);
+        c->assign(d, access.at(src));
+        c->remap(d, remap);
+    };
+    return f;
+}
+
 void copyFields(Component& dst, const Component& src, const RemapTable& remap) {
     const TypeInfo* t = src.typeInfo();
     if (!t) return;

@@ -20,6 +20,8 @@
 // with the value they had at registration, so a relaunch can put every one back.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -53,6 +55,30 @@ class JsonFunction {
 
   private:
     Fill fill_;
+};
+
+// Where a field lives in its component: the member pointer kept as bytes, and a function made
+// once for each class and value type (not for each field) that finds it.
+class FieldAccess {
+  public:
+    template <class T, class V, class C>
+    static FieldAccess of(V C::*member) {
+        static_assert(std::is_base_of_v<C, T> && sizeof(member) <= sizeof(member_));
+        FieldAccess a;
+        std::memcpy(a.member_, &member, sizeof(member));
+        a.at_ = [](Component& c, const unsigned char* bytes) -> void* {
+            V C::*m;
+            std::memcpy(&m, bytes, sizeof(m));
+            return &(static_cast<T&>(c).*m);
+        };
+        return a;
+    }
+    void* at(Component& c) const { return at_(c, member_); }
+    const void* at(const Component& c) const { return at_(const_cast<Component&>(c), member_); }
+
+  private:
+    void* (*at_)(Component&, const unsigned char*) = nullptr;
+    alignas(std::max_align_t) unsigned char member_[2 * sizeof(void*)] = {};
 };
 
 struct FieldInfo {
@@ -140,9 +166,11 @@ class TypeRegistry {
 
 TypeRegistry& registry();
 
+// A field's entry: read, written and copied by its codec, at the place `access` finds.
+FieldInfo memberField(std::string name, const ValueCodec& codec, FieldAccess access);
+
 // Every field of `src` onto `dst` (same type), references remapped.
 void copyFields(Component& dst, const Component& src, const RemapTable& remap);
-
 
 template <class T>
 class TypeBuilder {
@@ -162,23 +190,7 @@ class TypeBuilder {
 
     template <class V, class C>
     TypeBuilder& field(std::string name, V C::*member) {
-        static_assert(std::is_base_of_v<C, T>);
-        const ValueCodec* codec = &ValueCodecFor<V>::get();
-        FieldInfo f;
-        f.name = std::move(name);
-        f.typeName = codec->name();
-        f.get = [member, codec](Json& out, const Component& c, const WriteContext& w) {
-            codec->write(&(static_cast<const T&>(c).*member), w, out);
-        };
-        f.set = [member, codec](Component& c, const Json& j, ReadContext& r) {
-            codec->read(j, &(static_cast<T&>(c).*member), r);
-        };
-        f.copy = [member, codec](Component& dst, const Component& src, const RemapTable& remap) {
-            V& d = static_cast<T&>(dst).*member;
-            d = static_cast<const T&>(src).*member;
-            codec->remap(&d, remap);
-        };
-        addField(std::move(f));
+        addField(memberField(std::move(name), ValueCodecFor<V>::get(), FieldAccess::of<T>(member)));
         return *this;
     }
 

@@ -92,6 +92,7 @@ class ValueCodec {
     // Throws ValueError saying what was expected.
     virtual void read(const Json& j, void* value, ReadContext& ctx) const = 0;
     virtual void write(const void* value, const WriteContext& w, Json& out) const = 0;
+    virtual void assign(void* value, const void* from) const = 0;  // value = from
     // References inside a copied subtree point to the copies.
     virtual void remap(void*, const RemapTable&) const {}
 };
@@ -175,6 +176,7 @@ class EnumValueCodec final : public ValueCodec {
     std::string name() const override;  // "one of Sequence Placing"
     void read(const Json& j, void* value, ReadContext& ctx) const override;
     void write(const void* value, const WriteContext& w, Json& out) const override;
+    void assign(void* value, const void* from) const override { store_(value, load_(from)); }
 
   private:
     const EnumTable& table_;
@@ -202,6 +204,7 @@ class ListValueCodec final : public ValueCodec {
     struct Steps {
         std::size_t (*size)(const void* list);
         void* (*item)(void* list, std::size_t i);
+        void (*assign)(void* list, const void* from);
         // Reads n items into a fresh list, then puts it in place of the old one.
         void (*replace)(void* list, std::size_t n, ReadItem read, const void* reading);
     };
@@ -211,6 +214,9 @@ class ListValueCodec final : public ValueCodec {
         static_assert(!std::is_same_v<T, bool>, "a list of bools has no addressable items");
         return {[](const void* l) { return static_cast<const List*>(l)->size(); },
                 [](void* l, std::size_t i) -> void* { return &(*static_cast<List*>(l))[i]; },
+                [](void* l, const void* from) {
+                    *static_cast<List*>(l) = *static_cast<const List*>(from);
+                },
                 [](void* l, std::size_t n, ReadItem read, const void* reading) {
                     List out(n);
                     for (std::size_t i = 0; i < n; ++i) read(reading, &out[i], i);
@@ -221,6 +227,7 @@ class ListValueCodec final : public ValueCodec {
     std::string name() const override;  // "list of " the item's name
     void read(const Json& j, void* value, ReadContext& ctx) const override;
     void write(const void* value, const WriteContext& w, Json& out) const override;
+    void assign(void* value, const void* from) const override { steps_.assign(value, from); }
     void remap(void* value, const RemapTable& r) const override;
 
   private:
@@ -240,22 +247,27 @@ struct ValueCodecFor<std::vector<T>> {
 class ComponentRefCodec final : public ValueCodec {
   public:
     struct Steps {
-        std::type_index type;                         // the component class, for messages
-        Component* (*load)(const void* handle);       // nullptr when empty
-        void (*store)(void* handle, Component* c);    // c is of the type (or nullptr)
-        Component* (*find)(const Node& node);         // the node's component of the type
+        std::type_index type;                       // the component class, for messages
+        Component* (*load)(const void* handle);     // nullptr when empty
+        void (*store)(void* handle, Component* c);  // c is of the type (or nullptr)
+        void (*assign)(void* handle, const void* from);
+        Component* (*find)(const Node& node);  // the node's component of the type
     };
     template <class C>
     static Steps stepsFor() {
         return {typeid(C),
                 [](const void* h) -> Component* { return static_cast<const Handle<C>*>(h)->get(); },
                 [](void* h, Component* c) { *static_cast<Handle<C>*>(h) = static_cast<C*>(c); },
+                [](void* h, const void* from) {
+                    *static_cast<Handle<C>*>(h) = *static_cast<const Handle<C>*>(from);
+                },
                 [](const Node& n) -> Component* { return n.template getComponent<C>(); }};
     }
     explicit ComponentRefCodec(Steps steps) : steps_(steps) {}
     std::string name() const override;  // "path to a node with Button"
     void read(const Json& j, void* value, ReadContext& ctx) const override;
     void write(const void* value, const WriteContext& w, Json& out) const override;
+    void assign(void* value, const void* from) const override { steps_.assign(value, from); }
     void remap(void* value, const RemapTable& r) const override;
 
   private:

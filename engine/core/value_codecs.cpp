@@ -178,7 +178,9 @@ void EnumValueCodec::write(const void* value, const WriteContext&, Json& out) co
 
 // --- lists ---------------------------------------------------------------------------------
 
-std::string ListValueCodec::name() const { return "list of " + item_.name(); }
+std::string ListValueCodec::name() const {
+    return "list of " + item_.name();
+}
 
 namespace {
 struct ListReading {
@@ -215,7 +217,8 @@ void ListValueCodec::write(const void* value, const WriteContext& w, Json& out) 
 }
 
 void ListValueCodec::remap(void* value, const RemapTable& r) const {
-    for (std::size_t i = 0, n = steps_.size(value); i < n; ++i) item_.remap(steps_.item(value, i), r);
+    for (std::size_t i = 0, n = steps_.size(value); i < n; ++i)
+        item_.remap(steps_.item(value, i), r);
 }
 
 // --- references to components ---------------------------------------------------------------

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
 #include "engine/core/assert.h"
+#include "engine/core/codecs.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "support/engine_fixture.h"
@@ -16,6 +20,34 @@ const engine::EnumTable& enumTable(Mode*) {
     return t;
 }
 
+// A value with a codec of its own: "lo..hi".
+struct Span {
+    int lo = 0, hi = 0;
+};
+
+}  // namespace
+
+template <>
+struct engine::Codec<Span> : engine::PlainCodec<Span> {
+    static std::string name() { return "span \"lo..hi\""; }
+    static void read(const Json& j, Span& v, engine::ReadContext&) {
+        Span out;
+        if (!j.is_string() ||
+            std::sscanf(j.get<std::string>().c_str(), "%d..%d", &out.lo, &out.hi) != 2)
+            throw engine::ValueError("expected a span \"lo..hi\", found " +
+                                     engine::describeJson(j));
+        v = out;
+    }
+    static Json write(const Span& v, const engine::WriteContext&) {
+        return std::to_string(v.lo) + ".." + std::to_string(v.hi);
+    }
+};
+template <>
+struct engine::ValueCodecFor<Span> : engine::CompiledCodec<Span> {};
+template struct engine::CompiledCodec<Span>;
+
+namespace {
+
 class Settings : public engine::Behaviour {
   public:
     bool flag = true;
@@ -29,12 +61,15 @@ class Settings : public engine::Behaviour {
     engine::Handle<Node> target;
     engine::Handle<Settings> peer;
     std::vector<engine::Handle<Node>> nodes;
+    std::vector<engine::Handle<Settings>> peers;
+    std::vector<Span> spans;
     int calls = 0;
     float lastArg = 0;
     int objs = 0;
 
     void Ping() { ++calls; }
     void Take(float v) { lastArg = v; }
+    Mode Flip(Mode m) { return m == Mode::Placing ? Mode::Sequence : Mode::Placing; }
     int getObjs() const { return objs; }
     void setObjs(int v) { objs = v * 10; }
 
@@ -50,9 +85,12 @@ class Settings : public engine::Behaviour {
             .field("target", &Settings::target)
             .field("peer", &Settings::peer)
             .field("nodes", &Settings::nodes)
+            .field("peers", &Settings::peers)
+            .field("spans", &Settings::spans)
             .property("SetObjs", &Settings::getObjs, &Settings::setObjs)
             .method("Ping", &Settings::Ping)
-            .method("Take", &Settings::Take);
+            .method("Take", &Settings::Take)
+            .method("Flip", &Settings::Flip);
     }
 };
 
@@ -122,7 +160,11 @@ TEST_F(RegistryTest, BadValuesSayWhatWasExpected) {
         {"numbers", Json::array({1, "x"}), "item 1: expected an integer"},
         {"target", "Nowhere", "no node at 'Nowhere'"},
         {"peer", "N", ""},  // N has Settings: fine
+        {"peers", Json::array({"N", "Plain"}), "item 1: expected a node with Settings at 'Plain'"},
+        {"spans", Json::array({"1..2", 3}),
+         "item 1: expected a span \"lo..hi\", found the number 3"},
     };
+    root("Plain");
     for (auto& c : cases) {
         if (std::string(c.message).empty()) {
             EXPECT_NO_THROW(t->field(c.field)->set(*s, c.value, ctx));
@@ -136,8 +178,8 @@ TEST_F(RegistryTest, BadValuesSayWhatWasExpected) {
                 << c.field << ": " << e.what();
         }
     }
-    root("Plain");
     EXPECT_THROW(t->field("peer")->set(*s, "Plain", ctx), engine::ValueError);
+    EXPECT_EQ(t->field("peers")->typeName, "list of path to a node with Settings");
 }
 
 TEST_F(RegistryTest, ReferencesReadAsPathsAndMethodsCallByName) {
@@ -157,12 +199,48 @@ TEST_F(RegistryTest, ReferencesReadAsPathsAndMethodsCallByName) {
     EXPECT_FLOAT_EQ(s->lastArg, 0.5f);
     EXPECT_THROW(engine::registry().call(*s, "Take", nullptr, ctx), engine::ValueError);
     EXPECT_THROW(engine::registry().call(*s, "Missing", nullptr, ctx), engine::ValueError);
+    EXPECT_EQ(engine::registry().call(*s, "Flip", Json::array({"Placing"}), ctx), "Sequence");
     EXPECT_EQ(a->getComponent("Settings"), s);
 
     // A destroyed reference writes back as null.
     b->destroy();
     frames(1);
     EXPECT_TRUE(t->field("target")->get(*s, engine::WriteContext{}).is_null());
+}
+
+TEST_F(RegistryTest, OwnCodecsAndListsReadWriteAndCopy) {
+    Node* a = root("A");
+    Node* b = a->addChild("B");
+    Node* outside = root("Outside");
+    auto* s = a->addComponent<Settings>();
+    auto* inner = b->addComponent<Settings>();
+    auto* far = outside->addComponent<Settings>();
+    const engine::TypeInfo* t = engine::registry().find("Settings");
+    t->field("spans")->set(*s, Json::array({"1..2", "-3..4"}), ctx);
+    ASSERT_EQ(s->spans.size(), 2u);
+    EXPECT_EQ(s->spans[1].lo, -3);
+    EXPECT_EQ(t->field("spans")->get(*s, {}), Json::array({"1..2", "-3..4"}));
+    t->field("peers")->set(*s, Json::array({"A/B", "Outside"}), ctx);
+    EXPECT_EQ(t->field("peers")->get(*s, {}), Json::array({"A/B", "Outside"}));
+    t->field("nodes")->set(*s, Json::array({"A/B", "Outside"}), ctx);
+    s->mode = static_cast<Mode>(5);  // no name: written as its number
+    EXPECT_EQ(t->field("mode")->get(*s, {}), 5);
+
+    // A copy of A's subtree: references inside it follow to the copies, the rest stay.
+    Node* copyA = root("CopyA");
+    Node* copyB = copyA->addChild("B");
+    auto* copy = copyA->addComponent<Settings>();
+    auto* copyInner = copyB->addComponent<Settings>();
+    const engine::RemapTable remap{{a, copyA}, {b, copyB}, {s, copy}, {inner, copyInner}};
+    engine::copyFields(*copy, *s, remap);
+    ASSERT_EQ(copy->peers.size(), 2u);
+    EXPECT_EQ(copy->peers[0].get(), copyInner);
+    EXPECT_EQ(copy->peers[1].get(), far);
+    ASSERT_EQ(copy->nodes.size(), 2u);
+    EXPECT_EQ(copy->nodes[0].get(), copyB);
+    EXPECT_EQ(copy->nodes[1].get(), outside);
+    ASSERT_EQ(copy->spans.size(), 2u);
+    EXPECT_EQ(copy->spans[0].hi, 2);
 }
 
 TEST_F(RegistryTest, StaticsResetToTheirRegistrationValue) {
