@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/core/codecs.h"
+#include "engine/core/value_codec.h"  // EnumTable
 
 namespace game {
 
