@@ -1,8 +1,11 @@
-# Precompiled headers: the standard library, GLM and JSON, which every translation unit of the
-# engine, the game and the tests parses again (about 140,000 of a game file's 156,000 lines).
+# Precompiled headers: the standard library and GLM, which every translation unit of the engine,
+# the game and the tests parses again (about 105,000 of a component file's 110,000 lines). JSON
+# is left out: the registry no longer brings it into every file (engine/core/value_codec.h), and
+# the files that still parse it (scene and level files, the services) build as fast without it
+# in here (docs/performance.md, the build).
 # Only outside headers go in, so a change to one of ours rebuilds what it did before; that each
-# of our headers includes what it uses is checked without them (tests/engine/headers.cmake).
-option(NEATLY_PCH "Precompile the standard library, GLM and JSON headers" ON)
+# of our headers includes what it uses is checked without them (cmake/headers.cmake).
+option(NEATLY_PCH "Precompile the standard library and GLM headers" ON)
 
 set(NEATLY_PCH_HEADERS
   <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem> <functional> <map> <memory>
