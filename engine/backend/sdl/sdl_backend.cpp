@@ -36,7 +36,8 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlBackendOptions& options,
         error = std::string("the window cannot be opened: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(b->window_, 480, 270);
+    // As small as a phone on its side, or held upright (a 390 x 844 window lays out Home upright).
+    SDL_SetWindowMinimumSize(b->window_, 270, 270);
     b->renderer_ = std::make_unique<DrawListRenderer>(nullptr);
     if (!b->makeRenderer(error)) return nullptr;
     log::info("window " + std::to_string(b->metrics_.drawable.x) + "x" +
