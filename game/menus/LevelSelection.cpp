@@ -55,7 +55,26 @@ void LevelSelection::awake() {
     LevelProgress::pickedGenerated = -1;
     DailyPuzzle::playing = 0;
     buildGrid();
+    if (Node* content = Content.get())
+        if (auto* grid = content->getComponent<engine::GridLayoutGroup>())
+            upright_ = grid->uprightNow();
     CellAnim();
+    if (auto* view = scrollView.get()) keptAt_ = view->horizontalNormalizedPosition();
+}
+
+void LevelSelection::lateUpdate() {
+    auto* view = scrollView.get();
+    Node* content = Content.get();
+    auto* grid = content ? content->getComponent<engine::GridLayoutGroup>() : nullptr;
+    if (!view || !grid) return;
+    const bool up = grid->uprightNow();
+    if (up != upright_) {
+        upright_ = up;
+        grid->layoutNow();  // the content's length in the new layout
+        view->setHorizontalNormalizedPosition(keptAt_);
+        if (restored_) restoredAt_ = view->horizontalNormalizedPosition();
+    }
+    keptAt_ = std::clamp(view->horizontalNormalizedPosition(), 0.f, 1.f);
 }
 
 void LevelSelection::buildGrid() {

@@ -91,7 +91,10 @@ class LevelSelection : public engine::Behaviour {
     void scrollCellleft();
 
     void awake() override;
-    bool wantsUpdate() const override { return false; }
+    // A turn of the phone keeps the grid at the same share of its length: the same levels show
+    // in the other layout.
+    void lateUpdate() override;
+    bool wantsUpdate() const override { return true; }
     static void describe(engine::TypeBuilder<LevelSelection>& t);
 
   private:
@@ -101,6 +104,8 @@ class LevelSelection : public engine::Behaviour {
     float pageStep() const;
     bool restored_ = false;
     float restoredAt_ = 0;  // where CellAnim last put the grid
+    bool upright_ = false;  // the layout the grid had last frame
+    float keptAt_ = 0;      // the grid's place last frame
 };
 
 }  // namespace game
