@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/scene.h"
 #include "engine/services/ad_service.h"
 #include "engine/services/services.h"
 #include "engine/ui/upright_layout.h"
@@ -31,8 +32,12 @@ bool usable(glm::vec2 r) {
 }
 }  // namespace
 
+bool Canvas::hasUprightLayout() const {
+    return usable(uprightResolution);
+}
+
 bool Canvas::upright() const {
-    if (!usable(uprightResolution)) return false;
+    if (!hasUprightLayout()) return false;
     glm::vec4 a = area();
     return a.w > a.z;
 }
@@ -99,6 +104,17 @@ void Canvas::refresh() {
         n->setLocalPosition({centre, 0});
     if (n->localScale() != glm::vec3(s, s, 1)) n->setLocalScale({s, s, 1});
     if (n->localEulerAngles() != glm::vec3(0)) n->setLocalEulerAngles(glm::vec3(0));
+}
+
+bool sceneLaysOutUpright(const Scene& scene) {
+    bool any = false;
+    for (const auto& root : scene.roots()) {
+        auto* c = root->getComponent<Canvas>();
+        if (!c || !root->activeSelf() || !c->enabled()) continue;
+        if (!c->hasUprightLayout()) return false;
+        any = true;
+    }
+    return any;
 }
 
 void Canvas::describe(TypeBuilder<Canvas>& t) {

@@ -38,6 +38,7 @@ class Canvas : public Behaviour, public OverlayRoot {
     bool clearOfBanner = true;
     bool clipToReference = true;
 
+    bool hasUprightLayout() const;  // an uprightResolution of two positive numbers
     bool upright() const;         // an upright layout, and the area fitted into is taller than wide
     glm::vec2 reference() const;  // the reference resolution in use now
     float scaleFactor() const;    // window pixels per canvas unit, for the current screen
@@ -61,5 +62,12 @@ class Canvas : public Behaviour, public OverlayRoot {
     bool warnedNotRoot_ = false;
     bool laidOutUpright_ = false;  // what the UprightLayouts below were last turned to
 };
+
+class Scene;
+
+// Whether the scene's screen is laid out for a tall window too: it has an active canvas at its
+// root, and every one of them has an upright layout. (The web page asks a phone held upright to
+// turn only where this is false.)
+bool sceneLaysOutUpright(const Scene& scene);
 
 }  // namespace engine

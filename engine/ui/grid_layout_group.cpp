@@ -58,8 +58,8 @@ void GridLayoutGroup::layoutNow() {
     bool up = uprightNow();
     int fixed =
         std::max(1, up && uprightConstraintCount > 0 ? uprightConstraintCount : constraintCount);
-    const glm::vec2 cellSize = up && uprightCellSize ? *uprightCellSize : this->cellSize;
-    const glm::vec2 spacing = up && uprightSpacing ? *uprightSpacing : this->spacing;
+    const glm::vec2 cellSize = cellSizeNow();
+    const glm::vec2 spacing = spacingNow();
     glm::vec2 step = cellSize + spacing;
     float padX = padding.left + padding.right, padY = padding.top + padding.bottom;
 

@@ -67,6 +67,13 @@ class GridLayoutGroup : public Behaviour {
     void layoutNow();
     glm::ivec2 gridSize() const { return gridSize_; }  // columns, rows of the last layout
     bool uprightNow() const;                           // under a canvas that is upright
+    // The cell size and spacing of the layout in use (upright or landscape).
+    glm::vec2 cellSizeNow() const {
+        return uprightNow() && uprightCellSize ? *uprightCellSize : cellSize;
+    }
+    glm::vec2 spacingNow() const {
+        return uprightNow() && uprightSpacing ? *uprightSpacing : spacing;
+    }
 
     void onEnable() override { layoutNow(); }
     void lateUpdate() override { layoutNow(); }

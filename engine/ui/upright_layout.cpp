@@ -31,6 +31,7 @@ void UprightLayout::apply(bool upright) {
         n->setLocalScale({s.x, s.y, n->localScale().z});
     }
     if (!shown) n->setActive(upright ? false : l.active);
+    if (onlyUpright) n->setActive(upright);
 }
 
 void UprightLayout::awake() {
@@ -62,6 +63,7 @@ void UprightLayout::describe(TypeBuilder<UprightLayout>& t) {
     t.field("sizeDelta", &UprightLayout::sizeDelta);
     t.field("scale", &UprightLayout::scale);
     t.field("shown", &UprightLayout::shown);
+    t.field("onlyUpright", &UprightLayout::onlyUpright);
 }
 
 }  // namespace engine

@@ -9,7 +9,9 @@
 // already upright takes its upright place when it wakes.
 //
 // `shown: false` hides the node while upright (a landscape-only ornament) and gives it back its
-// own activity in landscape.
+// own activity in landscape. `onlyUpright: true` is the other way round: the node (inactive in
+// the scene file) shows while upright and is hidden again in landscape, such as the pieces of a
+// card drawn for the tall layout.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -46,6 +48,7 @@ class UprightLayout : public Behaviour {
   public:
     std::optional<glm::vec2> anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, scale;
     bool shown = true;
+    bool onlyUpright = false;
 
     // Puts the node in its upright place (true) or back in its landscape one; doing it twice
     // in a row does nothing the second time.

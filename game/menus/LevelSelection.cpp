@@ -218,12 +218,23 @@ void LevelSelection::page(float dx) {
     engine::app().tweens().moveLocalBy(*content, glm::vec3(dx, 0, 0), 0.5f).setEase(Ease::Linear);
 }
 
+float LevelSelection::pageStep() const {
+    Node* content = Content.get();
+    Node* view = content ? content->parent() : nullptr;
+    auto* grid = content ? content->getComponent<engine::GridLayoutGroup>() : nullptr;
+    if (!view || !grid || !grid->uprightNow()) return kPageStep;
+    const float column = grid->cellSizeNow().x + grid->spacingNow().x;
+    if (column <= 0) return kPageStep;
+    const float room = view->size().x - grid->padding.left + grid->spacingNow().x;
+    return std::max(1.f, std::floor(room / column)) * column;
+}
+
 void LevelSelection::scrollCellRight() {
-    page(-kPageStep);
+    page(-pageStep());
 }
 
 void LevelSelection::scrollCellleft() {
-    page(kPageStep);
+    page(pageStep());
 }
 
 void LevelSelection::describe(engine::TypeBuilder<LevelSelection>& t) {

@@ -71,7 +71,8 @@ class LevelSelection : public engine::Behaviour {
     std::shared_ptr<engine::Sprite> StarSprite;      // an earned star
     std::shared_ptr<engine::Sprite> GreyStarSprite;  // a star a completed level did not earn
     static constexpr int cell_inRow = 2;
-    // Units the paging arrows move the content by (about one page of the view), at most to an end.
+    // Units the paging arrows move the content by in landscape (about one page of the view), at
+    // most to an end. Upright, a page is the columns the narrower view shows whole (`pageStep`).
     static constexpr float kPageStep = 1420;
     // Less than a column (200 wide, 36 apart) short of an end, a page goes to the end: the last
     // column would otherwise rest half faded at the view's edge.
@@ -97,6 +98,7 @@ class LevelSelection : public engine::Behaviour {
     void buildGrid();
     void fillCell(engine::Node& cell, int shown, CellLook look);
     void page(float dx);
+    float pageStep() const;
     bool restored_ = false;
     float restoredAt_ = 0;  // where CellAnim last put the grid
 };

@@ -40,9 +40,12 @@ class UprightLayoutTest : public test::EngineTest {
         panel_->addComponent<UprightLayout>()->sizeDelta = glm::vec2{980, 1300};
         ornament_ = root->addChild("Ornament");  // only room for it in landscape
         ornament_->addComponent<UprightLayout>()->shown = false;
+        tallCard_ = root->addChild("TallCard");  // drawn for the tall layout only
+        tallCard_->setActive(false);
+        tallCard_->addComponent<UprightLayout>()->onlyUpright = true;
     }
     Canvas* canvas_ = nullptr;
-    Node *bar_ = nullptr, *panel_ = nullptr, *ornament_ = nullptr;
+    Node *bar_ = nullptr, *panel_ = nullptr, *ornament_ = nullptr, *tallCard_ = nullptr;
 };
 
 TEST_F(UprightLayoutTest, ATallWindowUsesTheUprightReferenceAndTurningBackRestoresLandscape) {
@@ -64,6 +67,7 @@ TEST_F(UprightLayoutTest, ATallWindowUsesTheUprightReferenceAndTurningBackRestor
     EXPECT_EQ(panel_->sizeDelta(), glm::vec2(980, 1300)) << "an inactive panel is laid out too";
     EXPECT_EQ(panel_->anchoredPosition(), glm::vec2(0, -20));
     EXPECT_FALSE(ornament_->activeSelf());
+    EXPECT_TRUE(tallCard_->activeSelf());
 
     panel_->setActive(true);  // opened upright: already in its place
     frames(1);
@@ -78,6 +82,7 @@ TEST_F(UprightLayoutTest, ATallWindowUsesTheUprightReferenceAndTurningBackRestor
     EXPECT_EQ(panel_->sizeDelta(), glm::vec2(1200, 800));
     EXPECT_TRUE(panel_->activeSelf()) << "its own activity is the game's";
     EXPECT_TRUE(ornament_->activeSelf());
+    EXPECT_FALSE(tallCard_->activeSelf());
 }
 
 TEST_F(UprightLayoutTest, WhatTheGameMovesInLandscapeIsKeptAcrossATurn) {
@@ -146,6 +151,30 @@ TEST_F(UprightLayoutTest, ABrokenSettingNamesTheFileAndThePlace) {
     EXPECT_EQ(play->sizeDelta(), glm::vec2(210, 220));
     EXPECT_TRUE(eng().findNode("Canvas/Bar")->activeSelf());
     EXPECT_EQ(eng().findNode("Canvas/Bar")->sizeDelta(), glm::vec2(1000, 160));
+}
+
+}  // namespace
+
+namespace {
+
+// What the web page asks before it shows the card that asks to turn the phone.
+TEST_F(UprightLayoutTest, AScenePlaysUprightOnlyWhenEveryActiveRootCanvasHasAnUprightLayout) {
+    EXPECT_TRUE(engine::sceneLaysOutUpright(scene()));
+    Node* hud = scene().createRoot("Hud");  // a second canvas, laid out for landscape only
+    auto* second = hud->addComponent<Canvas>();
+    EXPECT_FALSE(engine::sceneLaysOutUpright(scene()));
+    hud->setActive(false);
+    EXPECT_TRUE(engine::sceneLaysOutUpright(scene())) << "an inactive canvas shows nothing";
+    hud->setActive(true);
+    second->uprightResolution = {1080, 1920};
+    EXPECT_TRUE(engine::sceneLaysOutUpright(scene()));
+    second->uprightResolution = {1080, -5};
+    EXPECT_FALSE(engine::sceneLaysOutUpright(scene())) << "not a usable size";
+}
+
+TEST(UprightScene, ASceneWithoutACanvasIsNotLaidOutUpright) {
+    engine::Scene empty("Empty");
+    EXPECT_FALSE(engine::sceneLaysOutUpright(empty));
 }
 
 }  // namespace
