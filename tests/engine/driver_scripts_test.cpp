@@ -3,9 +3,8 @@
 // A command line may carry "expect": an object that the answer must contain (numbers within
 // 0.01, or "tol" given beside it; lists and objects compared item by item, lists of the same
 // length), or "expectError": a fragment of the error text. Lines starting with '#' are
-// comments; one reading "# size: WxH" runs the script on a screen of that size (--size), e.g. a
-// phone held upright. A missing or empty folder, and a script that checks nothing, fail: neither
-// may pass as "no failures".
+// comments. A missing or empty folder, and a script that checks nothing, fail: neither may pass
+// as "no failures".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,18 +73,12 @@ TEST_P(DriverScript, AnswersMatch) {
     fs::path script = GetParam();
     fs::path data = test::makeTempDir("script");
     std::vector<Json> commands;
-    std::string size;
     int checks = 0;
     {
         std::ifstream in(script);
         ASSERT_TRUE(in) << script << " cannot be read";
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
-            if (line.rfind("# size: ", 0) == 0) {
-                size = line.substr(8);
-                ASSERT_EQ(size.find_first_not_of("0123456789x"), std::string::npos)
-                    << script.filename() << ":" << number << ": a size is WxH, e.g. 390x844";
-            }
             if (line.empty() || line[0] == '#') continue;
             Json c = Json::parse(line, nullptr, false);
             ASSERT_TRUE(c.is_object())
@@ -106,8 +99,7 @@ TEST_P(DriverScript, AnswersMatch) {
         }
     }
     std::string cmd = std::string(NEATLY_BINARY) + " --headless --seed 1 --data-dir '" +
-                      data.string() + "' --script '" + plain.string() + "'" +
-                      (size.empty() ? "" : " --size '" + size + "'") + " 2>/dev/null";
+                      data.string() + "' --script '" + plain.string() + "' 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

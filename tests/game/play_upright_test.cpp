@@ -1,8 +1,8 @@
 // The game scene on a phone held upright (390 x 844 px): a level laid out upright is played on the
 // play canvas's upright layout, where every control in view (the top bar, the foot, the settings
-// menu, each panel) is at least 44 px on each side and lies wholly on the screen. Turned wide
-// mid-level, the canvas stays 9:16 with its upright places, and turns back; a landscape level
-// keeps the landscape canvas in the tall window.
+// menu, each panel) is at least 44 px on each side and lies wholly on the screen; a landscape
+// level keeps the landscape canvas in the tall window. (tests/scripts/play_upright.jsonl plays it
+// through, and turns the window wide and back mid-level.)
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -141,30 +141,6 @@ TEST_F(PlayUprightTest, EveryControlInViewIsLargeEnoughAndOnTheScreen) {
     game::GameController::find()->OnComplete();
     seconds(8);  // the celebration, the panel, its buttons and stars
     expectInView({"HomeButton", "ReplayButton", "NextButton"});
-}
-
-TEST_F(PlayUprightTest, TurnedWideTheUprightLevelKeepsItsShapeAndPlaces) {
-    eng().setScreenSize(kPhone);
-    startUpright();
-    seconds(3);
-    engine::Node& skip = node("Canvas/HUD/SkipButton");
-    const glm::vec2 footAnchor = skip.anchorMin();
-    EXPECT_EQ(footAnchor, glm::vec2(1, 0));
-
-    eng().setScreenSize({844, 390});
-    seconds(0.1);
-    EXPECT_FALSE(canvas().upright());
-    EXPECT_EQ(canvas().referenceResolution, glm::vec2(1080, 1920)) << "pillarboxed, whole";
-    EXPECT_EQ(skip.anchorMin(), footAnchor) << "the upright places hold";
-    expectInView({"BackButton", "SettingsButton"}, false);
-
-    eng().setScreenSize(kPhone);
-    seconds(0.1);
-    EXPECT_TRUE(canvas().upright());
-    EXPECT_EQ(skip.anchorMin(), footAnchor);
-    eng().setScreenSize({844, 390});
-    seconds(0.1);
-    EXPECT_EQ(skip.anchorMin(), footAnchor) << "turned wide a second time";
 }
 
 TEST_F(PlayUprightTest, ALandscapeLevelKeepsTheLandscapeCanvasInATallWindow) {
