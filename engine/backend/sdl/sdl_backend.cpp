@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/assets/resources.h"
 #include "engine/audio/audio.h"
 #include "engine/backend/common/png_writer.h"
 #include "engine/backend/sdl/renderer_choice.h"
@@ -173,6 +174,8 @@ void SdlBackend::handleEvent(const SDL_Event& event, Engine* engine, Input& inpu
             break;
         case Action::Resized:
             refreshMetrics();
+            // A backdrop held at the window's old size is loaded again for the new one.
+            if (engine) engine->resources().fitPicturesToScreen();
             break;
         case Action::Pause:
             paused_ = true;
