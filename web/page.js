@@ -573,6 +573,9 @@
     for (const f of files) artOf.set("/data/" + f, file);
   }
   let artBusy = null, artWait = 2000, artRetry = null, artDone = null;
+  const artWanted = new Set();  // packages the game waits for
+  const artLost = "The pictures of this level could not be loaded. Check the connection: the page " +
+                  "keeps trying, and the level starts when they arrive.";
   neatlyPage.artPackages = artPackages.length;
   neatlyPage.artArrived = 0;
   function neatlyArriving(file) {
@@ -583,6 +586,7 @@
       artQueue.unshift(pack);
     }
     neatlyPage.artAsked = (neatlyPage.artAsked || 0) + 1;
+    artWanted.add(pack);
     if (artRetry) {  // waited for now: no more waiting to ask again
       clearTimeout(artRetry);
       artRetry = null;
@@ -605,9 +609,11 @@
       neatlyPage.artArrived = artHere.size;
       artWait = 2000;
       if (Module._neatly_art_arrived) Module._neatly_art_arrived();
+      if (artWanted.delete(pack) && !notice.hidden && $("noticetext").textContent === artLost) tell("");
     }, function (e) {
       console.error("Neatly: the pictures " + pack + " brings could not be loaded (trying again in " +
                     artWait / 1000 + " s): " + e.message);
+      if (artWanted.has(pack)) tell(artLost);
       artRetry = setTimeout(function () { artRetry = null; fetchArt(); }, artWait);
       artWait = Math.min(artWait * 2, 60000);
     }).then(function () {

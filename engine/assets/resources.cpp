@@ -132,7 +132,12 @@ std::shared_ptr<Sprite> Resources::loadSprite(const std::string& name, const fs:
 }
 
 std::shared_ptr<Sprite> Resources::sprite(std::string_view name) {
-    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+    if (auto it = sprites_.find(name); it != sprites_.end()) {
+        // A stand-in asked for again (a scene left while it waited, then opened again) is waited
+        // for again.
+        if (it->second->file.empty() && !awaited_.empty()) ++awaitedCount_;
+        return it->second;
+    }
     std::string n(name);
     std::optional<fs::path> file = locate("sprites/" + n + ".png");
     if (!file) file = locate("Resources/" + n + ".png");

@@ -95,7 +95,7 @@ class Resources {
         arriving_ = std::move(arriving);
     }
     bool awaiting() const { return !awaited_.empty(); }
-    // How many stand-ins were ever handed out: a new one raises it.
+    // How many times a stand-in was handed out: each new one, and each asked for again, raises it.
     int awaitedCount() const { return awaitedCount_; }
     // Fills each stand-in whose file is there now; returns how many are still empty.
     int arrived();

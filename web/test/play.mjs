@@ -33,14 +33,17 @@ const types = {".html": "text/html", ".js": "text/javascript", ".wasm": "applica
                ".data": "application/octet-stream", ".webmanifest": "application/manifest+json",
                ".png": "image/png", ".svg": "image/svg+xml", ".ttf": "font/ttf"};
 
-// Files the host holds back until told (a slow connection, on the test's command).
+// Files the host holds back until told (a slow connection, on the test's command); let go with
+// `drop`, what was held is cut off (a lost connection) and the next request served.
 const heldBack = new Map();
+const dropped = [];
 function holdBack(name) {
   let release;
   heldBack.set(name, new Promise((resolve) => { release = resolve; }));
-  return () => {
+  return (drop = false) => {
     heldBack.delete(name);
-    release();
+    if (drop) dropped.push(name);
+    release(drop);
   };
 }
 
@@ -48,7 +51,13 @@ function holdBack(name) {
 function serve(root) {
   const server = createServer(async (req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    if (heldBack.has(name)) await heldBack.get(name);
+    if (heldBack.has(name) && await heldBack.get(name)) {
+      // Cut off after the headers and a few bytes, so that the browser cannot quietly ask again.
+      res.writeHead(200, {"Content-Type": "application/octet-stream", "Content-Length": 100000});
+      res.write(Buffer.alloc(1000));
+      setTimeout(() => req.socket.destroy(), 100);
+      return;
+    }
     const file = path.join(root, name === "/" ? "index.html" : name);
     if (!file.startsWith(root + path.sep)) {
       res.writeHead(403).end();
@@ -377,8 +386,14 @@ try {
   check("a level whose pictures have not arrived waits behind the loading panel, its time standing still",
         held.waitingForArt && panel.activeInHierarchy && held.time - heldAt.time < 0.05 && asked >= 1,
         `${held.frame - heldAt.frame} frames, ${(held.time - heldAt.time).toFixed(3)} game s, asked ${asked}`);
-  letArtGo();
+  // The connection drops: the page says so over the waiting game, asks again, and the level
+  // starts once the pictures come.
+  letArtGo(true);
+  const lostArt = await page.waitForFunction(() => !document.getElementById("notice").hidden, null,
+                                             {timeout: wallLimit * 1000}).then(() => page.textContent("#noticetext"), () => "");
+  check("pictures that do not come are told over the waiting game", /could not be loaded/.test(lostArt), lostArt);
   await waitFor(page, "Canvas/LoadingPanel", (n) => !n.activeInHierarchy, 5, "the level once its pictures came");
+  check("the words go once the pictures have come", await page.evaluate(() => document.getElementById("notice").hidden));
   await play(page, 2.5);
   await page.screenshot({path: path.join(outDir, "level-after-art.png")});
   check("once they arrive the level starts with every picture", !(await clock(page)).waitingForArt &&
@@ -642,7 +657,8 @@ try {
         !!got && /\.png$/.test(got.suggestedFilename()) && !!shareFile && shareFile.size > 1000,
         got ? `${got.suggestedFilename()}, ${shareFile ? shareFile.size : "?"} bytes` : "no download");
   check("no script errors", errors.length === 0, errors.join("; "));
-  check("every file the page asks for is there", missing.length === 0, missing.join(" "));
+  const lost = missing.filter((u) => !dropped.some((d) => u.endsWith(d)));
+  check("every file the page asks for is there", lost.length === 0, lost.join(" "));
   check("no picture the game looked for was missing", unseen.length === 0, unseen.join("; "));
 
   // The stand-in ads stay for demonstrations, behind ?ads=fill.
