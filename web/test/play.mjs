@@ -184,6 +184,21 @@ async function drag(page, from, to) {
   await page.mouse.up();
 }
 
+// IndexedDB refuses every write from now on (storage full; window.neatlyRestorePut() ends it), and
+// the player flips the sound at Home with `button` ("SoundOn" or "SoundOff", the one shown).
+async function flipSoundWithStorageFailing(page, button) {
+  await page.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    window.neatlyRestorePut = () => { IDBObjectStore.prototype.put = put; };
+    IDBObjectStore.prototype.put = function () { throw new DOMException("the disk is full", "QuotaExceededError"); };
+  });
+  await waitFor(page, "Canvas/LowerBar/SettingsButton", (n) => n.scale[0] > 0.99, 10, "the settings button");
+  await tap(page, "Canvas/LowerBar/SettingsButton");
+  await waitFor(page, `Canvas/SettingsBackdrop/SettingsPanel/${button}`, (n) => n.activeInHierarchy && n.scale[0] > 0.95,
+                5, "the settings panel");
+  await tap(page, `Canvas/SettingsBackdrop/SettingsPanel/${button}`);
+}
+
 // Waits for the page's state ("playing", "elsewhere", ...), across the page's own reloads.
 async function waitState(page, state) {
   const end = Date.now() + wallLimit * 1000;
@@ -493,16 +508,7 @@ try {
   // ---- storage that fails ------------------------------------------------------------------------------
   // IndexedDB refuses (storage full): the page says progress cannot be kept, tries again, and
   // once storage works the write lands.
-  await page.evaluate(() => {
-    const put = IDBObjectStore.prototype.put;
-    window.neatlyRestorePut = () => { IDBObjectStore.prototype.put = put; };
-    IDBObjectStore.prototype.put = function () { throw new DOMException("the disk is full", "QuotaExceededError"); };
-  });
-  await waitFor(page, "Canvas/LowerBar/SettingsButton", (n) => n.scale[0] > 0.99, 10, "the settings button");
-  await tap(page, "Canvas/LowerBar/SettingsButton");
-  await waitFor(page, "Canvas/SettingsBackdrop/SettingsPanel/SoundOff", (n) => n.activeInHierarchy && n.scale[0] > 0.95,
-                5, "the settings panel");
-  await tap(page, "Canvas/SettingsBackdrop/SettingsPanel/SoundOff");
+  await flipSoundWithStorageFailing(page, "SoundOff");
   const told = await page.waitForFunction(() => !document.getElementById("notice").hidden, null, {timeout: 20000})
     .then(() => page.textContent("#noticetext"), () => "");
   check("storage that fails is told on the page", /not keeping Neatly's progress/.test(told), told);
@@ -522,16 +528,7 @@ try {
   // A hand-over whose last copy cannot be saved: the game stays in the tab playing, which plays
   // on and keeps what it wrote; the tab that asked says so and can try again, and once storage
   // works the game moves with that write.
-  await page.evaluate(() => {
-    const put = IDBObjectStore.prototype.put;
-    window.neatlyRestorePut = () => { IDBObjectStore.prototype.put = put; };
-    IDBObjectStore.prototype.put = function () { throw new DOMException("the disk is full", "QuotaExceededError"); };
-  });
-  await waitFor(page, "Canvas/LowerBar/SettingsButton", (n) => n.scale[0] > 0.99, 10, "the settings button");
-  await tap(page, "Canvas/LowerBar/SettingsButton");
-  await waitFor(page, "Canvas/SettingsBackdrop/SettingsPanel/SoundOn", (n) => n.activeInHierarchy && n.scale[0] > 0.95,
-                5, "the settings panel");
-  await tap(page, "Canvas/SettingsBackdrop/SettingsPanel/SoundOn");
+  await flipSoundWithStorageFailing(page, "SoundOn");
   await page.waitForFunction(() => neatlyPage.failedSaves > 0, null, {timeout: 20000});
   const asker = await context.newPage();
   watch(asker);
