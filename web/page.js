@@ -236,9 +236,10 @@
   // the save. Another tab says the game is open elsewhere and offers to play there: it queues for
   // the lock and asks the tab playing to hand over, which stops its game, copies its last writes
   // to IndexedDB and reloads as a tab that offers the same (the reload lets go of the lock); the
-  // new tab then starts from that save. Whoever asked last plays. A tab playing that does not
-  // answer within 8 s (frozen in the background) can have the lock taken from it ("Play here
-  // anyway"); it then stops without writing again.
+  // new tab then starts from that save. Whoever asked last plays. A copy that fails keeps the
+  // game where it is (handOver, below). A tab playing that does not answer within 8 s (frozen in
+  // the background) can have the lock taken from it ("Play here anyway"); it then stops without
+  // writing again.
   const lockName = "neatly-game";
   const channel = typeof BroadcastChannel === "function" ? new BroadcastChannel("neatly") : null;
   let holding = false, queued = null, stealTimer = null;
