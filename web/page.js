@@ -671,18 +671,23 @@
   }
 
   // ---- a phone held upright -----------------------------------------------------------------------------
-  // The levels are laid out on their side: a phone held upright gets a card that asks to turn it
-  // (the game stands still behind it), with full screen and a landscape lock where the browser
-  // has them. "Play upright anyway" keeps the small picture until the phone is next turned.
+  // Home, its panels and the screens the game lays out for a tall window play upright. The
+  // authored levels are laid out on their side: there a phone held upright gets a card that asks
+  // to turn it (the game stands still behind it), with full screen and a landscape lock where the
+  // browser has them. "Play upright anyway" keeps the small picture until the phone is next
+  // turned. The game says which screen it shows, so the card is looked at again as screens change.
   const turn = $("turn");
   const phone = window.matchMedia("(pointer: coarse)");
   let upright = false, anyway = false;
+  function screenPlaysUpright() {
+    return !!(window.Module && Module._neatly_upright_layout && Module._neatly_upright_layout());
+  }
   // again: the game was held for another reason (a hand-over) and plays again; the card decides.
   function fitShape(again) {
     const isUpright = phone.matches && innerHeight > innerWidth && Math.min(innerWidth, innerHeight) < 600;
     if (isUpright !== upright) anyway = false;
     upright = isUpright;
-    const card = upright && !anyway && neatlyPage.state === "playing";
+    const card = upright && !anyway && neatlyPage.state === "playing" && !screenPlaysUpright();
     if (card === !turn.hidden && again !== true) return;
     turn.hidden = !card;
     // A game handing over stands still whatever the card says.
@@ -691,6 +696,7 @@
     if (!card) canvas.focus();
   }
   window.addEventListener("resize", function () { fitShape(); });
+  setInterval(function () { if (upright) fitShape(); }, 250);
   if (screen.orientation) screen.orientation.addEventListener("change", function () { fitShape(); });
   const canLock = !!(document.fullscreenEnabled && screen.orientation && screen.orientation.lock);
   $("fullscreen").hidden = !canLock;

@@ -4,6 +4,7 @@
 
 #include "engine/assets/edge_mark.h"
 #include "engine/assets/picture_prefetch.h"
+#include "engine/assets/screen_copies.h"
 
 #include <SDL_image.h>
 
@@ -111,24 +112,78 @@ bool Resources::decodePng(const fs::path& file, glm::ivec2& size, std::vector<st
     return true;
 }
 
+fs::path Resources::fileForScreen(const fs::path& picture, glm::ivec2 pixels) const {
+    if (!screen_ || pixels.x <= 0) return picture;
+    return screen_copies::forScreen(picture, pixels, artScale_, screen_());
+}
+
+namespace {
+// The first bytes of a file (its PNG header and edge mark); 0 when it does not open.
+std::size_t readHead(const fs::path& file, std::uint8_t (&head)[64]) {
+    std::FILE* f = std::fopen(file.string().c_str(), "rb");
+    if (!f) return 0;
+    const std::size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    return n;
+}
+}  // namespace
+
+bool Resources::readPicture(Sprite& s, const fs::path& picture, std::string& error) const {
+    std::uint8_t head[64];
+    std::size_t headBytes = readHead(picture, head);
+    const std::optional<glm::ivec2> whole = screen_copies::pngSize(head, headBytes);
+    fs::path file = fileForScreen(picture, whole.value_or(glm::ivec2(0)));
+    glm::ivec2 size{0, 0};
+    std::vector<std::uint8_t> rgba;
+    if (file != picture && !picture_prefetch::take(file, size, rgba) &&
+        !decodePng(file, size, rgba, error)) {
+        log::warning("picture cannot be read, read whole instead: " + error);
+        file = picture;
+    }
+    if (file == picture && !picture_prefetch::take(file, size, rgba) &&
+        !decodePng(file, size, rgba, error))
+        return false;
+    if (file != picture) headBytes = readHead(file, head);
+    s.file = picture;
+    s.pixelSize = size;
+    s.rgba = std::move(rgba);
+    s.nativePixels = file == picture ? glm::ivec2(0) : *whole;
+    // Pictures from the art pipeline come with their edges bled; others are bled when drawn.
+    s.edgesBled = hasEdgeMark(head, headBytes);
+    return true;
+}
+
 std::shared_ptr<Sprite> Resources::loadSprite(const std::string& name, const fs::path& file) {
     auto s = std::make_shared<Sprite>();
     s->name = name;
-    s->file = file;
     std::string error;
-    if (!picture_prefetch::take(file, s->pixelSize, s->rgba) &&
-        !decodePng(file, s->pixelSize, s->rgba, error)) {
+    if (!readPicture(*s, file, error)) {
         log::error("picture cannot be read: " + error);
         return nullptr;
     }
-    // Pictures from the art pipeline come with their edges bled; others are bled when drawn.
-    if (std::FILE* f = std::fopen(file.string().c_str(), "rb")) {
-        std::uint8_t head[64];
-        s->edgesBled = hasEdgeMark(head, std::fread(head, 1, sizeof head, f));
-        std::fclose(f);
-    }
-    s->size = glm::vec2(s->pixelSize) / artScale_;
+    s->size = glm::vec2(s->picturePixels()) / artScale_;
     return s;
+}
+
+void Resources::fitPicturesToScreen() {
+    for (auto& [key, s] : sprites_) {
+        if (!s || s->nativePixels.x <= 0) continue;  // held whole
+        const std::optional<glm::ivec2> wanted =
+            screen_copies::pngSize(fileForScreen(s->file, s->nativePixels));
+        if (!wanted || wanted->x <= s->pixelSize.x) continue;
+        Sprite fresh;
+        std::string error;
+        if (!readPicture(fresh, s->file, error)) {
+            log::warning("picture cannot be read at this screen's size: " + error);
+            continue;
+        }
+        // The same sprite, so that every image drawing it follows; its texture is made again
+        // for the new size (the backend tells a texture by the sprite's pixel size too).
+        s->pixelSize = fresh.pixelSize;
+        s->nativePixels = fresh.nativePixels;
+        s->rgba = std::move(fresh.rgba);
+        s->edgesBled = fresh.edgesBled;
+    }
 }
 
 std::shared_ptr<Sprite> Resources::sprite(std::string_view name) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/node.h"
+#include "engine/ui/canvas.h"
 
 namespace engine {
 
@@ -40,6 +41,13 @@ void Codec<Padding>::read(const Json& j, Padding& v, ReadContext&) {
     throw ValueError("expected padding [left, right, top, bottom], found " + describeJson(j));
 }
 
+bool GridLayoutGroup::uprightNow() const {
+    Node* n = node();
+    if (!n) return false;
+    auto* c = n->root()->getComponent<Canvas>();
+    return c && c->upright();
+}
+
 void GridLayoutGroup::layoutNow() {
     Node* n = node();
     if (!n) return;
@@ -47,7 +55,11 @@ void GridLayoutGroup::layoutNow() {
     for (auto& c : n->children())
         if (c->activeSelf()) cells.push_back(c.get());
     int count = static_cast<int>(cells.size());
-    int fixed = std::max(1, constraintCount);
+    bool up = uprightNow();
+    int fixed =
+        std::max(1, up && uprightConstraintCount > 0 ? uprightConstraintCount : constraintCount);
+    const glm::vec2 cellSize = cellSizeNow();
+    const glm::vec2 spacing = spacingNow();
     glm::vec2 step = cellSize + spacing;
     float padX = padding.left + padding.right, padY = padding.top + padding.bottom;
 
@@ -121,6 +133,9 @@ void GridLayoutGroup::describe(TypeBuilder<GridLayoutGroup>& t) {
     t.field("constraint", &GridLayoutGroup::constraint);
     t.field("constraintCount", &GridLayoutGroup::constraintCount);
     t.field("fitContent", &GridLayoutGroup::fitContent);
+    t.field("uprightConstraintCount", &GridLayoutGroup::uprightConstraintCount);
+    t.field("uprightCellSize", &GridLayoutGroup::uprightCellSize);
+    t.field("uprightSpacing", &GridLayoutGroup::uprightSpacing);
     t.method("LayoutNow", &GridLayoutGroup::layoutNow);
 }
 

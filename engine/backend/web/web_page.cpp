@@ -19,6 +19,7 @@
 #include "engine/core/node.h"
 #include "engine/driver/script_driver.h"
 #include "engine/store/preference_store.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 
 extern "C" void neatly_keep_sdl_audio_helpers();  // web/library.js
@@ -138,6 +139,13 @@ EMSCRIPTEN_KEEPALIVE const char* neatly_node(const char* path) {
                 {"scale", {n->localScale().x, n->localScale().y}}};
     if (auto* text = n->getComponent<engine::Text>()) out["text"] = text->text;
     return engine::web::reply(out);
+}
+
+// 1 while the current scene is laid out for a phone held upright too (web/page.js then does not
+// ask to turn the phone), else 0.
+EMSCRIPTEN_KEEPALIVE int neatly_upright_layout() {
+    engine::Engine* e = engine::Engine::current();
+    return e && engine::sceneLaysOutUpright(e->scene()) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* neatly_prefs() {
