@@ -254,6 +254,14 @@ art="$out/art"
 rm -rf "$art"
 mkdir -p "$art"
 python3 web/tools/level_art.py "$data" "$art" 3 >"$out/art.json"
+# The copies of the menus' full-screen pictures for smaller screens (engine/assets/screen_copies.h)
+# come after the first frame too: until they are here a picture is loaded whole, as a screen
+# without copies has it.
+while IFS= read -r -d '' copy; do
+  rel="${copy#"$data"/}"
+  mkdir -p "$later/$(dirname "$rel")"
+  mv "$copy" "$later/$rel"
+done < <(find "$data/generated/sprites" -name '*@*.png' -print0)
 python3 - "$out/silence.wav" <<'PY'
 import sys, wave
 w = wave.open(sys.argv[1], "wb")

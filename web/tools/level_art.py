@@ -6,7 +6,8 @@
 DATA is the page's data as the installed game lays it out (assets/, generated/). A picture
 (generated/sprites/GROUP/NAME.png) moves to STAGE/MODEL/generated/sprites/... when the first
 level of the catalogue (assets/Resources/Catalogue.json) that names it is at position KEEP or
-later, and nothing the first frame or the first levels show names it: no scene, no resource file
+later, with its copies for smaller screens (NAME@WxH.png beside it), and nothing the first
+frame or the first levels show names it: no scene, no resource file
 outside the level folders, no level before position KEEP, no rotation level, and not the groups
 the menus draw from by name (ui, ads, rotation). A level names a picture with any string of its
 file that is a picture's name, or through a template it names. Pictures no catalogue level names
@@ -40,8 +41,13 @@ def main():
     data, stage, keep = sys.argv[1], sys.argv[2], int(sys.argv[3])
     sprite_root = os.path.join(data, "generated", "sprites")
     resources = os.path.join(data, "assets", "Resources")
-    sprites = {os.path.relpath(f, sprite_root)[:-4].replace(os.sep, "/")
-               for f in glob.glob(os.path.join(sprite_root, "**", "*.png"), recursive=True)}
+    pictures = [os.path.relpath(f, sprite_root)[:-4].replace(os.sep, "/")
+                for f in glob.glob(os.path.join(sprite_root, "**", "*.png"), recursive=True)]
+    sprites = {p for p in pictures if "@" not in p}
+    copies = {}  # a picture's copies for smaller screens
+    for p in pictures:
+        if "@" in p:
+            copies.setdefault(p.split("@")[0], []).append(p)
     templates = {os.path.relpath(f, resources)[:-5].replace(os.sep, "/"): f
                  for f in glob.glob(os.path.join(resources, "**", "*.json"), recursive=True)}
 
@@ -79,11 +85,12 @@ def main():
             continue
         moved = []
         for s in sorted(named(level_files[m]) - first):
-            rel = f"generated/sprites/{s}.png"
-            dest = os.path.join(stage, str(m), rel)
-            os.makedirs(os.path.dirname(dest), exist_ok=True)
-            shutil.move(os.path.join(data, rel), dest)
-            moved.append(rel)
+            for picture in [s] + sorted(copies.get(s, [])):
+                rel = f"generated/sprites/{picture}.png"
+                dest = os.path.join(stage, str(m), rel)
+                os.makedirs(os.path.dirname(dest), exist_ok=True)
+                shutil.move(os.path.join(data, rel), dest)
+                moved.append(rel)
         first |= named(level_files[m])
         if moved:
             packages.append([m, moved])
