@@ -187,18 +187,53 @@ void Resources::fitPicturesToScreen() {
 }
 
 std::shared_ptr<Sprite> Resources::sprite(std::string_view name) {
-    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+    if (auto it = sprites_.find(name); it != sprites_.end()) {
+        // A stand-in asked for again (a scene left while it waited, then opened again) is waited
+        // for again.
+        if (it->second->file.empty() && !awaited_.empty()) ++awaitedCount_;
+        return it->second;
+    }
     std::string n(name);
     std::optional<fs::path> file = locate("sprites/" + n + ".png");
     if (!file) file = locate("Resources/" + n + ".png");
     if (!file) file = locate(n + ".png");
     if (!file) {
+        if (auto waiting = standIn(n)) return waiting;
         reportMissing("sprite '" + n + "'");
         return nullptr;
     }
     auto s = loadSprite(n, *file);
     if (s) sprites_[n] = s;
     return s;
+}
+
+std::shared_ptr<Sprite> Resources::standIn(const std::string& name) {
+    if (!arriving_ || !safeRelative(name)) return nullptr;
+    for (const auto& root : roots_)
+        if (arriving_((root / "sprites" / (name + ".png")).string())) {
+            auto s = std::make_shared<Sprite>();
+            s->name = name;
+            awaited_.push_back(s);
+            ++awaitedCount_;
+            sprites_[name] = s;
+            return s;
+        }
+    return nullptr;
+}
+
+int Resources::arrived() {
+    std::erase_if(awaited_, [this](const std::shared_ptr<Sprite>& s) {
+        std::optional<fs::path> file = locate("sprites/" + s->name + ".png");
+        if (!file) return false;
+        std::shared_ptr<Sprite> loaded = loadSprite(s->name, *file);
+        if (!loaded) {
+            reportMissing("sprite '" + s->name + "'");  // there, but unreadable: not waited for
+            return true;
+        }
+        *s = std::move(*loaded);  // the same object the scene holds, now with its pixels
+        return true;
+    });
+    return static_cast<int>(awaited_.size());
 }
 
 namespace {

@@ -8,6 +8,11 @@
 //
 // Paths never leave the asset roots: a name with ".." segments, an absolute path or a
 // backslash is refused.
+//
+// Where the files come in while the game runs (the web page's packages), a picture that is on
+// its way is not missing: `setArriving` names such files, `sprite` then hands out a stand-in
+// (no pixels yet) that `arrived` fills in place once the file is there, and `awaiting` says
+// whether any stand-in is still empty, so that the caller can hold the game until it is.
 #pragma once
 
 #include <cstdint>
@@ -94,6 +99,17 @@ class Resources {
     // again, in place, from the copy this screen asks for (or whole).
     void fitPicturesToScreen();
 
+    // Files still on their way: `arriving(file)` is true for a full path (root / relative) that
+    // is coming, and may hurry it along.
+    void setArriving(std::function<bool(const std::string& file)> arriving) {
+        arriving_ = std::move(arriving);
+    }
+    bool awaiting() const { return !awaited_.empty(); }
+    // How many times a stand-in was handed out: each new one, and each asked for again, raises it.
+    int awaitedCount() const { return awaitedCount_; }
+    // Fills each stand-in whose file is there now; returns how many are still empty.
+    int arrived();
+
     // Decodes a PNG file (used for sprites and by tests).
     static bool decodePng(const std::filesystem::path& file, glm::ivec2& size,
                           std::vector<std::uint8_t>& rgba, std::string& error);
@@ -106,6 +122,7 @@ class Resources {
     std::filesystem::path fileForScreen(const std::filesystem::path& picture,
                                         glm::ivec2 pixels) const;
     void reportMissing(const std::string& what);
+    std::shared_ptr<Sprite> standIn(const std::string& name);
 
     std::vector<std::filesystem::path> roots_;
     float artScale_ = 1.f;
@@ -114,6 +131,9 @@ class Resources {
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
     std::map<std::string, std::shared_ptr<Template>, std::less<>> templates_;
     std::set<std::string, std::less<>> reported_;
+    std::function<bool(const std::string&)> arriving_;
+    std::vector<std::shared_ptr<Sprite>> awaited_;
+    int awaitedCount_ = 0;
 };
 
 }  // namespace engine
