@@ -56,15 +56,15 @@ glm::ivec2 screenFor(const nlohmann::json& root) {
 }  // namespace
 
 // Canvases laid out for the screen's shape: a level for a phone held upright is played on an
-// upright canvas.
+// upright canvas. A canvas whose scene declares its own upright reference keeps it.
 void shapeCanvases(engine::Engine& eng) {
     glm::ivec2 screen = eng.screenSize();
     if (screen.y <= screen.x) return;
     eng.forEachNode([](engine::Node& n) {
-        if (auto* c = n.getComponent<engine::Canvas>()) {
-            c->referenceResolution = {1080, 1920};
-            c->refresh();
-        }
+        auto* c = n.getComponent<engine::Canvas>();
+        if (!c || (c->uprightResolution.x > 0 && c->uprightResolution.y > 0)) return;
+        c->uprightResolution = {1080, 1920};
+        c->refresh();
     });
 }
 

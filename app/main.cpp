@@ -37,7 +37,8 @@ int runWindow(const app::LaunchOptions& opts) {
     w.rendererMemo = engine::defaultRendererMemo();
     // The first scene's pictures are decoded while the window opens.
     engine::picture_prefetch::start(engine::picture_prefetch::scenePictures(
-        app::assetRoots(), opts.scene.empty() ? "Home" : opts.scene));
+        app::assetRoots(), opts.scene.empty() ? "Home" : opts.scene,
+        w.fullscreen ? glm::ivec2(0) : w.windowSize));
 #endif
     std::string error;
     auto backend = engine::SdlBackend::create(w, error);

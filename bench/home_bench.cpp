@@ -14,12 +14,16 @@
 //                        renamed): what Sharing.Screenshot costs at the end of the frame
 //   SharePngEncodeScreen the PNG encoding alone of a 1920 x 1080 frame
 //   SharePicturePng      the share button's picture (the logo) written as screenshot.png
+//   HomePictureDecode/H  decoding every picture Home's file names, as they are chosen for a
+//                        16:9 screen H pixels tall (1080: each picture whole, as before the
+//                        backdrops had smaller copies; 720: the default window's)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 
 #include "bench/busy_screen.h"
+#include "engine/assets/picture_prefetch.h"
 #include "engine/assets/resources.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/sdl/sdl_backend.h"
@@ -81,6 +85,30 @@ void BM_HomeStartUpWindowed(benchmark::State& state) {
     state.counters["frame_ms"] = benchmark::Counter(frameMs, avg);
 }
 BENCHMARK(BM_HomeStartUpWindowed)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_HomePictureDecode(benchmark::State& state) {
+    const int h = static_cast<int>(state.range(0));
+    const engine::EngineConfig config = bench::benchConfig("bench-home-decode");
+    const std::vector<fs::path> files =
+        engine::picture_prefetch::scenePictures(config.assetRoots, "Home", {h * 16 / 9, h});
+    double pixels = 0;
+    for (auto _ : state) {
+        for (const fs::path& file : files) {
+            glm::ivec2 size{0, 0};
+            std::vector<std::uint8_t> rgba;
+            std::string error;
+            if (!engine::Resources::decodePng(file, size, rgba, error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            pixels += static_cast<double>(size.x) * size.y;
+            benchmark::DoNotOptimize(rgba.data());
+        }
+    }
+    state.counters["pictures"] = static_cast<double>(files.size());
+    state.counters["Mpx"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HomePictureDecode)->Arg(1080)->Arg(720)->Unit(benchmark::kMillisecond);
 
 // Home with the level panel open and a finger held on the grid: headless (drawn by the software
 // renderer when `draw`), or on a real window.

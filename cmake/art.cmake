@@ -1,7 +1,8 @@
 # Sprites: every assets/art/<group>/<name>.svg becomes
 # ${NEATLY_GENERATED_DIR}/sprites/<group>/<name>.png, named "<group>/<name>" in scene files.
 # An SVG's width and height attributes are the sprite's size in canvas units; the PNG is that
-# size times NEATLY_ART_SCALE pixels. sprites/manifest.json lists every sprite with its size.
+# size times NEATLY_ART_SCALE pixels. sprites/manifest.json lists every sprite with its size (and
+# the pixel sizes of its smaller copies, for a full-screen picture; see below).
 
 get_filename_component(_neatly_art_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(NEATLY_ART_SCALE "1" CACHE STRING "Pixels per canvas unit of the sprites rendered from SVG")
@@ -153,8 +154,39 @@ foreach(svg ${NEATLY_ART_SOURCES})
     VERBATIM)
   list(APPEND NEATLY_SPRITES "${sprite}")
   list(APPEND _neatly_art_outputs "${png}")
+
+  # A picture as large as the screen (1920x1080 canvas units or more) is drawn at the window's
+  # size: it also gets copies at half and two thirds of its pixels, rendered from the source
+  # beside it as <name>@<w>x<h>.png, and the game loads the smallest one at least as large as it
+  # is drawn (engine/assets/screen_copies.h, which rounds the sizes the same way).
+  set(copies_json "")
+  if(size_WM GREATER_EQUAL 1920000 AND size_HM GREATER_EQUAL 1080000)
+    foreach(fraction "1/2" "2/3")
+      string(REPLACE "/" ";" nd "${fraction}")
+      list(GET nd 0 num)
+      list(GET nd 1 den)
+      math(EXPR copy_w "(${px_w} * ${num} * 2 + ${den}) / (2 * ${den})")
+      math(EXPR copy_h "(${px_h} * ${num} * 2 + ${den}) / (2 * ${den})")
+      set(copy "${NEATLY_SPRITE_DIR}/${sprite}@${copy_w}x${copy_h}.png")
+      add_custom_command(
+        OUTPUT "${copy}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${png_dir}"
+        COMMAND "${NEATLY_RSVG_CONVERT}" --width=${copy_w} --height=${copy_h} --format=png
+                --output "${copy}.part" "${svg}"
+        COMMAND neatly_bleed_edges "${copy}.part" "${copy}.bled"
+        COMMAND "${CMAKE_COMMAND}" -E rename "${copy}.bled" "${copy}"
+        COMMAND "${CMAKE_COMMAND}" -E remove "${copy}.part"
+        DEPENDS "${svg}" "${NEATLY_SPRITE_DIR}/scale.txt" neatly_bleed_edges
+        COMMENT "Rendering sprite ${sprite} at ${copy_w}x${copy_h}"
+        VERBATIM)
+      list(APPEND _neatly_art_outputs "${copy}")
+      string(APPEND copies_json ", [${copy_w}, ${copy_h}]")
+    endforeach()
+    string(SUBSTRING "${copies_json}" 2 -1 copies_json)
+    set(copies_json ", \"copies\": [${copies_json}]")
+  endif()
   list(APPEND _neatly_art_manifest
-    "    \"${sprite}\": {\"width\": ${size_W}, \"height\": ${size_H}, \"pixels\": [${px_w}, ${px_h}]}")
+    "    \"${sprite}\": {\"width\": ${size_W}, \"height\": ${size_H}, \"pixels\": [${px_w}, ${px_h}]${copies_json}}")
 endforeach()
 if(_neatly_art_failed)
   message(FATAL_ERROR "Some art sources under assets/art could not be read; see the errors above.")

@@ -8,8 +8,9 @@
 #   3. builds the host tools that make the generated data (sprites, sounds, hint pictures) in
 #      build-web/host/;
 #   4. builds the game with emcc in build-web/game/ and puts the page in build-web/site/: the data
-#      in two packages (what the first frame needs, and the music and hint pictures after it),
-#      the service worker's version and file list written in, every file also as .gz and .br.
+#      in packages (what the first frame needs; the later levels' pictures, one package per level;
+#      the music and hint pictures after them), the service worker's version and file list
+#      written in, every file also as .gz and .br.
 # Emscripten's ports (-sUSE_SDL=2 and friends) download their sources and are never used.
 #
 # Usage: bash scripts/web.sh [--deps-only]
@@ -236,21 +237,31 @@ while IFS= read -r -d '' png; do
   cp "$pngs/$sum.png" "$png"
 done < <(find "$data" -name '*.png' -print0)
 
-# What the first frame does not need comes after it, in a second package: the music, the record
-# player's sounds, and the hint pictures (a level asks for its picture again when the hint opens).
+# What the first frame does not need comes after it: the later levels' pictures (below), and in a
+# package of their own the music, the record player's sounds, and the hint pictures (a level asks
+# for its picture again when the hint opens).
 # Each sound leaves a short silent stand-in of the same name in the first package; the page swaps
 # the real one in when it arrives (engine/backend/web/web_page.h).
 later="$out/later"
 rm -rf "$later"
 mkdir -p "$later/later/sounds" "$later/generated/Resources"
 mv "$data/generated/Resources/Level Images" "$later/generated/Resources/"
-# The pictures of the six rooms only levels 35 to 60 are played in: no player reaches them before
-# the later package has arrived, and a picture looked for before it has is looked for again by
-# the next level that needs it (a miss is not remembered).
-mkdir -p "$later/generated/sprites"
-for group in bathroom kidsroom fridge towels blocks shed wardrobe camp; do
-  [ -d "$data/generated/sprites/$group" ] && mv "$data/generated/sprites/$group" "$later/generated/sprites/"
-done
+# The pictures only later levels show come in a package of their own per level, fetched one
+# after another once the first frame is drawn, in the catalogue's order; a level the player
+# reaches before its package has arrived waits behind the loading panel, its package fetched next
+# (engine/backend/web/web_page.h). The first three levels' pictures stay in the first package.
+art="$out/art"
+rm -rf "$art"
+mkdir -p "$art"
+python3 web/tools/level_art.py "$data" "$art" 3 >"$out/art.json"
+# The copies of the menus' full-screen pictures for smaller screens (engine/assets/screen_copies.h)
+# come after the first frame too: until they are here a picture is loaded whole, as a screen
+# without copies has it.
+while IFS= read -r -d '' copy; do
+  rel="${copy#"$data"/}"
+  mkdir -p "$later/$(dirname "$rel")"
+  mv "$copy" "$later/$rel"
+done < <(find "$data/generated/sprites" -name '*@*.png' -print0)
 python3 - "$out/silence.wav" <<'PY'
 import sys, wave
 w = wave.open(sys.argv[1], "wb")
@@ -274,6 +285,23 @@ cp -r "$out/game/site" "$out/site"
 site="$out/site"
 python3 web/tools/pack.py "$data" "$site/neatly.data" >/dev/null
 python3 web/tools/pack.py "$later" "$site/neatly-later.pack" >/dev/null
+art_files=()
+for level in "$art"/*/; do
+  level="$(basename "$level")"
+  python3 web/tools/pack.py "$art/$level" "$site/art-$level.pack" >/dev/null
+  art_files+=("art-$level.pack")
+done
+# The page knows which files each art package brings, so that the game can tell a picture on its
+# way from one that is missing.
+python3 - "$out/art.json" "$site/page.js" <<'PY'
+import json, sys
+packages = json.load(open(sys.argv[1]))
+listed = json.dumps([["art-%s.pack" % m, files] for m, files in packages], separators=(",", ":"))
+page = open(sys.argv[2]).read()
+marker = "const artPackages = []; // ART"
+assert marker in page, "page.js has no place for the art packages"
+open(sys.argv[2], "w").write(page.replace(marker, "const artPackages = " + listed + ";"))
+PY
 
 # The page's loading bar knows the true sizes, whatever the server says of them.
 sizes="{\"neatly.wasm\": $(stat -c %s "$site/neatly.wasm"), \"neatly.data\": $(stat -c %s "$site/neatly.data")}"
@@ -281,7 +309,7 @@ sed -i "s|const builtSizes = {}; // SIZES|const builtSizes = $sizes;|" "$site/pa
 
 # The service worker keeps this build's files under a version named by their contents.
 files=(index.html page.js neatly.js neatly.wasm neatly.data neatly-later.pack manifest.webmanifest
-  icon.svg icon-192.png icon-512.png quicksand-bold.ttf)
+  icon.svg icon-192.png icon-512.png quicksand-bold.ttf "${art_files[@]}")
 version="$(cd "$site" && sha256sum "${files[@]}" | sha256sum | cut -c1-16)"
 list="$(printf '"%s",' "${files[@]}")"
 sed -i -e "s|@VERSION@|$version|" -e "s|@FILES@|[${list%,}]|" "$site/sw.js"

@@ -14,6 +14,9 @@
   // The sizes of the two first downloads as built (scripts/web.sh writes them in), so that the bar
   // is right whatever the server says of them; empty: the bar trusts Content-Length.
   const builtSizes = {}; // SIZES
+  // The pictures of the later levels, a package per level in the catalogue's order, each with the
+  // files it brings (scripts/web.sh writes them in).
+  const artPackages = []; // ART
   const params = new URLSearchParams(location.search);
 
   // saving: a copy to IndexedDB runs; again: a write came meanwhile, copy once more after it.
@@ -213,12 +216,10 @@
         keepStorage();
       }
       if (neatlyPage.again) neatlySave();
-      // A hand-over waits for its last copy to land; storage that keeps failing is let go after
-      // three tries (the retries above) rather than holding the other tab for ever.
-      else if (afterSaved && !neatlyPage.saving && (!err || ++handOverFailures >= 3)) afterSaved();
+      // A hand-over lets go of the game only once its last copy has landed.
+      else if (afterSaved && !neatlyPage.saving) afterSaved(!err);
     });
   }
-  let handOverFailures = 0;
   let afterSaved = null;  // the hand-over waits for the last copy
   // Asked once progress exists: the browser may then keep the site's storage under pressure.
   let askedToKeep = false;
@@ -235,9 +236,10 @@
   // the save. Another tab says the game is open elsewhere and offers to play there: it queues for
   // the lock and asks the tab playing to hand over, which stops its game, copies its last writes
   // to IndexedDB and reloads as a tab that offers the same (the reload lets go of the lock); the
-  // new tab then starts from that save. Whoever asked last plays. A tab playing that does not
-  // answer within 8 s (frozen in the background) can have the lock taken from it ("Play here
-  // anyway"); it then stops without writing again.
+  // new tab then starts from that save. Whoever asked last plays. A copy that fails keeps the
+  // game where it is (handOver, below). A tab playing that does not answer within 8 s (frozen in
+  // the background) can have the lock taken from it ("Play here anyway"); it then stops without
+  // writing again.
   const lockName = "neatly-game";
   const channel = typeof BroadcastChannel === "function" ? new BroadcastChannel("neatly") : null;
   let holding = false, queued = null, stealTimer = null;
@@ -295,13 +297,21 @@
   }
   if (channel) {
     channel.onmessage = function (e) {
-      if (e.data && e.data.type === "take" && holding) handOver();
+      const type = e.data && e.data.type;
+      if (type === "take" && holding) handOver();
+      // The tab playing has heard: it is alive, and answers once its last copy is done.
+      if (type === "handing over" && neatlyPage.state === "waiting") clearTimeout(stealTimer);
+      if (type === "kept" && neatlyPage.state === "waiting") notHandedOver();
     };
   }
+  // The tab playing hands over only once its progress is in IndexedDB: were the new tab to start
+  // from an older copy, what this one wrote since would be lost. A last copy that fails leaves
+  // the game here, playing on (the page keeps trying to save), and the tab that asked is told.
   function handOver() {
     if (neatlyPage.state === "handing over") return;
     const wasPlaying = neatlyPage.state === "playing";
     neatlyPage.state = "handing over";
+    if (channel) channel.postMessage({type: "handing over"});
     const goAway = function () {
       sessionStorage.setItem("neatly.elsewhere", "1");
       location.reload();
@@ -312,8 +322,29 @@
     }
     silence();
     Module._neatly_hand_over();  // no frame, and so no write, after this
-    afterSaved = goAway;
-    neatlySave();  // the last copy; goAway runs once it (and any after it) is done
+    afterSaved = function (saved) {
+      afterSaved = null;
+      if (saved) {
+        goAway();
+        return;
+      }
+      console.error("Neatly: the game stays in this tab: its progress could not be saved for another");
+      if (channel) channel.postMessage({type: "kept"});
+      neatlyPage.state = "playing";
+      Module._neatly_pause(0);
+      startSound();
+      fitShape(true);
+    };
+    neatlySave();  // the last copy; afterSaved runs once it (and any after it) is done
+  }
+  // The tab playing could not save its progress for this one: it plays on there.
+  function notHandedOver() {
+    clearTimeout(stealTimer);
+    if (queued) queued.abort();
+    queued = null;
+    elsewhere("Neatly could not be moved here: the other tab cannot save its progress right now, " +
+              "so it plays on there. Try again in a moment.");
+    $("playhere").textContent = "Try again";
   }
   function claim() {
     if (sessionStorage.getItem("neatly.elsewhere") === "1") {
@@ -449,6 +480,18 @@
           unpack(buffer, "/data");
           removeRunDependency("neatly-data");
         }).catch(couldNotStart);
+        // The level maker measures the pictures it draws from, every level's: all of them first.
+        if (generate) {
+          addRunDependency("neatly-art");
+          Promise.all(artQueue.map(function (pack) {
+            return counted(pack).then(function (r) { return r.arrayBuffer(); });
+          })).then(function (buffers) {
+            for (const buffer of buffers) unpack(buffer, "/data");
+            artHere.clear();
+            for (const pack of artQueue.splice(0)) artHere.add(pack);
+            removeRunDependency("neatly-art");
+          }).catch(couldNotStart);
+        }
         FS.mkdir(saveDir);
         FS.mount(IDBFS, {}, saveDir);
         addRunDependency("neatly-save");
@@ -463,6 +506,7 @@
       neatlyFirstFrame: firstFrame,
       neatlyQuit: leave,
       neatlySave: neatlySave,
+      neatlyArriving: neatlyArriving,
       // Analytics: the console, and the latest events in localStorage.
       neatlyAnalytics: function (line) {
         console.log("Neatly analytics: " + line);
@@ -503,15 +547,80 @@
     console.log("Neatly: first frame " + Math.round(neatlyPage.firstFrameMs) + " ms after the page was asked for");
     fitShape();
     if (document.fonts) document.fonts.load("bold 20px Quicksand").catch(function () {});
-    // What the first frame did not need: the music and the hint pictures.
-    counted("neatly-later.pack").then(function (r) { return r.arrayBuffer(); }).then(function (buffer) {
+    // What the first frame did not need: the later levels' pictures, and beside them the music
+    // and the hint pictures.
+    const artIn = new Promise(function (resolve) { artDone = resolve; });
+    fetchArt();
+    const laterIn = counted("neatly-later.pack").then(function (r) { return r.arrayBuffer(); }).then(function (buffer) {
       unpack(buffer, "/data");
       neatlyPage.laterSounds = Module.ccall("neatly_sounds_arrived", "number", ["string"], ["/data/later/sounds"]);
       neatlyPage.laterArrived = true;
     }).catch(function (e) {
       // The game plays on with the short stand-ins (silence, no hint picture) until a reload.
       console.error("Neatly: the music and hint pictures could not be loaded: " + e.message);
-    }).then(keepForOffline);
+    });
+    Promise.all([artIn, laterIn]).then(keepForOffline);
+  }
+
+  // ---- the later levels' pictures ---------------------------------------------------------------
+  // Fetched one package after another from the first frame on, in the catalogue's order. A
+  // picture the game asks for that is in a package not yet here is on its way (the game waits for
+  // it behind its loading panel): that package is fetched next. A package that does not come is
+  // asked for again, each wait longer.
+  const artOf = new Map();  // "/data/generated/sprites/...png" -> its package
+  const artQueue = [], artHere = new Set();
+  for (const [file, files] of artPackages) {
+    artQueue.push(file);
+    for (const f of files) artOf.set("/data/" + f, file);
+  }
+  let artBusy = null, artWait = 2000, artRetry = null, artDone = null;
+  const artWanted = new Set();  // packages the game waits for
+  const artLost = "The pictures of this level could not be loaded. Check the connection: the page " +
+                  "keeps trying, and the level starts when they arrive.";
+  neatlyPage.artPackages = artPackages.length;
+  neatlyPage.artArrived = 0;
+  function neatlyArriving(file) {
+    const pack = artOf.get(file);
+    if (!pack || artHere.has(pack)) return 0;
+    if (pack !== artBusy) {
+      artQueue.splice(artQueue.indexOf(pack), 1);
+      artQueue.unshift(pack);
+    }
+    neatlyPage.artAsked = (neatlyPage.artAsked || 0) + 1;
+    artWanted.add(pack);
+    if (artRetry) {  // waited for now: no more waiting to ask again
+      clearTimeout(artRetry);
+      artRetry = null;
+    }
+    setTimeout(fetchArt, 0);  // not inside the game's frame
+    return 1;
+  }
+  function fetchArt() {
+    if (artBusy || artRetry || neatlyPage.state === "stopped") return;
+    if (!artQueue.length) {
+      if (artDone) artDone();
+      artDone = null;
+      return;
+    }
+    const pack = artBusy = artQueue[0];
+    counted(pack).then(function (r) { return r.arrayBuffer(); }).then(function (buffer) {
+      unpack(buffer, "/data");
+      artQueue.shift();
+      artHere.add(pack);
+      neatlyPage.artArrived = artHere.size;
+      artWait = 2000;
+      if (Module._neatly_art_arrived) Module._neatly_art_arrived();
+      if (artWanted.delete(pack) && !notice.hidden && $("noticetext").textContent === artLost) tell("");
+    }, function (e) {
+      console.error("Neatly: the pictures " + pack + " brings could not be loaded (trying again in " +
+                    artWait / 1000 + " s): " + e.message);
+      if (artWanted.has(pack)) tell(artLost);
+      artRetry = setTimeout(function () { artRetry = null; fetchArt(); }, artWait);
+      artWait = Math.min(artWait * 2, 60000);
+    }).then(function () {
+      artBusy = null;
+      fetchArt();
+    });
   }
 
   // Kept for offline play from now on, and started at once next time; once the later package is
@@ -562,24 +671,33 @@
   }
 
   // ---- a phone held upright -----------------------------------------------------------------------------
-  // The levels are laid out on their side: a phone held upright gets a card that asks to turn it
-  // (the game stands still behind it), with full screen and a landscape lock where the browser
-  // has them. "Play upright anyway" keeps the small picture until the phone is next turned.
+  // Home, its panels and the screens the game lays out for a tall window play upright. The
+  // authored levels are laid out on their side: there a phone held upright gets a card that asks
+  // to turn it (the game stands still behind it), with full screen and a landscape lock where the
+  // browser has them. "Play upright anyway" keeps the small picture until the phone is next
+  // turned. The game says which screen it shows, so the card is looked at again as screens change.
   const turn = $("turn");
   const phone = window.matchMedia("(pointer: coarse)");
   let upright = false, anyway = false;
-  function fitShape() {
+  function screenPlaysUpright() {
+    return !!(window.Module && Module._neatly_upright_layout && Module._neatly_upright_layout());
+  }
+  // again: the game was held for another reason (a hand-over) and plays again; the card decides.
+  function fitShape(again) {
     const isUpright = phone.matches && innerHeight > innerWidth && Math.min(innerWidth, innerHeight) < 600;
     if (isUpright !== upright) anyway = false;
     upright = isUpright;
-    const card = upright && !anyway && neatlyPage.state === "playing";
-    if (card === !turn.hidden) return;
+    const card = upright && !anyway && neatlyPage.state === "playing" && !screenPlaysUpright();
+    if (card === !turn.hidden && again !== true) return;
     turn.hidden = !card;
-    if (window.Module && Module._neatly_pause) Module._neatly_pause(card ? 1 : 0);
+    // A game handing over stands still whatever the card says.
+    if (window.Module && Module._neatly_pause && neatlyPage.state === "playing")
+      Module._neatly_pause(card ? 1 : 0);
     if (!card) canvas.focus();
   }
-  window.addEventListener("resize", fitShape);
-  if (screen.orientation) screen.orientation.addEventListener("change", fitShape);
+  window.addEventListener("resize", function () { fitShape(); });
+  setInterval(function () { if (upright) fitShape(); }, 250);
+  if (screen.orientation) screen.orientation.addEventListener("change", function () { fitShape(); });
   const canLock = !!(document.fullscreenEnabled && screen.orientation && screen.orientation.lock);
   $("fullscreen").hidden = !canLock;
   $("fullscreen").addEventListener("click", function () {

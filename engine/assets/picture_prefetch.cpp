@@ -1,5 +1,7 @@
 #include "engine/assets/picture_prefetch.h"
 
+#include "engine/assets/screen_copies.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -89,7 +91,8 @@ void collect(const nlohmann::json& j, const std::vector<fs::path>& roots,
 
 }  // namespace
 
-std::vector<fs::path> scenePictures(const std::vector<fs::path>& roots, const std::string& scene) {
+std::vector<fs::path> scenePictures(const std::vector<fs::path>& roots, const std::string& scene,
+                                    glm::ivec2 screen, float artScale) {
     std::vector<fs::path> out;
     if (scene.empty() || !Resources::safeRelative(scene)) return out;
     for (const fs::path& root : roots) {
@@ -100,6 +103,10 @@ std::vector<fs::path> scenePictures(const std::vector<fs::path>& roots, const st
         if (!j.is_discarded()) collect(j, roots, out);
         break;
     }
+    // A full-screen picture is loaded from its copy for this screen (screen_copies.h).
+    for (fs::path& file : out)
+        if (std::optional<glm::ivec2> size = screen_copies::pngSize(file))
+            file = screen_copies::forScreen(file, *size, artScale, screen);
     return out;
 }
 

@@ -19,9 +19,11 @@ namespace engine {
 namespace picture_prefetch {
 
 // The picture files named by the scene file scenes/NAME.json under `roots` (none when it does
-// not read).
+// not read); for a full-screen picture, the copy `Resources` loads on a screen of `screen`
+// pixels (screen_copies.h; 0x0: the picture itself).
 std::vector<std::filesystem::path> scenePictures(const std::vector<std::filesystem::path>& roots,
-                                                 const std::string& scene);
+                                                 const std::string& scene,
+                                                 glm::ivec2 screen = {0, 0}, float artScale = 1.f);
 // Starts decoding `files` in order on a worker thread (one prefetch at a time: a second start
 // first finishes the first).
 void start(std::vector<std::filesystem::path> files);

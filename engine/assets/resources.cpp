@@ -4,6 +4,7 @@
 
 #include "engine/assets/edge_mark.h"
 #include "engine/assets/picture_prefetch.h"
+#include "engine/assets/screen_copies.h"
 
 #include <SDL_image.h>
 
@@ -111,39 +112,128 @@ bool Resources::decodePng(const fs::path& file, glm::ivec2& size, std::vector<st
     return true;
 }
 
+fs::path Resources::fileForScreen(const fs::path& picture, glm::ivec2 pixels) const {
+    if (!screen_ || pixels.x <= 0) return picture;
+    return screen_copies::forScreen(picture, pixels, artScale_, screen_());
+}
+
+namespace {
+// The first bytes of a file (its PNG header and edge mark); 0 when it does not open.
+std::size_t readHead(const fs::path& file, std::uint8_t (&head)[64]) {
+    std::FILE* f = std::fopen(file.string().c_str(), "rb");
+    if (!f) return 0;
+    const std::size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    return n;
+}
+}  // namespace
+
+bool Resources::readPicture(Sprite& s, const fs::path& picture, std::string& error) const {
+    std::uint8_t head[64];
+    std::size_t headBytes = readHead(picture, head);
+    const std::optional<glm::ivec2> whole = screen_copies::pngSize(head, headBytes);
+    fs::path file = fileForScreen(picture, whole.value_or(glm::ivec2(0)));
+    glm::ivec2 size{0, 0};
+    std::vector<std::uint8_t> rgba;
+    if (file != picture && !picture_prefetch::take(file, size, rgba) &&
+        !decodePng(file, size, rgba, error)) {
+        log::warning("picture cannot be read, read whole instead: " + error);
+        file = picture;
+    }
+    if (file == picture && !picture_prefetch::take(file, size, rgba) &&
+        !decodePng(file, size, rgba, error))
+        return false;
+    if (file != picture) headBytes = readHead(file, head);
+    s.file = picture;
+    s.pixelSize = size;
+    s.rgba = std::move(rgba);
+    s.nativePixels = file == picture ? glm::ivec2(0) : *whole;
+    // Pictures from the art pipeline come with their edges bled; others are bled when drawn.
+    s.edgesBled = hasEdgeMark(head, headBytes);
+    return true;
+}
+
 std::shared_ptr<Sprite> Resources::loadSprite(const std::string& name, const fs::path& file) {
     auto s = std::make_shared<Sprite>();
     s->name = name;
-    s->file = file;
     std::string error;
-    if (!picture_prefetch::take(file, s->pixelSize, s->rgba) &&
-        !decodePng(file, s->pixelSize, s->rgba, error)) {
+    if (!readPicture(*s, file, error)) {
         log::error("picture cannot be read: " + error);
         return nullptr;
     }
-    // Pictures from the art pipeline come with their edges bled; others are bled when drawn.
-    if (std::FILE* f = std::fopen(file.string().c_str(), "rb")) {
-        std::uint8_t head[64];
-        s->edgesBled = hasEdgeMark(head, std::fread(head, 1, sizeof head, f));
-        std::fclose(f);
-    }
-    s->size = glm::vec2(s->pixelSize) / artScale_;
+    s->size = glm::vec2(s->picturePixels()) / artScale_;
     return s;
 }
 
+void Resources::fitPicturesToScreen() {
+    for (auto& [key, s] : sprites_) {
+        if (!s || s->nativePixels.x <= 0) continue;  // held whole
+        const std::optional<glm::ivec2> wanted =
+            screen_copies::pngSize(fileForScreen(s->file, s->nativePixels));
+        if (!wanted || wanted->x <= s->pixelSize.x) continue;
+        Sprite fresh;
+        std::string error;
+        if (!readPicture(fresh, s->file, error)) {
+            log::warning("picture cannot be read at this screen's size: " + error);
+            continue;
+        }
+        // The same sprite, so that every image drawing it follows; its texture is made again
+        // for the new size (the backend tells a texture by the sprite's pixel size too).
+        s->pixelSize = fresh.pixelSize;
+        s->nativePixels = fresh.nativePixels;
+        s->rgba = std::move(fresh.rgba);
+        s->edgesBled = fresh.edgesBled;
+    }
+}
+
 std::shared_ptr<Sprite> Resources::sprite(std::string_view name) {
-    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+    if (auto it = sprites_.find(name); it != sprites_.end()) {
+        // A stand-in asked for again (a scene left while it waited, then opened again) is waited
+        // for again.
+        if (it->second->file.empty() && !awaited_.empty()) ++awaitedCount_;
+        return it->second;
+    }
     std::string n(name);
     std::optional<fs::path> file = locate("sprites/" + n + ".png");
     if (!file) file = locate("Resources/" + n + ".png");
     if (!file) file = locate(n + ".png");
     if (!file) {
+        if (auto waiting = standIn(n)) return waiting;
         reportMissing("sprite '" + n + "'");
         return nullptr;
     }
     auto s = loadSprite(n, *file);
     if (s) sprites_[n] = s;
     return s;
+}
+
+std::shared_ptr<Sprite> Resources::standIn(const std::string& name) {
+    if (!arriving_ || !safeRelative(name)) return nullptr;
+    for (const auto& root : roots_)
+        if (arriving_((root / "sprites" / (name + ".png")).string())) {
+            auto s = std::make_shared<Sprite>();
+            s->name = name;
+            awaited_.push_back(s);
+            ++awaitedCount_;
+            sprites_[name] = s;
+            return s;
+        }
+    return nullptr;
+}
+
+int Resources::arrived() {
+    std::erase_if(awaited_, [this](const std::shared_ptr<Sprite>& s) {
+        std::optional<fs::path> file = locate("sprites/" + s->name + ".png");
+        if (!file) return false;
+        std::shared_ptr<Sprite> loaded = loadSprite(s->name, *file);
+        if (!loaded) {
+            reportMissing("sprite '" + s->name + "'");  // there, but unreadable: not waited for
+            return true;
+        }
+        *s = std::move(*loaded);  // the same object the scene holds, now with its pixels
+        return true;
+    });
+    return static_cast<int>(awaited_.size());
 }
 
 namespace {

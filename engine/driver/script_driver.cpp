@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "engine/assets/json_file.h"
+#include "engine/backend/headless/headless_backend.h"
 #include "engine/core/codecs.h"
 #include "engine/core/engine_config.h"
 #include "engine/core/log.h"
@@ -235,6 +236,8 @@ Json ScriptDriver::handle(const Json& c) {
             out = fake(c);
         } else if (cmd == "screenshot") {
             out = screenshot(c);
+        } else if (cmd == "screen") {
+            out = screen(c);
         } else if (cmd == "relaunch") {
             out = relaunch();
         } else if (cmd == "quit") {
@@ -517,6 +520,25 @@ Json ScriptDriver::screenshot(const Json& c) {
     std::string error;
     if (!b->capture(file, error)) throw DriverError(error);
     return {{"path", file.string()}};
+}
+
+Json ScriptDriver::screen(const Json& c) {
+    const Json& size = need(c, "size");
+    const bool whole = size.is_array() && size.size() == 2 && size[0].is_number_integer() &&
+                       size[1].is_number_integer();
+    if (!whole || size[0].get<long long>() < 16 || size[1].get<long long>() < 16 ||
+        size[0].get<long long>() > 8192 || size[1].get<long long>() > 8192)
+        throw DriverError("screen takes \"size\": [width, height], whole numbers 16..8192");
+    glm::ivec2 s{size[0].get<int>(), size[1].get<int>()};
+    if (auto* headless = dynamic_cast<HeadlessBackend*>(engine_->backend()))
+        headless->setScreenSize(s);
+    else if (!engine_->backend())
+        engine_->setScreenSize(s);
+    else
+        throw DriverError("this run's window cannot be resized by a script");
+    step(1);
+    glm::ivec2 now = engine_->screenSize();
+    return {{"size", {now.x, now.y}}};
 }
 
 Json ScriptDriver::relaunch() {

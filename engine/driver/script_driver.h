@@ -57,6 +57,7 @@ class ScriptDriver {
     Json events(const Json& c);
     Json fake(const Json& c);
     Json screenshot(const Json& c);
+    Json screen(const Json& c);
     Json relaunch();
 
     std::string pathOf(const Node& n) const;  // one that `node` and `drag` resolve back to n

@@ -99,7 +99,7 @@ glm::vec2 worldToScreenPoint(const Camera* camera, glm::vec3 world) {
 
 glm::vec2 SpriteRenderer::worldSize() const {
     if (!sprite) return {0, 0};
-    return glm::vec2(sprite->pixelSize) / std::max(1e-4f, pixelsPerUnit);
+    return glm::vec2(sprite->picturePixels()) / std::max(1e-4f, pixelsPerUnit);
 }
 
 void SpriteRenderer::draw(DrawContext& ctx) {

@@ -61,6 +61,7 @@ Engine::Engine(EngineConfig config, std::unique_ptr<Backend> backend,
     registerEngineTypes();
     scheduler_->setTime(&time_);
     resources_ = std::make_unique<Resources>(config_->assetRoots);
+    resources_->setScreenSize([this] { return screenSize(); });
     input_ = std::make_unique<Input>();
     events_ = std::make_unique<EventSystem>();
     physics_ = std::make_unique<Physics2D>();

@@ -6,8 +6,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/scene.h"
 #include "engine/services/ad_service.h"
 #include "engine/services/services.h"
+#include "engine/ui/upright_layout.h"
 
 namespace engine {
 
@@ -24,18 +26,40 @@ glm::vec4 Canvas::area() const {
     return a;
 }
 
+namespace {
+bool usable(glm::vec2 r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && r.x > 0 && r.y > 0;
+}
+}  // namespace
+
+bool Canvas::hasUprightLayout() const {
+    return usable(uprightResolution);
+}
+
+bool Canvas::upright() const {
+    if (!hasUprightLayout()) return false;
+    glm::vec4 a = area();
+    return a.w > a.z;
+}
+
+glm::vec2 Canvas::reference() const {
+    return upright() ? uprightResolution : referenceResolution;
+}
+
 float Canvas::scaleFactor() const {
     glm::vec4 a = area();
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
-    float s = std::min(a.z / referenceResolution.x, a.w / referenceResolution.y);
+    glm::vec2 ref = reference();
+    if (ref.x <= 0 || ref.y <= 0) return 1;
+    float s = std::min(a.z / ref.x, a.w / ref.y);
     return s > 0 ? s : 1;
 }
 
 glm::vec4 Canvas::referenceRect() const {
     glm::vec4 a = area();
+    glm::vec2 ref = reference();
     glm::vec2 centre{a.x + a.z * 0.5f, a.y + a.w * 0.5f};
-    glm::vec2 half = referenceResolution * scaleFactor() * 0.5f;
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) half = glm::vec2(a.z, a.w) * 0.5f;
+    glm::vec2 half = ref * scaleFactor() * 0.5f;
+    if (ref.x <= 0 || ref.y <= 0) half = glm::vec2(a.z, a.w) * 0.5f;
     return {centre.x - half.x, centre.y - half.y, centre.x + half.x, centre.y + half.y};
 }
 
@@ -62,7 +86,12 @@ void Canvas::refresh() {
         return;
     }
     glm::vec4 a = area();
-    glm::vec2 ref = referenceResolution;
+    bool up = upright();
+    if (up != laidOutUpright_) {
+        laidOutUpright_ = up;
+        applyUprightLayouts(*n, up);
+    }
+    glm::vec2 ref = up ? uprightResolution : referenceResolution;
     if (ref.x <= 0 || ref.y <= 0) ref = {a.z, a.w};
     float s = scaleFactor();
     // Set only what differs: each set marks the whole tree's transforms stale.
@@ -77,12 +106,25 @@ void Canvas::refresh() {
     if (n->localEulerAngles() != glm::vec3(0)) n->setLocalEulerAngles(glm::vec3(0));
 }
 
+bool sceneLaysOutUpright(const Scene& scene) {
+    bool any = false;
+    for (const auto& root : scene.roots()) {
+        auto* c = root->getComponent<Canvas>();
+        if (!c || !root->activeSelf() || !c->enabled()) continue;
+        if (!c->hasUprightLayout()) return false;
+        any = true;
+    }
+    return any;
+}
+
 void Canvas::describe(TypeBuilder<Canvas>& t) {
     t.field("referenceResolution", &Canvas::referenceResolution);
+    t.field("uprightResolution", &Canvas::uprightResolution);
     t.field("sortingOrder", &Canvas::sortingOrder);
     t.field("clearOfBanner", &Canvas::clearOfBanner);
     t.field("clipToReference", &Canvas::clipToReference);
     t.property("scaleFactor", &Canvas::scaleFactor, nullptr);
+    t.property("upright", &Canvas::upright, nullptr);
 }
 
 }  // namespace engine

@@ -13,6 +13,12 @@
 // (panels parked off screen stay out of sight in the bars), except images stretched over the
 // whole canvas (backgrounds, dimming backdrops), which fill the whole window (image.h).
 //
+// A canvas with an `uprightResolution` has a second layout for a tall screen: while the area it is
+// fitted into is taller than wide (`upright()`), that is the reference resolution, and every
+// `UprightLayout` under it (upright_layout.h) puts its node in its upright place. The canvas turns
+// them all, inactive nodes too, whenever it turns between landscape and upright, in the fit that
+// runs before the frame's ray casts, so a press never meets a half-laid-out screen.
+//
 // Anchored positions and sizes below the canvas are canvas units; world positions are pixels.
 #pragma once
 
@@ -27,12 +33,16 @@ namespace engine {
 class Canvas : public Behaviour, public OverlayRoot {
   public:
     glm::vec2 referenceResolution{1920, 1080};
-    int sortingOrder = 0;  // canvases with a higher order are drawn (and hit) above
+    glm::vec2 uprightResolution{0, 0};  // {0, 0}: no upright layout
+    int sortingOrder = 0;               // canvases with a higher order are drawn (and hit) above
     bool clearOfBanner = true;
     bool clipToReference = true;
 
-    float scaleFactor() const;  // window pixels per canvas unit, for the current screen
-    void refresh();             // fits the node to the screen now
+    bool hasUprightLayout() const;  // an uprightResolution of two positive numbers
+    bool upright() const;         // an upright layout, and the area fitted into is taller than wide
+    glm::vec2 reference() const;  // the reference resolution in use now
+    float scaleFactor() const;    // window pixels per canvas unit, for the current screen
+    void refresh();               // fits the node to the screen now
     // The window rectangle the reference area fills (x0, y0, x1, y1; window pixels, y up).
     glm::vec4 referenceRect() const;
     bool showsScreenPoint(glm::vec2 screen) const;  // inside it, or not clipping
@@ -50,6 +60,14 @@ class Canvas : public Behaviour, public OverlayRoot {
     // The part of the window the reference area is fitted into: (x0, y0) and its size.
     glm::vec4 area() const;
     bool warnedNotRoot_ = false;
+    bool laidOutUpright_ = false;  // what the UprightLayouts below were last turned to
 };
+
+class Scene;
+
+// Whether the scene's screen is laid out for a tall window too: it has an active canvas at its
+// root, and every one of them has an upright layout. (The web page asks a phone held upright to
+// turn only where this is false.)
+bool sceneLaysOutUpright(const Scene& scene);
 
 }  // namespace engine

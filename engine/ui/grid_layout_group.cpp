@@ -6,6 +6,7 @@
 
 #include "engine/core/codecs.h"
 #include "engine/core/node.h"
+#include "engine/ui/canvas.h"
 
 namespace engine {
 
@@ -47,6 +48,13 @@ void Codec<Padding>::read(const Json& j, Padding& v, ReadContext&) {
     throw ValueError("expected padding [left, right, top, bottom], found " + describeJson(j));
 }
 
+bool GridLayoutGroup::uprightNow() const {
+    Node* n = node();
+    if (!n) return false;
+    auto* c = n->root()->getComponent<Canvas>();
+    return c && c->upright();
+}
+
 void GridLayoutGroup::layoutNow() {
     Node* n = node();
     if (!n) return;
@@ -54,7 +62,11 @@ void GridLayoutGroup::layoutNow() {
     for (auto& c : n->children())
         if (c->activeSelf()) cells.push_back(c.get());
     int count = static_cast<int>(cells.size());
-    int fixed = std::max(1, constraintCount);
+    bool up = uprightNow();
+    int fixed =
+        std::max(1, up && uprightConstraintCount > 0 ? uprightConstraintCount : constraintCount);
+    const glm::vec2 cellSize = cellSizeNow();
+    const glm::vec2 spacing = spacingNow();
     glm::vec2 step = cellSize + spacing;
     float padX = padding.left + padding.right, padY = padding.top + padding.bottom;
 
@@ -128,6 +140,9 @@ void GridLayoutGroup::describe(TypeBuilder<GridLayoutGroup>& t) {
     t.field("constraint", &GridLayoutGroup::constraint);
     t.field("constraintCount", &GridLayoutGroup::constraintCount);
     t.field("fitContent", &GridLayoutGroup::fitContent);
+    t.field("uprightConstraintCount", &GridLayoutGroup::uprightConstraintCount);
+    t.field("uprightCellSize", &GridLayoutGroup::uprightCellSize);
+    t.field("uprightSpacing", &GridLayoutGroup::uprightSpacing);
     t.method("LayoutNow", &GridLayoutGroup::layoutNow);
 }
 

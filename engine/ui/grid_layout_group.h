@@ -6,12 +6,17 @@
 // scale tweens still grow a cell about its own pivot. With `fitContent` the node's own size
 // along the growing axis (width for a fixed row count, height for a fixed column count)
 // becomes the grid's. Layout runs every late update and on demand (`layoutNow`).
+//
+// Under a canvas that is upright (canvas.h) a grid may take other cells: `uprightConstraintCount`
+// (0: the same count), `uprightCellSize` and `uprightSpacing` (not given: the same), so a grid of
+// three rows in landscape can have five upright and show fewer columns at a time.
 #pragma once
 
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
+#include "engine/ui/upright_layout.h"  // the codec of settings that may be left out
 
 namespace engine {
 
@@ -56,9 +61,19 @@ class GridLayoutGroup : public Behaviour {
     GridConstraint constraint = GridConstraint::Flexible;
     int constraintCount = 2;  // held at 1 or more
     bool fitContent = false;
+    int uprightConstraintCount = 0;  // 0: constraintCount upright too
+    std::optional<glm::vec2> uprightCellSize, uprightSpacing;
 
     void layoutNow();
     glm::ivec2 gridSize() const { return gridSize_; }  // columns, rows of the last layout
+    bool uprightNow() const;                           // under a canvas that is upright
+    // The cell size and spacing of the layout in use (upright or landscape).
+    glm::vec2 cellSizeNow() const {
+        return uprightNow() && uprightCellSize ? *uprightCellSize : cellSize;
+    }
+    glm::vec2 spacingNow() const {
+        return uprightNow() && uprightSpacing ? *uprightSpacing : spacing;
+    }
 
     void onEnable() override { layoutNow(); }
     void lateUpdate() override { layoutNow(); }

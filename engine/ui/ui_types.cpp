@@ -9,6 +9,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/upright_layout.h"
 
 namespace engine {
 
@@ -23,6 +24,7 @@ void registerUiTypes(TypeRegistry& r) {
     r.add<Slider>("Slider");
     r.add<GridLayoutGroup>("GridLayoutGroup");
     r.add<EventTrigger>("EventTrigger");
+    r.add<UprightLayout>("UprightLayout");
 }
 
 }  // namespace engine

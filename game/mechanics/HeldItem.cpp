@@ -68,11 +68,12 @@ const Box* covered(glm::vec2 at, glm::vec2 item, const std::vector<Box>& places)
 
 // Pushed along `dir` (a unit axis) out of every place it meets on the way; empty when the way
 // leaves the free area.
-bool pushOut(glm::vec2& at, glm::vec2 dir, glm::vec2 item, const std::vector<Box>& places) {
+bool pushOut(glm::vec2& at, glm::vec2 dir, glm::vec2 item, const std::vector<Box>& places,
+             glm::vec2 canvas) {
     // Each push clears one place for good along a straight line, so this ends.
     for (std::size_t i = 0; i <= places.size(); ++i) {
         const Box* p = covered(at, item, places);
-        if (!p) return inFreeArea(at) == at;
+        if (!p) return inFreeArea(at, canvas) == at;
         glm::vec2 reach = (item + p->size) * 0.5f + kClearGap + 0.5f;
         glm::vec2 edge = p->centre + dir * reach;
         at = dir.x != 0 ? glm::vec2(edge.x, at.y) : glm::vec2(at.x, edge.y);
@@ -82,14 +83,15 @@ bool pushOut(glm::vec2& at, glm::vec2 dir, glm::vec2 item, const std::vector<Box
 
 }  // namespace
 
-glm::vec2 nearestSpotOutside(glm::vec2 from, glm::vec2 item, const std::vector<Box>& places) {
+glm::vec2 nearestSpotOutside(glm::vec2 from, glm::vec2 item, const std::vector<Box>& places,
+                             glm::vec2 canvas) {
     if (!covered(from, item, places)) return from;
     static constexpr std::array<glm::vec2, 4> kWays{glm::vec2(-1, 0), glm::vec2(1, 0),
                                                     glm::vec2(0, -1), glm::vec2(0, 1)};
     std::optional<glm::vec2> best;
     for (glm::vec2 dir : kWays) {
         glm::vec2 at = from;
-        if (pushOut(at, dir, item, places) &&
+        if (pushOut(at, dir, item, places, canvas) &&
             (!best || glm::length(at - from) < glm::length(*best - from)))
             best = at;
     }
@@ -98,12 +100,12 @@ glm::vec2 nearestSpotOutside(glm::vec2 from, glm::vec2 item, const std::vector<B
     std::vector<Box> under;
     for (const Box& p : places)
         if (overlaps({from, item}, p, kClearGap)) under.push_back(p);
-    glm::vec2 fallback = inFreeArea(from);
+    glm::vec2 fallback = inFreeArea(from, canvas);
     float nearest = INFINITY;
     for (glm::vec2 dir : kWays) {
         glm::vec2 at = from;
-        pushOut(at, dir, item, under);
-        at = inFreeArea(at);
+        pushOut(at, dir, item, under, canvas);
+        at = inFreeArea(at, canvas);
         if (!covered(at, item, under) && glm::length(at - from) < nearest) {
             nearest = glm::length(at - from);
             fallback = at;
@@ -134,7 +136,7 @@ void glideOff(engine::Node& item, const std::vector<engine::Node*>& places) {
     // Its own size at rest, not the size it is held at.
     glm::vec2 size = item.size();
     glm::vec2 from(canvas.inverseTransformPoint(item.position()));
-    glm::vec2 to = nearestSpotOutside(from, size, boxes);
+    glm::vec2 to = nearestSpotOutside(from, size, boxes, canvas.size());
     if (to == from) return;
     glm::vec3 world = canvas.transformPoint(glm::vec3(to, 0));
     world.z = item.position().z;

@@ -63,9 +63,11 @@ inline constexpr float kClearGap = 12;
 
 // Where a refused item of size `item` whose centre is at `from` goes: the nearest spot, straight
 // left, right, down or up, where it covers none of `places` (kClearGap apart) and its centre lies
-// in the free area. Where no such spot exists (a free area crowded with places), the nearest spot
-// clear of the places it was let go over, in the free area. `from` itself when it covers none.
-glm::vec2 nearestSpotOutside(glm::vec2 from, glm::vec2 item, const std::vector<Box>& places);
+// in the free area of a canvas of size `canvas` (landscape or upright). Where no such spot exists
+// (a free area crowded with places), the nearest spot clear of the places it was let go over, in
+// the free area. `from` itself when it covers none.
+glm::vec2 nearestSpotOutside(glm::vec2 from, glm::vec2 item, const std::vector<Box>& places,
+                             glm::vec2 canvas = {1920, 1080});
 
 // The node's rectangle as a box on the canvas node `canvas`: the upright bounds of its corners.
 Box boxOn(const engine::Node& n, const engine::Node& canvas);

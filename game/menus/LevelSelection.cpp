@@ -55,7 +55,26 @@ void LevelSelection::awake() {
     LevelProgress::pickedGenerated = -1;
     DailyPuzzle::playing = 0;
     buildGrid();
+    if (Node* content = Content.get())
+        if (auto* grid = content->getComponent<engine::GridLayoutGroup>())
+            upright_ = grid->uprightNow();
     CellAnim();
+    if (auto* view = scrollView.get()) keptAt_ = view->horizontalNormalizedPosition();
+}
+
+void LevelSelection::lateUpdate() {
+    auto* view = scrollView.get();
+    Node* content = Content.get();
+    auto* grid = content ? content->getComponent<engine::GridLayoutGroup>() : nullptr;
+    if (!view || !grid) return;
+    const bool up = grid->uprightNow();
+    if (up != upright_) {
+        upright_ = up;
+        grid->layoutNow();  // the content's length in the new layout
+        view->setHorizontalNormalizedPosition(keptAt_);
+        if (restored_) restoredAt_ = view->horizontalNormalizedPosition();
+    }
+    keptAt_ = std::clamp(view->horizontalNormalizedPosition(), 0.f, 1.f);
 }
 
 void LevelSelection::buildGrid() {
@@ -218,12 +237,23 @@ void LevelSelection::page(float dx) {
     engine::app().tweens().moveLocalBy(*content, glm::vec3(dx, 0, 0), 0.5f).setEase(Ease::Linear);
 }
 
+float LevelSelection::pageStep() const {
+    Node* content = Content.get();
+    Node* view = content ? content->parent() : nullptr;
+    auto* grid = content ? content->getComponent<engine::GridLayoutGroup>() : nullptr;
+    if (!view || !grid || !grid->uprightNow()) return kPageStep;
+    const float column = grid->cellSizeNow().x + grid->spacingNow().x;
+    if (column <= 0) return kPageStep;
+    const float room = view->size().x - grid->padding.left + grid->spacingNow().x;
+    return std::max(1.f, std::floor(room / column)) * column;
+}
+
 void LevelSelection::scrollCellRight() {
-    page(-kPageStep);
+    page(-pageStep());
 }
 
 void LevelSelection::scrollCellleft() {
-    page(kPageStep);
+    page(pageStep());
 }
 
 void LevelSelection::describe(engine::TypeBuilder<LevelSelection>& t) {

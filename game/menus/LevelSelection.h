@@ -71,7 +71,8 @@ class LevelSelection : public engine::Behaviour {
     std::shared_ptr<engine::Sprite> StarSprite;      // an earned star
     std::shared_ptr<engine::Sprite> GreyStarSprite;  // a star a completed level did not earn
     static constexpr int cell_inRow = 2;
-    // Units the paging arrows move the content by (about one page of the view), at most to an end.
+    // Units the paging arrows move the content by in landscape (about one page of the view), at
+    // most to an end. Upright, a page is the columns the narrower view shows whole (`pageStep`).
     static constexpr float kPageStep = 1420;
     // Less than a column (200 wide, 36 apart) short of an end, a page goes to the end: the last
     // column would otherwise rest half faded at the view's edge.
@@ -90,15 +91,21 @@ class LevelSelection : public engine::Behaviour {
     void scrollCellleft();
 
     void awake() override;
-    bool wantsUpdate() const override { return false; }
+    // A turn of the phone keeps the grid at the same share of its length: the same levels show
+    // in the other layout.
+    void lateUpdate() override;
+    bool wantsUpdate() const override { return true; }
     static void describe(engine::TypeBuilder<LevelSelection>& t);
 
   private:
     void buildGrid();
     void fillCell(engine::Node& cell, int shown, CellLook look);
     void page(float dx);
+    float pageStep() const;
     bool restored_ = false;
     float restoredAt_ = 0;  // where CellAnim last put the grid
+    bool upright_ = false;  // the layout the grid had last frame
+    float keptAt_ = 0;      // the grid's place last frame
 };
 
 }  // namespace game

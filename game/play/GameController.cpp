@@ -14,8 +14,10 @@
 #include "engine/render/camera.h"
 #include "engine/services/services.h"
 #include "engine/tween/tween_service.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/upright_layout.h"
 #include "game/mechanics/LevelChecks.h"
 #include "game/play/Celebration.h"
 #include "game/play/TransitionEffect.h"
@@ -129,6 +131,45 @@ void GameController::start() {
 
 // --- the level --------------------------------------------------------------------------------
 
+void GameController::fitCanvasTo(const Node* level) {
+    Node* root = Background ? Background->root() : nullptr;
+    auto* canvas = root ? root->getComponent<engine::Canvas>() : nullptr;
+    if (!canvas) return;
+    if (!sceneCanvasTaken_) {
+        sceneCanvasTaken_ = true;
+        sceneReference_ = canvas->referenceResolution;
+        sceneUpright_ = canvas->uprightResolution;
+    }
+    const glm::vec2 size = level ? level->size() : glm::vec2(0);
+    uprightLevel_ = size.y > size.x;
+    placesForced_ = false;
+    if (uprightLevel_) {
+        // Upright in a tall window; in a wide one too (pillarboxed), so the level stays whole.
+        const glm::vec2 upright = sceneUpright_.x > 0 && sceneUpright_.y > 0 ? sceneUpright_ : size;
+        canvas->uprightResolution = upright;
+        canvas->referenceResolution = upright;
+    } else {
+        canvas->uprightResolution = {0, 0};
+        canvas->referenceResolution = sceneReference_;
+    }
+    // Now, so that the level's slide starts from the canvas it is shown on.
+    canvas->refresh();
+    keepUprightPlaces();
+}
+
+void GameController::keepUprightPlaces() {
+    if (!uprightLevel_) return;
+    Node* root = Background ? Background->root() : nullptr;
+    auto* canvas = root ? root->getComponent<engine::Canvas>() : nullptr;
+    if (!canvas) return;
+    if (canvas->upright()) {
+        placesForced_ = false;  // the canvas holds them itself
+    } else if (!placesForced_) {
+        placesForced_ = true;
+        engine::applyUprightLayouts(*root, true);
+    }
+}
+
 bool GameController::createLevel(int position) {
     // A generated level handed in to be played (or proven) in place of the catalogue's.
     if (std::optional<std::string> made = generated::takeTemplateToPlay()) {
@@ -222,6 +263,7 @@ void GameController::Lvl_initialization() {
     if (DailyPuzzle::playing != 0 && TransEffect) setActive(TransEffect->SkipBtn, false);
 
     Node* level = levelNode.get();
+    fitCanvasTo(level);
     modelInfo = level->getComponent<ModelInfo>();
     if (!modelInfo) {
         engine::log::error("Level '" + levelTemplatePath(Cur_level) +
@@ -314,6 +356,7 @@ void GameController::OnComplete() {
 }
 
 void GameController::update() {
+    keepUprightPlaces();
     if (!isAnimStarted) return;
     engine::Animation* anim = animator.get();
     if (!anim || anim->normalizedTime() >= 1) {
@@ -435,7 +478,9 @@ void GameController::ShowTutorial() {
     TutorialObj->setActive(true);
     setActive(HintBtn, false);
     engine::LoadReport report;
-    if (!engine::instantiate(*TutorialLevel, TutorialObj.get(), &report)) {
+    Node* tutorial = engine::instantiate(*TutorialLevel, TutorialObj.get(), &report);
+    fitCanvasTo(tutorial);
+    if (!tutorial) {
         engine::log::error("The tutorial level could not be built: " + report.text());
         skipTutorial();
     }

@@ -6,9 +6,16 @@
 // its items in, counts what the mechanics report through `SetObjs` and `Taken`, and on completion
 // stores the level, advances the current level and hands over to the transition object. It never
 // calls a mechanic: they report to it.
+//
+// The play canvas takes the shape of the level in play: a level laid out for a phone held upright
+// (a generated or daily level made in a tall window, its root taller than wide) is played on the
+// canvas's upright layout, every other level (the authored ones, the tutorial) on the landscape
+// one, whatever the window's shape, so an authored level in a tall window stays whole. The
+// canvas's `uprightResolution` is set only while an upright level is in play.
 #pragma once
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,7 +125,20 @@ class GameController : public LevelPlay {
     // Creates the level at catalogue position `position`, or the next one that can be played;
     // false when no position of the catalogue has a level.
     bool createLevel(int position);
+    // The play canvas laid out for `level`'s shape (above); null: landscape.
+    void fitCanvasTo(const engine::Node* level);
     void progression(engine::ProgressionStatus status, int score);
+
+    // An upright level's canvas keeps its upright places in a wide window too (the canvas turns
+    // them only while the window is taller than wide).
+    void keepUprightPlaces();
+
+    // The play canvas's references as the scene gives them, taken before the first fit.
+    bool sceneCanvasTaken_ = false;
+    bool uprightLevel_ = false;  // the level in play was laid out upright
+    bool placesForced_ = false;  // its upright places put back in a wide window
+    glm::vec2 sceneReference_{0, 0};
+    glm::vec2 sceneUpright_{0, 0};
 };
 
 }  // namespace game

@@ -58,14 +58,22 @@ std::string templatePath(GeneratedNumber n) {
     return "Generated/level-" + std::to_string(n.value);
 }
 
-std::optional<std::string> prepare(const LevelPlan& plan, const std::string& path,
+LevelShape shapeForScreen() {
+    const glm::ivec2 screen = engine::app().screenSize();
+    return screen.y > screen.x ? LevelShape::Portrait : LevelShape::Landscape;
+}
+
+std::optional<std::string> prepare(const LevelPlan& plan, const std::string& asked,
                                    std::string& why) {
+    LevelAsk ask = plan.ask;
+    ask.shape = shapeForScreen();
+    const std::string path = ask.shape == LevelShape::Portrait ? asked + "-upright" : asked;
     if (std::find(madePaths.begin(), madePaths.end(), path) != madePaths.end()) return path;
     if (!plan.mechanic) {
         why = "no kind of level is generated in this build";
         return std::nullopt;
     }
-    auto made = generated::make(*plan.mechanic, plan.ask, true, why);
+    auto made = generated::make(*plan.mechanic, ask, true, why);
     if (!made) return std::nullopt;
     auto root = nlohmann::json::parse(made->text, nullptr, false);
     if (root.is_discarded()) {

@@ -5,7 +5,9 @@
 // difficulty that rises by one every `kLevelsPerStep` levels from `kFirstDifficulty` to the
 // hardest. Kinds this build does not generate are left out of the turns.
 // A level is made, proven and registered as an in-memory template ("Generated/level-7") when the
-// game scene is about to play it; the same number gives the same level on every run.
+// game scene is about to play it; the same number gives the same level on every run. It is laid
+// out for the window's shape when it is made: in a window taller than wide (a phone held
+// upright) it is made upright, 9:16, and registered apart ("Generated/level-7-upright").
 #pragma once
 
 #include <cstdint>
@@ -37,8 +39,12 @@ bool available();
 std::optional<LevelPlan> planFor(GeneratedNumber n);
 std::string templatePath(GeneratedNumber n);  // "Generated/level-7"
 
-// Makes `plan` (trying seeds from its own on), proves it and registers it under `path`, unless
-// a template is already registered there; the path, or empty with `why` set.
+// The shape a level made now is laid out for: upright in a window taller than wide.
+LevelShape shapeForScreen();
+
+// Makes `plan` (trying seeds from its own on) for the window's shape, proves it and registers it
+// under `path` (+ "-upright" when upright), unless a template is already registered there; the
+// path, or empty with `why` set.
 std::optional<std::string> prepare(const LevelPlan& plan, const std::string& path,
                                    std::string& why);
 std::optional<std::string> prepare(GeneratedNumber n, std::string& why);

@@ -440,6 +440,37 @@ TEST(TextCacheLimits, AChangingTextKeepsAFewRunsHoweverFastFramesCome) {
     }
 }
 
+// A text scaled in by a tween (a new size every frame or every few frames, its box and so its
+// wrap width growing with it) keeps only the size it is drawn at; a text drawn at two sizes at
+// once keeps both, and a run let go this way comes back when it is drawn again.
+TEST(TextCacheLimits, ATextScaledFrameByFrameKeepsOnlyTheSizeItIsDrawnAt) {
+    HeadlessBackend backend({{400, 100}});
+    double now = 10;
+    backend.renderer().setClock([&] { return now; });
+    auto scene = [&](float size) {
+        DrawList l = frame({400, 100}, {0, 0, 0, 1});
+        DrawCommand title = label("Well done", size);
+        title.wrap = true;
+        title.corners[2].x = title.corners[3].x = size * 10;
+        l.commands.push_back(title);
+        l.commands.push_back(label("Level 3", 20));
+        l.commands.push_back(label("Level 3", 30));
+        return l;
+    };
+    for (int i = 0; i < 120; ++i) {
+        now += 1.0 / 60;
+        drawn(backend, scene(10.f + 0.4f * i));
+        ASSERT_LE(backend.renderer().stats().textRuns, 3) << "frame " << i;
+    }
+    now += 1.0 / 60;
+    const std::vector<std::uint8_t> last = drawn(backend, scene(40));
+    now += 1.0 / 60;
+    drawn(backend, scene(12));
+    now += 1.0 / 60;
+    EXPECT_EQ(drawn(backend, scene(40)), last) << "the size let go, drawn again the same";
+    EXPECT_EQ(backend.renderer().stats().textRuns, 3);
+}
+
 TEST(TextCacheLimits, EveryTextOfOneFrameIsKeptAndDrawnPastTheLimit) {
     const int texts = static_cast<int>(engine::TextCache::kMaxRuns) + 44;
     HeadlessBackend backend({{400, 100}});

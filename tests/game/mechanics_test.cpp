@@ -697,6 +697,24 @@ TEST(HeldItem, ARefusedItemGoesToTheNearestSpotClearOfEveryPlace) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(game::held::nearestSpotOutside(c.from, c.item, c.places), c.expected) << c.name;
+    // On an upright canvas the upright free area holds: up, past the landscape one, is taken;
+    // sideways, past the narrower canvas's edge, is not.
+    const Case upright[] = {
+        {"up, in the upright free area",
+         {0, 380},
+         {100, 100},
+         {{{0, 300}, {800, 200}}},
+         {0, 462.5f}},
+        {"not off the narrow canvas: down instead",
+         {330, 0},
+         {200, 100},
+         {{{300, 0}, {300, 400}}},
+         {330, -262.5f}},
+    };
+    for (const Case& c : upright)
+        EXPECT_EQ(game::held::nearestSpotOutside(c.from, c.item, c.places, {1080, 1920}),
+                  c.expected)
+            << c.name;
 }
 
 TEST(LevelChecks, OverlapDepthIsTheLeastOverlapAlongAnyEdgeOfEitherRectangle) {

@@ -115,6 +115,27 @@ else
 fi
 rm -r "$t/art/ui/deeper" "$t/art/loose.svg"
 
+# A full-screen picture also gets its copies at half and two thirds (screen_copies.h), bled and
+# listed in the manifest; smaller pictures get none.
+svg "$t/art/ui/backdrop.svg" 1920 1080
+out="$(configure "$t" -DNEATLY_ART_SCALE=1 && build "$t")"
+sizes="$(png_size "$sprites/ui/backdrop@1280x720.png") $(png_size "$sprites/ui/backdrop@960x540.png")"
+mark="$(od -An -c -j37 -N21 "$sprites/ui/backdrop@960x540.png" | tr -d ' \n')"
+if [ "$sizes" = "1280x720 960x540" ] && [ "$mark" = 'tEXtneatly\0edgesbled' ] \
+   && grep -q '"ui/backdrop": {"width": 1920, "height": 1080, "pixels": \[1920, 1080\], "copies": \[\[960, 540\], \[1280, 720\]\]}' "$manifest" \
+   && ! ls "$sprites"/items/cup@* >/dev/null 2>&1; then
+  pass "a full-screen picture gets copies at half and two thirds of its size"
+else
+  fail "a full-screen picture gets copies at half and two thirds of its size" "$sizes $mark $out"
+fi
+rm "$t/art/ui/backdrop.svg"
+out="$(configure "$t" && build "$t")"
+if ls "$sprites"/ui/backdrop* >/dev/null 2>&1; then
+  fail "a removed full-screen picture takes its copies with it" "$(ls "$sprites/ui")"
+else
+  pass "a removed full-screen picture takes its copies with it"
+fi
+
 svg "$t/art/ui/broken.svg" 20 20 '<rect width="10" height="10" fill="#FF0000">'
 out="$(configure "$t" && build "$t")"
 if [ $? -ne 0 ] && [ ! -e "$sprites/ui/broken.png" ] && grep -q 'broken' <<<"$out"; then

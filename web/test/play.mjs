@@ -14,7 +14,7 @@
 // wall-time limit far beyond it, so that a loaded two-core machine, which draws fewer frames,
 // waits longer rather than failing.
 import {createServer} from "node:http";
-import {readFile, stat, mkdir} from "node:fs/promises";
+import {readFile, readdir, stat, mkdir} from "node:fs/promises";
 import {execFileSync} from "node:child_process";
 import path from "node:path";
 import {fileURLToPath} from "node:url";
@@ -33,10 +33,31 @@ const types = {".html": "text/html", ".js": "text/javascript", ".wasm": "applica
                ".data": "application/octet-stream", ".webmanifest": "application/manifest+json",
                ".png": "image/png", ".svg": "image/svg+xml", ".ttf": "font/ttf"};
 
+// Files the host holds back until told (a slow connection, on the test's command); let go with
+// `drop`, what was held is cut off (a lost connection) and the next request served.
+const heldBack = new Map();
+const dropped = [];
+function holdBack(name) {
+  let release;
+  heldBack.set(name, new Promise((resolve) => { release = resolve; }));
+  return (drop = false) => {
+    heldBack.delete(name);
+    if (drop) dropped.push(name);
+    release(drop);
+  };
+}
+
 // A host that serves NAME.gz in place of NAME to a browser that accepts it.
 function serve(root) {
   const server = createServer(async (req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    if (heldBack.has(name) && await heldBack.get(name)) {
+      // Cut off after the headers and a few bytes, so that the browser cannot quietly ask again.
+      res.writeHead(200, {"Content-Type": "application/octet-stream", "Content-Length": 100000});
+      res.write(Buffer.alloc(1000));
+      setTimeout(() => req.socket.destroy(), 100);
+      return;
+    }
     const file = path.join(root, name === "/" ? "index.html" : name);
     if (!file.startsWith(root + path.sep)) {
       res.writeHead(403).end();
@@ -163,6 +184,21 @@ async function drag(page, from, to) {
   await page.mouse.up();
 }
 
+// IndexedDB refuses every write from now on (storage full; window.neatlyRestorePut() ends it), and
+// the player flips the sound at Home with `button` ("SoundOn" or "SoundOff", the one shown).
+async function flipSoundWithStorageFailing(page, button) {
+  await page.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    window.neatlyRestorePut = () => { IDBObjectStore.prototype.put = put; };
+    IDBObjectStore.prototype.put = function () { throw new DOMException("the disk is full", "QuotaExceededError"); };
+  });
+  await waitFor(page, "Canvas/LowerBar/SettingsButton", (n) => n.scale[0] > 0.99, 10, "the settings button");
+  await tap(page, "Canvas/LowerBar/SettingsButton");
+  await waitFor(page, `Canvas/SettingsBackdrop/SettingsPanel/${button}`, (n) => n.activeInHierarchy && n.scale[0] > 0.95,
+                5, "the settings panel");
+  await tap(page, `Canvas/SettingsBackdrop/SettingsPanel/${button}`);
+}
+
 // Waits for the page's state ("playing", "elsewhere", ...), across the page's own reloads.
 async function waitState(page, state) {
   const end = Date.now() + wallLimit * 1000;
@@ -186,7 +222,8 @@ async function coverText(page) {
 
 async function sizes(dir) {
   const out = {};
-  for (const f of ["neatly.wasm", "neatly.data", "neatly-later.pack", "neatly.js", "index.html", "page.js"]) {
+  const art = (await readdir(dir)).filter((f) => /^art-\d+\.pack$/.test(f));
+  for (const f of ["neatly.wasm", "neatly.data", "neatly-later.pack", "neatly.js", "index.html", "page.js", ...art]) {
     const raw = (await stat(path.join(dir, f))).size;
     const gz = (await stat(path.join(dir, f + ".gz"))).size;
     const br = (await stat(path.join(dir, f + ".br"))).size;
@@ -218,29 +255,35 @@ try {
   const page = await context.newPage();
   const errors = [];
   const missing = [];  // what the page asked for and the server did not have (an icon, say)
+  const unseen = [];  // pictures the game looked for and did not find
   const watch = (p) => {
     p.on("pageerror", (e) => errors.push(String(e)));
     p.on("console", (m) => {
       if (/Failed to load resource/.test(m.text())) missing.push(m.location().url);
+      if (/resource not found: sprite/.test(m.text())) unseen.push(m.text());
       if (process.env.NEATLY_WEB_VERBOSE) console.log("  page: " + m.text());
     });
   };
   watch(page);
 
   // ---- the first wait ------------------------------------------------------------------------------
+  // The pictures of the fourth level come only when the test says: a player who jumps there
+  // sooner waits for them.
+  const letArtGo = holdBack("/art-3.pack");
   const first = await openGame(page, url);
   console.log(`first frame: ${Math.round(first)} ms after the page was asked for`);
   check("first frame drawn", first > 0);
   const loads = await page.evaluate(() => performance.getEntriesByType("resource").map((e) => ({
     name: new URL(e.name).pathname.slice(1), start: e.startTime, end: e.responseEnd, bytes: e.encodedBodySize})));
-  const before = loads.filter((e) => e.end <= first);
+  // Everything asked for before the first frame is the first wait, whether or not it had all
+  // arrived by then (bytes as they came over the wire, headers aside).
+  const before = loads.filter((e) => e.start < first);
   const beforeBytes = before.reduce((sum, e) => sum + e.bytes, 0) +
     (await page.evaluate(() => performance.getEntriesByType("navigation")[0].encodedBodySize));
   console.log(`bytes before the first frame: ${mb(beforeBytes)} (${before.map((e) => e.name).join(" ")})`);
-  // 3.8 MB with the first 34 levels; the 26 levels since brought the data to about 4.5 MB (gzip;
-  // 4.0 MB brotli, what a host over https serves). The budget holds that figure; the 4 MB aim
-  // needs level pictures fetched as their levels come near (docs/web.md).
-  check("at most 4.7 MB come before the first frame", beforeBytes <= 4.7e6, mb(beforeBytes));
+  check("at most 4 MB come before the first frame", beforeBytes <= 4e6, mb(beforeBytes));
+  check("no level's own art package before the first frame", !before.some((e) => /^art-/.test(e.name)),
+        before.map((e) => e.name).join(" "));
   const at = (name) => loads.find((e) => e.name === name) || {start: NaN, end: NaN};
   check("the program and the data are fetched at once, side by side",
         Math.abs(at("neatly.wasm").start - at("neatly.data").start) < 100 &&
@@ -324,7 +367,7 @@ try {
   await play(page, 1.5);
   await page.screenshot({path: path.join(outDir, "level-done.png")});
 
-  const stored = await prefs(page);
+  let stored = await prefs(page);
   check("the tutorial and the level stored progress", Object.keys(stored).length > 0, JSON.stringify(stored));
   // Every write is copied on to IndexedDB; wait until the copies have settled.
   await page.waitForFunction(() => neatlyPage.stored > 0 && !neatlyPage.saving, null, {timeout: wallLimit * 1000});
@@ -336,6 +379,44 @@ try {
   const kept = await prefs(page);
   check("progress kept across the reload", JSON.stringify(kept) === JSON.stringify(stored), JSON.stringify(kept));
   await page.screenshot({path: path.join(outDir, "after-reload.png")});
+
+  // ---- a level whose pictures have not arrived ------------------------------------------------------
+  // The player jumps from the grid to the fourth level while its pictures are still held back:
+  // the game waits behind its loading panel, its time standing still, and the level starts,
+  // whole, once they arrive.
+  await waitFor(page, "Canvas/LowerBar/LevelsButton", (n) => n.scale[0] > 0.99, 10, "the levels button");
+  await tap(page, "Canvas/LowerBar/LevelsButton");
+  const cell = "Canvas/LevelBackdrop/LevelPanel/Viewport/Content/3";
+  await waitFor(page, cell, (n) => n.activeInHierarchy && n.scale[0] > 0.99, 5, "the fourth level's cell");
+  await play(page, 2.5);  // the cells' own animation, which takes no taps
+  await tap(page, cell);
+  await waitFor(page, "Canvas/LoadingPanel", (n) => n.activeInHierarchy, 5, "the game scene");
+  await until(page, async () => (await clock(page)).waitingForArt, 5, "the game to wait for its pictures");
+  const heldAt = await clock(page);
+  await frames(page, 90);  // 1.5 s at 60 frames a second: the loading panel alone lasts 1 game second
+  const held = await clock(page);
+  const panel = await node(page, "Canvas/LoadingPanel");
+  const asked = await page.evaluate(() => neatlyPage.artAsked);
+  await page.screenshot({path: path.join(outDir, "waiting-for-art.png")});
+  check("a level whose pictures have not arrived waits behind the loading panel, its time standing still",
+        held.waitingForArt && panel.activeInHierarchy && held.time - heldAt.time < 0.05 && asked >= 1,
+        `${held.frame - heldAt.frame} frames, ${(held.time - heldAt.time).toFixed(3)} game s, asked ${asked}`);
+  // The connection drops: the page says so over the waiting game, asks again, and the level
+  // starts once the pictures come.
+  letArtGo(true);
+  const lostArt = await page.waitForFunction(() => !document.getElementById("notice").hidden, null,
+                                             {timeout: wallLimit * 1000}).then(() => page.textContent("#noticetext"), () => "");
+  check("pictures that do not come are told over the waiting game", /could not be loaded/.test(lostArt), lostArt);
+  await waitFor(page, "Canvas/LoadingPanel", (n) => !n.activeInHierarchy, 5, "the level once its pictures came");
+  check("the words go once the pictures have come", await page.evaluate(() => document.getElementById("notice").hidden));
+  await play(page, 2.5);
+  await page.screenshot({path: path.join(outDir, "level-after-art.png")});
+  check("once they arrive the level starts with every picture", !(await clock(page)).waitingForArt &&
+        unseen.length === 0, unseen.join("; "));
+  await page.waitForFunction(() => neatlyPage.artArrived === neatlyPage.artPackages && !neatlyPage.saving,
+                             null, {timeout: wallLimit * 1000});
+  check("every level's pictures arrive after the first frame", true);
+  stored = await prefs(page);  // the grid's choice stored its scroll position
 
   // ---- offline: the service worker ----------------------------------------------------------------
   const cached = await page.evaluate(async () => {
@@ -427,16 +508,7 @@ try {
   // ---- storage that fails ------------------------------------------------------------------------------
   // IndexedDB refuses (storage full): the page says progress cannot be kept, tries again, and
   // once storage works the write lands.
-  await page.evaluate(() => {
-    const put = IDBObjectStore.prototype.put;
-    window.neatlyRestorePut = () => { IDBObjectStore.prototype.put = put; };
-    IDBObjectStore.prototype.put = function () { throw new DOMException("the disk is full", "QuotaExceededError"); };
-  });
-  await waitFor(page, "Canvas/LowerBar/SettingsButton", (n) => n.scale[0] > 0.99, 10, "the settings button");
-  await tap(page, "Canvas/LowerBar/SettingsButton");
-  await waitFor(page, "Canvas/SettingsBackdrop/SettingsPanel/SoundOff", (n) => n.activeInHierarchy && n.scale[0] > 0.95,
-                5, "the settings panel");
-  await tap(page, "Canvas/SettingsBackdrop/SettingsPanel/SoundOff");
+  await flipSoundWithStorageFailing(page, "SoundOff");
   const told = await page.waitForFunction(() => !document.getElementById("notice").hidden, null, {timeout: 20000})
     .then(() => page.textContent("#noticetext"), () => "");
   check("storage that fails is told on the page", /not keeping Neatly's progress/.test(told), told);
@@ -452,6 +524,36 @@ try {
   await openGame(page);
   check("the write that failed at first is kept", (await prefs(page)).IsSoundOn === 1,
         JSON.stringify(await prefs(page)));
+
+  // A hand-over whose last copy cannot be saved: the game stays in the tab playing, which plays
+  // on and keeps what it wrote; the tab that asked says so and can try again, and once storage
+  // works the game moves with that write.
+  await flipSoundWithStorageFailing(page, "SoundOn");
+  await page.waitForFunction(() => neatlyPage.failedSaves > 0, null, {timeout: 20000});
+  const asker = await context.newPage();
+  watch(asker);
+  await asker.goto(url);
+  await waitState(asker, "elsewhere");
+  await asker.click("#playhere");
+  const refused = await asker.waitForFunction(() => document.getElementById("playhere").textContent === "Try again" &&
+                                              !document.getElementById("playhere").hidden, null, {timeout: wallLimit * 1000})
+    .then(() => true, () => false);
+  const stayed = await page.evaluate(() => neatlyPage.state);
+  await frames(page, 5);  // the game still runs there
+  check("a hand-over whose last copy fails keeps the game, and its write, in the tab playing",
+        refused && stayed === "playing" && (await prefs(page)).IsSoundOn === 0, `${stayed}; ${await coverText(asker)}`);
+  check("the tab that asked says it could not take the game and offers to try again",
+        /could not be moved here/.test(await coverText(asker)), await coverText(asker));
+  await page.evaluate(() => window.neatlyRestorePut());
+  await page.waitForFunction(() => neatlyPage.failedSaves === 0, null, {timeout: wallLimit * 1000});
+  await asker.click("#playhere");
+  await openGame(asker);
+  await waitState(page, "elsewhere");
+  check("trying again once storage works moves the game with the write", (await prefs(asker)).IsSoundOn === 0,
+        JSON.stringify(await prefs(asker)));
+  await page.click("#playhere");
+  await openGame(page);
+  await asker.close();
 
   // A damaged store in IndexedDB: set aside, and the game starts on an empty one.
   await page.evaluate(() => new Promise((resolve) => {
@@ -552,7 +654,9 @@ try {
         !!got && /\.png$/.test(got.suggestedFilename()) && !!shareFile && shareFile.size > 1000,
         got ? `${got.suggestedFilename()}, ${shareFile ? shareFile.size : "?"} bytes` : "no download");
   check("no script errors", errors.length === 0, errors.join("; "));
-  check("every file the page asks for is there", missing.length === 0, missing.join(" "));
+  const lost = missing.filter((u) => !dropped.some((d) => u.endsWith(d)));
+  check("every file the page asks for is there", lost.length === 0, lost.join(" "));
+  check("no picture the game looked for was missing", unseen.length === 0, unseen.join("; "));
 
   // The stand-in ads stay for demonstrations, behind ?ads=fill.
   const demo = await browser.newContext({viewport: {width: 1280, height: 720}});
@@ -682,12 +786,16 @@ try {
   }
 
   const s = await sizes(site);
-  for (const [f, v] of Object.entries(s))
+  for (const [f, v] of Object.entries(s).filter(([f]) => !f.startsWith("art-")))
     console.log(`${f}: ${mb(v.raw)}, ${mb(v.gz)} gzip, ${mb(v.br)} brotli`);
   const firstGz = s["neatly.wasm"].gz + s["neatly.data"].gz + s["neatly.js"].gz + s["page.js"].gz + s["index.html"].gz;
   const firstBr = s["neatly.wasm"].br + s["neatly.data"].br + s["neatly.js"].br + s["page.js"].br + s["index.html"].br;
+  const art = Object.entries(s).filter(([f]) => f.startsWith("art-"));
+  const artGz = art.reduce((sum, [, v]) => sum + v.gz, 0);
   console.log(`before the first frame (page, program, data): ${mb(firstGz)} gzip, ${mb(firstBr)} brotli; ` +
-              `after it: ${mb(s["neatly-later.pack"].gz)} gzip`);
+              `after it: ${mb(s["neatly-later.pack"].gz)} gzip (music, hints), ${mb(artGz)} gzip in ` +
+              `${art.length} level art packages (${mb(Math.min(...art.map(([, v]) => v.gz)))} to ` +
+              `${mb(Math.max(...art.map(([, v]) => v.gz)))})`);
 } catch (e) {
   console.log("FAIL " + e.message);
   const pages = browser.contexts().flatMap((c) => c.pages());

@@ -404,7 +404,7 @@ void DrawListRenderer::drawText(const DrawCommand& cmd, const Mapping& map, doub
     const SDL_FPoint uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     SDL_Texture* texture = run->texture;
     SDL_Color color = toSdl(cmd.color);
-    source_ = pixelsOf(run->pixels);
+    source_ = run->pixels;
     sourceColor_ = color;
     if (software_ && !isWhite(color)) {
         if (SDL_Texture* tinted = text_.tinted(*run, color, ask_)) {

@@ -47,6 +47,12 @@ SDL_Texture* SpriteTextures::get(const Sprite& sprite, double now, bool* opaque)
             if (opaque) *opaque = it->second.opaque;
             return it->second.texture;
         }
+        // The sprite's pixels were loaded again at another size (a backdrop fitted to a larger
+        // window): its old texture goes now rather than when it ages out.
+        if (it != table_.end() && it->second.owner == &sprite) {
+            SDL_DestroyTexture(it->second.texture);
+            table_.erase(it);
+        }
     }
     SDL_Texture* texture = upload(sprite);
     if (!texture) return nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <system_error>
 
@@ -30,6 +32,35 @@ bool hasStyleWord(const std::string& stem) {
     std::string s = lower(stem);
     return std::any_of(std::begin(kStyles), std::end(kStyles),
                        [&](const char* w) { return s.find(w) != std::string::npos; });
+}
+
+// A glyph run's texture on SDL's software renderer, whose pixels stay readable at `pixels`: the
+// renderer keeps a streaming texture's pixels in one surface of its own, which a lock hands out
+// as they are (no copy, no upload on unlock), for as long as the texture lives. The run then
+// needs no second copy of the font's surface for its tinted and turned copies. The texture is
+// in the surface's format (ARGB8888 from the font library), as SDL_CreateTextureFromSurface
+// would make it, so it draws the same pixels.
+SDL_Texture* readableTexture(SDL_Renderer* renderer, const SDL_Surface* surface,
+                             PixelsView& pixels) {
+    const Uint32 format = surface->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGBA32)
+        return SDL_CreateTextureFromSurface(renderer, const_cast<SDL_Surface*>(surface));
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+    void* data = nullptr;
+    int pitch = 0;
+    if (!texture || SDL_LockTexture(texture, nullptr, &data, &pitch) != 0) {
+        if (texture) SDL_DestroyTexture(texture);
+        return SDL_CreateTextureFromSurface(renderer, const_cast<SDL_Surface*>(surface));
+    }
+    const auto* from = static_cast<const std::uint8_t*>(surface->pixels);
+    auto* to = static_cast<std::uint8_t*>(data);
+    for (int y = 0; y < surface->h; ++y)
+        std::memcpy(to + static_cast<std::ptrdiff_t>(y) * pitch, from + y * surface->pitch,
+                    static_cast<std::size_t>(surface->w) * 4);
+    SDL_UnlockTexture(texture);
+    pixels = {to, surface->w, surface->h, pitch, format == SDL_PIXELFORMAT_ARGB8888};
+    return texture;
 }
 
 std::vector<fs::path> ttfFiles(const fs::path& dir) {
@@ -180,11 +211,38 @@ const TextRun* TextCache::run(const std::string& text, int pixelSize, bool bold,
     Key key{text, pixelSize, bold, std::max(0, wrapWidth), align};
     auto it = runs_.find(key);
     if (it == runs_.end()) {
+        dropPassingSize(key, now);
         it = runs_.emplace(key, render(key, now)).first;
         if (runs_.size() > kMaxRuns) trimRuns(now);  // keeps `it`: it is used now
     }
     it->second.lastUsed = now;
     return it->second.texture ? &it->second : nullptr;
+}
+
+// Before a run of `key`'s text at a new size is made (or at a new wrap width: a box scaled with
+// its text), the run of the size made last for that text goes unless this frame drew it (a
+// batch may wait on it; the text is then drawn at several sizes at once, and both stay).
+void TextCache::dropPassingSize(const Key& key, double now) {
+    Key text = key;
+    text.size = text.wrap = 0;
+    auto [last, fresh] = lastSize_.try_emplace(text, key.size, key.wrap);
+    if (fresh) return;
+    Key before = key;
+    std::tie(before.size, before.wrap) = last->second;
+    last->second = {key.size, key.wrap};
+    auto it = runs_.find(before);
+    if (it != runs_.end() && it->second.lastUsed < now) {
+        release(it->second);
+        runs_.erase(it);
+    }
+}
+
+void TextCache::forgetGoneSizes() {
+    for (auto it = lastSize_.begin(); it != lastSize_.end();) {
+        Key run = it->first;
+        std::tie(run.size, run.wrap) = it->second;
+        it = runs_.count(run) ? std::next(it) : lastSize_.erase(it);
+    }
 }
 
 // Down to three quarters of the limit at once, so that a text changing every frame trims once
@@ -202,6 +260,7 @@ void TextCache::trimRuns(double now) {
         release(i->second);
         runs_.erase(i);
     }
+    forgetGoneSizes();
 }
 
 void TextCache::trimFonts(double now) {
@@ -256,7 +315,8 @@ TextRun TextCache::render(const Key& key, double now) {
     if (surface->w > maxW || surface->h > maxH) {
         tooLarge(std::to_string(surface->w) + "x" + std::to_string(surface->h));
     } else {
-        out.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        out.texture = keepPixels_ ? readableTexture(renderer_, surface, out.pixels)
+                                  : SDL_CreateTextureFromSurface(renderer_, surface);
         if (out.texture) {
             out.size = {surface->w, surface->h};
             SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
@@ -265,10 +325,7 @@ TextRun TextCache::render(const Key& key, double now) {
             log::warning(std::string("a text texture cannot be made: ") + SDL_GetError());
         }
     }
-    if (out.texture && keepPixels_)
-        out.pixels = surface;
-    else
-        SDL_FreeSurface(surface);
+    SDL_FreeSurface(surface);
     return out;
 }
 
@@ -281,6 +338,7 @@ void TextCache::evictUnusedSince(double runsBefore, double fontsBefore) {
             ++it;
         }
     }
+    forgetGoneSizes();
     for (auto it = fonts_.begin(); it != fonts_.end();) {
         if (it->second.lastUsed < fontsBefore) {
             if (it->second.font) TTF_CloseFont(it->second.font);
@@ -293,15 +351,15 @@ void TextCache::evictUnusedSince(double runsBefore, double fontsBefore) {
 
 void TextCache::release(TextRun& run) {
     if (run.texture) SDL_DestroyTexture(run.texture);
-    if (run.pixels) SDL_FreeSurface(run.pixels);
     run.texture = nullptr;
-    run.pixels = nullptr;
+    run.pixels = {};
     run.tint.release();
 }
 
 void TextCache::clear() {
     for (auto& [key, r] : runs_) release(r);
     runs_.clear();
+    lastSize_.clear();
 }
 
 void TextCache::setRenderer(SDL_Renderer* renderer) {
@@ -320,8 +378,10 @@ int TextCache::tintedCount() const {
 
 SDL_Texture* TextCache::tinted(const TextRun& run, SDL_Color color, CopyAsk ask) {
     if (!run.pixels) return nullptr;
-    return run.tint.get(renderer_, color, run.pixels->pixels, run.pixels->w, run.pixels->h,
-                        run.pixels->pitch, run.pixels->format->format, ask, &tintsMade_);
+    const PixelsView& p = run.pixels;
+    return run.tint.get(renderer_, color, p.data, p.w, p.h, p.pitch,
+                        p.argb ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32, ask,
+                        &tintsMade_);
 }
 
 }  // namespace engine

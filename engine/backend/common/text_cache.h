@@ -4,7 +4,9 @@
 // its bold variant when there is one; without any, DejaVu Sans from the system. A run is a text
 // rendered white, wrapped to a width, so one texture serves every colour (the vertex colour
 // tints it). Runs and fonts unused for a few seconds are released, so a changing text (a
-// counter, a scale tween) keeps memory flat; and past `kMaxRuns` runs or `kMaxFonts` fonts the
+// counter, a scale tween) keeps memory flat. A text drawn at a new size frame after frame
+// (scaled by a tween) lets go of the size before: a second of tween would otherwise hold some
+// sixty runs of each text until they age out. Past `kMaxRuns` runs or `kMaxFonts` fonts the
 // least recently used ones not drawn in this frame go at once, so it stays flat however many
 // frames a second come (a scripted run draws far more than a window).
 #pragma once
@@ -19,9 +21,11 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/common/tinted_copy.h"
+#include "engine/backend/common/turned_copy.h"
 
 namespace engine {
 
@@ -41,7 +45,8 @@ struct TextRun {
     SDL_Texture* texture = nullptr;  // null when the text renders to nothing
     glm::ivec2 size{0, 0};
     double lastUsed = 0;
-    SDL_Surface* pixels = nullptr;  // kept on a software renderer, for tinted copies
+    // On a software renderer: the texture's own pixels, for tinted and turned copies.
+    PixelsView pixels;
     mutable TintedCopy tint;
 };
 
@@ -94,6 +99,8 @@ class TextCache {
     };
     TTF_Font* font(int pixelSize, bool bold, double now);
     void trimRuns(double now);
+    void dropPassingSize(const Key& key, double now);
+    void forgetGoneSizes();
     void trimFonts(double now);
     bool resolveFonts();
     void closeFonts();
@@ -101,7 +108,7 @@ class TextCache {
     static void release(TextRun& run);
 
     SDL_Renderer* renderer_ = nullptr;
-    bool keepPixels_ = false;  // a software renderer: runs keep their pixels
+    bool keepPixels_ = false;  // a software renderer: runs are read from their textures
     std::vector<std::filesystem::path> dirs_;
     bool dirsSet_ = false;
     bool resolved_ = false;
@@ -109,6 +116,8 @@ class TextCache {
     std::optional<FontFiles> files_;
     std::map<std::pair<int, bool>, Font> fonts_;
     std::unordered_map<Key, TextRun, KeyHash> runs_;
+    // For each text (its key at size and wrap 0), the size and wrap of the run made for it last.
+    std::unordered_map<Key, std::pair<int, int>, KeyHash> lastSize_;
     int failuresLogged_ = 0;
     long renders_ = 0;
     long tintsMade_ = 0;

@@ -216,14 +216,6 @@ PixelsView pixelsOf(const Sprite& sprite) {
     return {sprite.rgba.data(), size.x, size.y, size.x * 4, false};
 }
 
-PixelsView pixelsOf(const SDL_Surface* surface) {
-    if (!surface || !surface->format) return {};
-    const Uint32 format = surface->format->format;
-    if (format != SDL_PIXELFORMAT_RGBA32 && format != SDL_PIXELFORMAT_ARGB8888) return {};
-    return {static_cast<const std::uint8_t*>(surface->pixels), surface->w, surface->h,
-            surface->pitch, format == SDL_PIXELFORMAT_ARGB8888};
-}
-
 bool TurnedCopies::draw(SDL_Renderer* renderer, const PixelsView& src, const SDL_FPoint pos[4],
                         const SDL_FPoint uv[4], SDL_Color color, bool upright) {
     const FrameQuad q{{pos[0], pos[1], pos[2], pos[3]}, {uv[0], uv[1], uv[2], uv[3]}};

@@ -30,9 +30,8 @@ struct PixelsView {
     explicit operator bool() const { return data && w > 0 && h > 0 && pitch >= w * 4; }
 };
 
-// A sprite's pixels; a glyph run's kept surface (empty unless RGBA32 or ARGB8888).
+// A sprite's pixels (a glyph run's are its TextRun::pixels).
 PixelsView pixelsOf(const Sprite& sprite);
-PixelsView pixelsOf(const SDL_Surface* surface);
 
 // A picture's quad on the frame: corners bottom-left, top-left, top-right, bottom-right in frame
 // pixels (y down), each with its texture coordinate (0..1, top row first).

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/assets/resources.h"
 #include "engine/audio/audio.h"
 #include "engine/backend/common/png_writer.h"
 #include "engine/backend/sdl/renderer_choice.h"
@@ -36,7 +37,8 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlBackendOptions& options,
         error = std::string("the window cannot be opened: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(b->window_, 480, 270);
+    // As small as a phone on its side, or held upright (a 390 x 844 window lays out Home upright).
+    SDL_SetWindowMinimumSize(b->window_, 270, 270);
     b->renderer_ = std::make_unique<DrawListRenderer>(nullptr);
     if (!b->makeRenderer(error)) return nullptr;
     log::info("window " + std::to_string(b->metrics_.drawable.x) + "x" +
@@ -172,6 +174,8 @@ void SdlBackend::handleEvent(const SDL_Event& event, Engine* engine, Input& inpu
             break;
         case Action::Resized:
             refreshMetrics();
+            // A backdrop held at the window's old size is loaded again for the new one.
+            if (engine) engine->resources().fitPicturesToScreen();
             break;
         case Action::Pause:
             paused_ = true;

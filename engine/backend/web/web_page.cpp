@@ -19,6 +19,7 @@
 #include "engine/core/node.h"
 #include "engine/driver/script_driver.h"
 #include "engine/store/preference_store.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 
 extern "C" void neatly_keep_sdl_audio_helpers();  // web/library.js
@@ -30,8 +31,50 @@ namespace {
 std::function<bool()>* g_step = nullptr;
 bool g_firstFrame = true;
 
+// The game held while a picture it asked for is still on its way (the page's art packages): its
+// time stands still (the game scene's loading panel stays up, nothing slides in) until every
+// stand-in is filled. A scene left meanwhile lets go of the hold; the next scene's own wait, if
+// it has one, holds again.
+struct ArtHold {
+    bool on = false;
+    int seen = 0;  // the stand-ins handed out when the hold last changed
+    int sceneLoads = 0;
+    int heldScene = 0;
+    float timeScale = 1;
+};
+ArtHold g_hold;
+
+void holdForArt(engine::Engine& e) {
+    engine::Resources& r = e.resources();
+    engine::Time& t = e.time();
+    if (!g_hold.on && r.awaiting() && r.awaitedCount() != g_hold.seen) {
+        g_hold.on = true;
+        g_hold.heldScene = g_hold.sceneLoads;
+        g_hold.timeScale = t.timeScale;
+        t.timeScale = 0;
+        engine::log::info("waiting for the pictures of this scene to arrive");
+    } else if (g_hold.on && (!r.awaiting() || g_hold.heldScene != g_hold.sceneLoads)) {
+        g_hold.on = false;
+        if (t.timeScale == 0) t.timeScale = g_hold.timeScale;
+        engine::log::info(r.awaiting() ? "the scene waiting for its pictures was left"
+                                       : "the pictures arrived; the game goes on");
+    }
+    g_hold.seen = r.awaitedCount();
+}
+
+// Whether the page is still fetching the package that holds `file` (and, if so, fetches it next).
+bool arriving(const std::string& file) {
+    return MAIN_THREAD_EM_ASM_INT(
+               { return Module.neatlyArriving ? Module.neatlyArriving(UTF8ToString($0)) : 0; },
+               file.c_str()) != 0;
+}
+
 void onFrame() {
-    if (!(*g_step)()) {
+    engine::Engine* e = engine::Engine::current();
+    if (e) holdForArt(*e);
+    bool going = (*g_step)();
+    if (e) holdForArt(*e);
+    if (!going) {
         // A page cannot close itself: a quit leaves it (web/page.js), with the store saved.
         emscripten_cancel_main_loop();
         if (engine::Engine* e = engine::Engine::current()) e->prefs().saveNow();
@@ -63,6 +106,10 @@ const char* reply(const nlohmann::json& j) {
 void runMainLoop(std::function<bool()> step) {
     neatly_keep_sdl_audio_helpers();
     g_step = new std::function<bool()>(std::move(step));  // lives as long as the page
+    if (engine::Engine* e = engine::Engine::current()) {
+        e->resources().setArriving(arriving);
+        e->onSceneLoaded([](const std::string&) { ++g_hold.sceneLoads; });
+    }
     // 0: on the browser's animation frames; true: never returns here.
     emscripten_set_main_loop(onFrame, 0, true);
 }
@@ -94,6 +141,13 @@ EMSCRIPTEN_KEEPALIVE const char* neatly_node(const char* path) {
     return engine::web::reply(out);
 }
 
+// 1 while the current scene is laid out for a phone held upright too (web/page.js then does not
+// ask to turn the phone), else 0.
+EMSCRIPTEN_KEEPALIVE int neatly_upright_layout() {
+    engine::Engine* e = engine::Engine::current();
+    return e && engine::sceneLaysOutUpright(e->scene()) ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* neatly_prefs() {
     nlohmann::json out = nlohmann::json::object();
     if (engine::Engine* e = engine::Engine::current()) {
@@ -114,8 +168,15 @@ EMSCRIPTEN_KEEPALIVE const char* neatly_clock() {
     engine::Engine* e = engine::Engine::current();
     if (!e) return engine::web::reply({{"error", "no game"}});
     const engine::Time& t = e->time();
-    return engine::web::reply(
-        {{"time", t.time}, {"realTime", t.unscaledTime}, {"frame", t.frameCount}});
+    return engine::web::reply({{"time", t.time},
+                               {"realTime", t.unscaledTime},
+                               {"frame", t.frameCount},
+                               {"waitingForArt", engine::web::g_hold.on}});
+}
+
+EMSCRIPTEN_KEEPALIVE int neatly_art_arrived() {
+    engine::Engine* e = engine::Engine::current();
+    return e ? e->resources().arrived() : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void neatly_pause(int on) {
@@ -126,7 +187,9 @@ EMSCRIPTEN_KEEPALIVE void neatly_pause(int on) {
 }
 
 EMSCRIPTEN_KEEPALIVE void neatly_hand_over() {
-    emscripten_cancel_main_loop();  // no frame, and so no write, after this one
+    // No frame, and so no write, after this one; the page lets the game go on (neatly_pause(0))
+    // when the hand-over cannot be made.
+    emscripten_pause_main_loop();
     if (engine::Engine* e = engine::Engine::current()) e->prefs().saveNow();
 }
 

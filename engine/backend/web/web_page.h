@@ -13,14 +13,22 @@
 //   neatly_back()      the platform's back key, for the browser's back gesture (the game takes
 //                      it as it takes Escape, except that at Home with nothing open it leaves).
 //   neatly_clock()     the game's clocks as JSON: "time" (game seconds), "realTime" and "frame",
-//                      so that the page's tests wait in game time, not in wall time.
+//                      so that the page's tests wait in game time, not in wall time; and
+//                      "waitingForArt": the game is held for pictures still on their way.
 //   neatly_pause(on)   holds the main loop (1) or lets it run again (0): the page's "turn your
 //                      phone" card stands over a game that stands still.
-//   neatly_hand_over() another tab takes the game: the main loop ends for good and the store is
-//                      flushed; the page then copies it to IndexedDB once more and lets go.
+//   neatly_hand_over() another tab takes the game: the main loop stands still and the store is
+//                      flushed; the page then copies it to IndexedDB once more and lets go, or,
+//                      when that copy fails, lets the game go on here (neatly_pause(0)).
 //   neatly_sounds_arrived(dir)  each NAME.ogg in `dir` (the page's later package) replaces the
 //                      short silent stand-in the first package had under that name; a source
 //                      that was playing the stand-in starts again with the real sound.
+//   neatly_art_arrived()  an art package was unpacked: the pictures the game waits for that it
+//                      brought are filled in; returns how many it still waits for.
+//
+// A picture the game asks for that is in a package not yet arrived is not missing: the page
+// (Module.neatlyArriving(file)) fetches that package next, the game gets a stand-in and is held,
+// its time standing still, until neatly_art_arrived() has filled every stand-in.
 //
 // The page learns of the first drawn frame through Module.neatlyFirstFrame() and of the game
 // quitting (on the web: the back key at Home, which leaves the page) through Module.neatlyQuit().
