@@ -7,7 +7,7 @@
 //                      compiled once in engine/core/value_codecs.cpp;
 //   enums              by name or value, from the `enumTable(E*)` found by argument-dependent
 //                      lookup (see codecs.h), read by one compiled `EnumValueCodec`;
-//   lists, references to components
+//   lists, settings that may be left out (std::optional), references to components
 //                      a compiled codec given the few typed steps it cannot know;
 //   a type with its own `Codec<V>` (codecs.h)
 //                      declares `template <> struct ValueCodecFor<V> : CompiledCodec<V> {};`
@@ -21,6 +21,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -239,6 +240,57 @@ template <class T>
 struct ValueCodecFor<std::vector<T>> {
     static const ValueCodec& get() {
         static const ListValueCodec codec(ValueCodecFor<T>::get(), ListValueCodec::stepsFor<T>());
+        return codec;
+    }
+};
+
+// A setting that may be left out: null (or absent) in a file is "not given"; given, it reads
+// over the value it had (or a default one).
+class OptionalValueCodec final : public ValueCodec {
+  public:
+    using ReadValue = void (*)(const void* reading, void* value);
+    struct Steps {
+        const void* (*value)(const void* optional);  // nullptr when not given
+        void (*reset)(void* optional);
+        void (*assign)(void* optional, const void* from);
+        // Reads into a copy of the value (or a default one), then gives the optional that.
+        void (*update)(void* optional, ReadValue read, const void* reading);
+    };
+    template <class T>
+    static Steps stepsFor() {
+        using Opt = std::optional<T>;
+        return {[](const void* o) -> const void* {
+                    auto& opt = *static_cast<const Opt*>(o);
+                    return opt ? &*opt : nullptr;
+                },
+                [](void* o) { static_cast<Opt*>(o)->reset(); },
+                [](void* o, const void* from) {
+                    *static_cast<Opt*>(o) = *static_cast<const Opt*>(from);
+                },
+                [](void* o, ReadValue read, const void* reading) {
+                    auto& opt = *static_cast<Opt*>(o);
+                    T value = opt.value_or(T{});
+                    read(reading, &value);
+                    opt = std::move(value);
+                }};
+    }
+    OptionalValueCodec(const ValueCodec& value, Steps steps) : value_(value), steps_(steps) {}
+    std::string name() const override { return value_.name(); }
+    void read(const Json& j, void* value, ReadContext& ctx) const override;
+    void write(const void* value, const WriteContext& w, Json& out) const override;
+    void assign(void* value, const void* from) const override { steps_.assign(value, from); }
+    void remap(void* value, const RemapTable& r) const override;
+
+  private:
+    const ValueCodec& value_;
+    Steps steps_;
+};
+
+template <class T>
+struct ValueCodecFor<std::optional<T>> {
+    static const ValueCodec& get() {
+        static const OptionalValueCodec codec(ValueCodecFor<T>::get(),
+                                              OptionalValueCodec::stepsFor<T>());
         return codec;
     }
 };

@@ -221,6 +221,42 @@ void ListValueCodec::remap(void* value, const RemapTable& r) const {
         item_.remap(steps_.item(value, i), r);
 }
 
+// --- settings that may be left out ----------------------------------------------------------
+
+namespace {
+struct ValueReading {
+    const Json& j;
+    const ValueCodec& value;
+    ReadContext& ctx;
+};
+}  // namespace
+
+void OptionalValueCodec::read(const Json& j, void* value, ReadContext& ctx) const {
+    if (j.is_null()) {
+        steps_.reset(value);
+        return;
+    }
+    const ValueReading reading{j, value_, ctx};
+    steps_.update(
+        value,
+        [](const void* r, void* v) {
+            const auto& in = *static_cast<const ValueReading*>(r);
+            in.value.read(in.j, v, in.ctx);
+        },
+        &reading);
+}
+
+void OptionalValueCodec::write(const void* value, const WriteContext& w, Json& out) const {
+    if (const void* given = steps_.value(value))
+        value_.write(given, w, out);
+    else
+        out = nullptr;
+}
+
+void OptionalValueCodec::remap(void* value, const RemapTable& r) const {
+    if (const void* given = steps_.value(value)) value_.remap(const_cast<void*>(given), r);
+}
+
 // --- references to components ---------------------------------------------------------------
 
 std::string ComponentRefCodec::name() const {

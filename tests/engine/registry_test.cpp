@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/assert.h"
 #include "engine/core/codecs.h"
@@ -63,6 +64,7 @@ class Settings : public engine::Behaviour {
     std::vector<engine::Handle<Node>> nodes;
     std::vector<engine::Handle<Settings>> peers;
     std::vector<Span> spans;
+    std::optional<glm::vec2> size;  // not given unless the file says
     int calls = 0;
     float lastArg = 0;
     int objs = 0;
@@ -87,6 +89,7 @@ class Settings : public engine::Behaviour {
             .field("nodes", &Settings::nodes)
             .field("peers", &Settings::peers)
             .field("spans", &Settings::spans)
+            .field("size", &Settings::size)
             .property("SetObjs", &Settings::getObjs, &Settings::setObjs)
             .method("Ping", &Settings::Ping)
             .method("Take", &Settings::Take)
@@ -223,6 +226,12 @@ TEST_F(RegistryTest, OwnCodecsAndListsReadWriteAndCopy) {
     t->field("peers")->set(*s, Json::array({"A/B", "Outside"}), ctx);
     EXPECT_EQ(t->field("peers")->get(*s, {}), Json::array({"A/B", "Outside"}));
     t->field("nodes")->set(*s, Json::array({"A/B", "Outside"}), ctx);
+    EXPECT_TRUE(t->field("size")->get(*s, {}).is_null());
+    t->field("size")->set(*s, Json::array({3, 4}), ctx);
+    ASSERT_TRUE(s->size);
+    EXPECT_EQ(t->field("size")->get(*s, {}), Json::array({3.f, 4.f}));
+    EXPECT_THROW(t->field("size")->set(*s, "big", ctx), engine::ValueError);
+    EXPECT_FLOAT_EQ(s->size->y, 4);  // a bad value leaves it given as it was
     s->mode = static_cast<Mode>(5);  // no name: written as its number
     EXPECT_EQ(t->field("mode")->get(*s, {}), 5);
 
@@ -241,6 +250,10 @@ TEST_F(RegistryTest, OwnCodecsAndListsReadWriteAndCopy) {
     EXPECT_EQ(copy->nodes[1].get(), outside);
     ASSERT_EQ(copy->spans.size(), 2u);
     EXPECT_EQ(copy->spans[0].hi, 2);
+    ASSERT_TRUE(copy->size);
+    EXPECT_FLOAT_EQ(copy->size->x, 3);
+    t->field("size")->set(*s, nullptr, ctx);  // null: not given again
+    EXPECT_FALSE(s->size);
 }
 
 TEST_F(RegistryTest, StaticsResetToTheirRegistrationValue) {
