@@ -17,32 +17,10 @@
 #include <glm/glm.hpp>
 #include <optional>
 
-#include "engine/core/codecs.h"
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
 
 namespace engine {
-
-// A setting that may be left out: absent (or null) in a file is "not given".
-template <class T>
-struct Codec<std::optional<T>, void> {
-    static std::string name() { return Codec<T>::name(); }
-    static void read(const Json& j, std::optional<T>& v, ReadContext& ctx) {
-        if (j.is_null()) {
-            v.reset();
-            return;
-        }
-        T value = v.value_or(T{});
-        Codec<T>::read(j, value, ctx);
-        v = value;
-    }
-    static Json write(const std::optional<T>& v, const WriteContext& w) {
-        return v ? Codec<T>::write(*v, w) : Json();
-    }
-    static void remap(std::optional<T>& v, const RemapTable& t) {
-        if (v) Codec<T>::remap(*v, t);
-    }
-};
 
 class UprightLayout : public Behaviour {
   public:
