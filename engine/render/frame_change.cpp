@@ -60,7 +60,8 @@ bool joinFree(const Part& a, const Part& b) {
 }
 
 // Adds `p` to `parts`, joined with each part it overlaps enough that the join costs nothing;
-// past kMaxParts, the two whose join adds the least area are joined.
+// with kMaxParts already, joined with the part whose join adds the least area (a look at each
+// part, not at each pair: a screen may change a thousand pictures).
 void addPart(std::vector<Part>& parts, Part p) {
     for (std::size_t i = 0; i < parts.size();) {
         if (!joinFree(parts[i], p)) {
@@ -71,25 +72,22 @@ void addPart(std::vector<Part>& parts, Part p) {
         parts.erase(parts.begin() + std::ptrdiff_t(i));
         i = 0;  // the larger part may now overlap one passed
     }
-    parts.push_back(p);
-    while (parts.size() > FrameChange::kMaxParts) {
-        std::size_t a = 0, b = 1;
-        float best = 1e38f;
-        for (std::size_t i = 0; i < parts.size(); ++i)
-            for (std::size_t j = i + 1; j < parts.size(); ++j) {
-                const float growth =
-                    area(joined(parts[i], parts[j])) - area(parts[i]) - area(parts[j]);
-                if (growth < best) {
-                    best = growth;
-                    a = i;
-                    b = j;
-                }
-            }
-        const Part both = joined(parts[a], parts[b]);
-        parts.erase(parts.begin() + std::ptrdiff_t(b));
-        parts.erase(parts.begin() + std::ptrdiff_t(a));
-        addPart(parts, both);
+    if (parts.size() < FrameChange::kMaxParts) {
+        parts.push_back(p);
+        return;
     }
+    std::size_t best = 0;
+    float least = 1e38f;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const float growth = area(joined(parts[i], p)) - area(parts[i]);
+        if (growth < least) {
+            least = growth;
+            best = i;
+        }
+    }
+    const Part both = joined(parts[best], p);
+    parts.erase(parts.begin() + std::ptrdiff_t(best));
+    addPart(parts, both);
 }
 
 // Adds the change of one command: where it was and where it is now, as one part.
