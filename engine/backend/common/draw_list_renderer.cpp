@@ -176,6 +176,7 @@ bool DrawListRenderer::drawFrame(const DrawList& list, const FrameChange* change
     // how it was drawn before; where it reaches past the changed area, the old way would stay on
     // beside the new one, so the frame is drawn again whole, from the copies now made.
     bool drew = !same;
+    const long copiesBefore = copiesMade();
     const bool madePast = drawCommands(list, map, now, CopyAsk::Ask);
     settled_ = same && !madePast;
     if (madePast && damageOn_) {
@@ -183,6 +184,14 @@ bool DrawListRenderer::drawFrame(const DrawList& list, const FrameChange* change
         drawCommands(list, map, now, CopyAsk::Look);
         drew = true;
     }
+    // What needs showing: the area drawn; or, drawn whole for a change in parts, those parts,
+    // unless a copy made this frame may have changed how a picture beside them looks.
+    areas_.clear();
+    if (damageOn_)
+        areas_.push_back(damage_);
+    else if (change && software_ && change->kind == FrameChange::Kind::Area &&
+             copiesMade() == copiesBefore)
+        partsIn(*change, map, outW, outH);
 
     if (now - lastSweep_ >= 0.5) {
         lastSweep_ = now;
@@ -282,24 +291,50 @@ DrawListRenderer::Cover DrawListRenderer::coversOutput(const DrawCommand& cmd, c
     return sprites_.get(*cmd.sprite, now, &opaque) && opaque ? Cover::Picture : Cover::None;
 }
 
-// The changed area in whole output pixels, with a margin for filtered and antialiased edges;
-// false when drawing it alone would gain little over the whole frame.
+namespace {
+
+constexpr int kDamageMargin = 2;  // output pixels, for filtered and antialiased edges
+
+// `min`, `max` in list pixels to whole output pixels with the margin, within the frame; false
+// when none of it is on the frame (`out` is then a pixel beside it) or it is not finite.
+bool toOutput(glm::vec2 min, glm::vec2 max, const auto& map, int outW, int outH, SDL_Rect& out) {
+    out = {-1, -1, 1, 1};
+    const SDL_FPoint a = map({min.x, max.y}), b = map({max.x, min.y});
+    if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
+        return false;
+    const float x0 = std::max(0.f, std::floor(a.x) - kDamageMargin);
+    const float y0 = std::max(0.f, std::floor(a.y) - kDamageMargin);
+    const float x1 = std::min(float(outW), std::ceil(b.x) + kDamageMargin);
+    const float y1 = std::min(float(outH), std::ceil(b.y) + kDamageMargin);
+    if (x1 - x0 < 1 || y1 - y0 < 1) return false;
+    out = {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+    return true;
+}
+
+}  // namespace
+
+// The changed area in whole output pixels, with a margin; false when drawing it alone would gain
+// little over the whole frame.
 bool DrawListRenderer::damageIn(const FrameChange& change, const Mapping& map, int outW, int outH) {
-    constexpr int kMargin = 2;
     const SDL_FPoint a = map({change.min.x, change.max.y}), b = map({change.max.x, change.min.y});
     if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
         return false;
-    const float x0 = std::max(0.f, std::floor(a.x) - kMargin);
-    const float y0 = std::max(0.f, std::floor(a.y) - kMargin);
-    const float x1 = std::min(float(outW), std::ceil(b.x) + kMargin);
-    const float y1 = std::min(float(outH), std::ceil(b.y) + kMargin);
-    if (x1 - x0 < 1 || y1 - y0 < 1) {
-        damage_ = {-1, -1, 1, 1};  // changed only beyond the frame: nothing to draw
-        return true;
+    if (!toOutput(change.min, change.max, map, outW, outH, damage_))
+        return true;  // changed only beyond the frame: nothing to draw
+    return float(damage_.w) * float(damage_.h) <= 0.5f * float(outW) * float(outH);
+}
+
+// The change's parts in output pixels, into `areas_`; none when they hold most of the frame (a
+// copy of all of it costs no more than of most of it, in one piece).
+void DrawListRenderer::partsIn(const FrameChange& change, const Mapping& map, int outW, int outH) {
+    float sum = 0;
+    for (const FrameChange::Part& part : change.parts) {
+        SDL_Rect r;
+        if (!toOutput(part.min, part.max, map, outW, outH, r)) continue;
+        areas_.push_back(r);
+        sum += float(r.w) * float(r.h);
     }
-    if ((x1 - x0) * (y1 - y0) > 0.5f * float(outW) * float(outH)) return false;
-    damage_ = {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
-    return true;
+    if (areas_.empty() || sum > 0.75f * float(outW) * float(outH)) areas_.clear();
 }
 
 void DrawListRenderer::setClip(const DrawCommand& cmd, const Mapping& map) {

@@ -89,6 +89,9 @@ class DrawListRenderer {
     // pixels; any other renderer, or a change too large to gain by it, draws the whole frame.
     // Returns whether it drew anything (the target then needs presenting).
     bool draw(const DrawList& list, const FrameChange& change);
+    // Where the last draw changed the target, in output pixels: only these rectangles need
+    // showing. Empty: the whole frame.
+    const std::vector<SDL_Rect>& changedAreas() const { return areas_; }
     // Releases every texture and draws on `renderer` from now on (null: none, draws nothing).
     void setRenderer(SDL_Renderer* renderer);
     SDL_Renderer* sdlRenderer() const { return renderer_; }
@@ -123,6 +126,8 @@ class DrawListRenderer {
     bool insideDamage(const DrawCommand& cmd, const Mapping& map) const;
     long copiesMade() const;
     bool damageIn(const FrameChange& change, const Mapping& map, int outW, int outH);
+    void partsIn(const FrameChange& change, const Mapping& map, int outW, int outH);
+
     void setClip(const DrawCommand& cmd, const Mapping& map);
     void drawText(const DrawCommand& cmd, const Mapping& map, double now);
     void addQuad(SDL_Texture* texture, const SDL_FPoint pos[4], const SDL_FPoint uv[4],
@@ -153,6 +158,7 @@ class DrawListRenderer {
     bool settled_ = false;         // an unchanged frame drawn again would make no copies
     bool damageOn_ = false;        // this frame is drawn inside `damage_` only
     SDL_Rect damage_{0, 0, 0, 0};  // output pixels
+    std::vector<SDL_Rect> areas_;  // what the last draw changed; empty: the whole frame
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     struct FillTile {

@@ -114,6 +114,9 @@ bool SdlBackend::makeRenderer(std::string& error) {
         return false;
     }
     renderer_->setRenderer(sdlRenderer_);
+    SDL_RendererInfo info{};
+    software_ =
+        SDL_GetRendererInfo(sdlRenderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     refreshMetrics();
     return true;
 }
@@ -202,8 +205,19 @@ void SdlBackend::render(const DrawList& list) {
     const FrameChange change =
         needsDraw_ ? FrameChange{FrameChange::Kind::Whole} : frameChange(last_, list);
     if (change.kind != FrameChange::Kind::None) last_ = list;
-    if (renderer_->draw(last_, change)) SDL_RenderPresent(sdlRenderer_);
+    if (renderer_->draw(last_, change)) present(renderer_->changedAreas());
     needsDraw_ = false;
+}
+
+void SdlBackend::present(const std::vector<SDL_Rect>& areas) {
+    // The software renderer draws into the window's own frame; showing it copies that frame to
+    // the window system (a shared-memory image under X11) and waits for the copy. Only what
+    // changed needs copying: the window still shows the rest.
+    if (!areas.empty() && !needsDraw_ && software_) {
+        SDL_RenderFlush(sdlRenderer_);
+        if (SDL_UpdateWindowSurfaceRects(window_, areas.data(), int(areas.size())) == 0) return;
+    }
+    SDL_RenderPresent(sdlRenderer_);
 }
 
 bool SdlBackend::capture(const std::filesystem::path& file, std::string& error) {

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backend/common/draw_list_renderer.h"
 #include "engine/backend/sdl/sdl_events.h"
@@ -71,6 +72,9 @@ class SdlBackend final : public Backend {
     SdlBackend() = default;
     bool makeRenderer(std::string& error);
     void refreshMetrics();
+    // Shows the drawn frame: only `areas` of it (output pixels) when the rest is on the window
+    // already, else all of it.
+    void present(const std::vector<SDL_Rect>& areas);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
@@ -81,6 +85,7 @@ class SdlBackend final : public Backend {
     bool vsync_ = true;
     std::filesystem::path rendererMemo_;
     bool needsDraw_ = true;  // the next frame is drawn even if it equals the last one
+    bool software_ = false;  // SDL's software renderer, drawing into the window's frame
     bool paused_ = false;
     bool videoStarted_ = false;
     std::unique_ptr<AudioDevice> audio_;
