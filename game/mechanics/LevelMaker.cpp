@@ -12,6 +12,20 @@ std::optional<LevelShape> shapeNamed(std::string_view name) {
     return std::nullopt;
 }
 
+std::string layOutLargest(const LevelAsk& ask, std::string& why, LayOut layOut) {
+    LevelAsk sized = ask;
+    if (ask.shape != LevelShape::Portrait) {
+        sized.growth = 100;
+        return layOut(sized, why);
+    }
+    for (int growth : kUprightGrowths) {
+        sized.growth = growth;
+        std::string text = layOut(sized, why);
+        if (!text.empty()) return text;
+    }
+    return {};
+}
+
 std::uint64_t SeedRandom::next() {
     std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;

@@ -35,7 +35,23 @@ struct LevelAsk {
     std::uint64_t seed = 0;
     int difficulty = kMinDifficulty;  // kMinDifficulty .. kMaxDifficulty
     LevelShape shape = LevelShape::Landscape;
+    // How large things are laid out, in percent: 100 landscape; upright, the largest of
+    // `kUprightGrowths` the level fits at (see `layOutLargest`).
+    int growth = 100;
+    int grown(int length) const { return length * growth / 100; }
+    glm::ivec2 grown(glm::ivec2 size) const { return size * growth / 100; }
 };
+
+// Upright, the play area is narrower than a landscape one but far taller: boards, places and
+// loose items are laid out larger, the largest of these that fits, so that a level fills the
+// tall screen and its items are easy to take on a phone.
+inline constexpr int kUprightGrowths[] = {130, 115, 100};
+
+// A generator's layout at `ask.growth`: the level's text, or empty with `why`.
+using LayOut = std::string (*)(const LevelAsk& ask, std::string& why);
+// `layOut` at growth 100 for landscape; upright, at each of `kUprightGrowths` in turn until one
+// fits (each from the seed afresh, so a seed gives the same bytes every time).
+std::string layOutLargest(const LevelAsk& ask, std::string& why, LayOut layOut);
 
 // SplitMix64: a few integer operations, the same sequence everywhere (the standard library's
 // distributions differ between libraries, so none is used).

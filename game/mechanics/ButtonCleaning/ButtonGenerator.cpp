@@ -59,7 +59,8 @@ const std::vector<Device>& devices() {
 
 }  // namespace
 
-std::string generateButtonLevel(const LevelAsk& ask, std::string&) {
+// The level laid out at `ask.growth`.
+static std::string layOutButtonLevel(const LevelAsk& ask, std::string&) {
     SeedRandom rng(ask.seed);
     const int d = ask.difficulty;
     const bool upright = ask.shape == LevelShape::Portrait;
@@ -67,7 +68,8 @@ std::string generateButtonLevel(const LevelAsk& ask, std::string&) {
     int count = std::clamp(2 + d / 2, 2, device.maxButtons);
 
     Box area = playArea(ask.shape);
-    glm::ivec2 at = upright ? glm::ivec2(0, area.high().y - device.size.y / 2 + 40)
+    const glm::ivec2 deviceSize = ask.grown(device.size);
+    glm::ivec2 at = upright ? glm::ivec2(0, area.high().y - deviceSize.y / 2 + 40)
                             : glm::ivec2(-160 + rng.between(-60, 60), 0);
     LevelJson buttons = LevelJson::array();
     int rowsUsed = (count + device.columns - 1) / device.columns;
@@ -77,11 +79,12 @@ std::string generateButtonLevel(const LevelAsk& ask, std::string&) {
         int x = (col - (inRow - 1) / 2) * device.pitch.x - (inRow % 2 ? 0 : device.pitch.x / 2);
         int y = device.firstRowY - row * device.pitch.y +
                 (device.columns == 1 ? (3 - rowsUsed) * device.pitch.y / 2 : 0);
-        buttons.push_back(levelNode(std::string(device.button) + " " + std::to_string(i + 1),
-                                    {at + glm::ivec2(x, y), device.buttonSize},
-                                    LevelJson::array({imageOf(std::string(device.stages) + "0"),
-                                                      component("ButtonScript")}),
-                                    LevelJson::array(), 0, true));
+        buttons.push_back(
+            levelNode(std::string(device.button) + " " + std::to_string(i + 1),
+                      {at + ask.grown(glm::ivec2(x, y)), ask.grown(device.buttonSize)},
+                      LevelJson::array(
+                          {imageOf(std::string(device.stages) + "0"), component("ButtonScript")}),
+                      LevelJson::array(), 0, true));
     }
     // One draw a statement: the order of a call's arguments is the compiler's to choose.
     glm::ivec2 toolAt;
@@ -95,10 +98,10 @@ std::string generateButtonLevel(const LevelAsk& ask, std::string&) {
     LevelJson stages = LevelJson::array();
     for (int s = 0; s < 4; ++s) stages.push_back(std::string(device.stages) + std::to_string(s));
     LevelJson items = LevelJson::array(
-        {levelNode(device.name, {at, device.size},
+        {levelNode(device.name, {at, deviceSize},
                    LevelJson::array({imageOf(device.sprite, false)})),
          groupNode(device.group, std::move(buttons)),
-         levelNode(device.tool, {toolAt, device.toolSize},
+         levelNode(device.tool, {toolAt, ask.grown(device.toolSize)},
                    LevelJson::array({imageOf(device.toolSprite), component("CanvasGroup"),
                                      component("DragSorting")}),
                    LevelJson::array(), rng.between(-20, 20))});
@@ -111,6 +114,10 @@ std::string generateButtonLevel(const LevelAsk& ask, std::string&) {
         "ButtonCleaning",
         {{"buttonParent", "Items/" + std::string(device.group)}, {"changingSprites", stages}}));
     return writeLevel(root);
+}
+
+std::string generateButtonLevel(const LevelAsk& ask, std::string& why) {
+    return layOutLargest(ask, why, layOutButtonLevel);
 }
 
 }  // namespace game

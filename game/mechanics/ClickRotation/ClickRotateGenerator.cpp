@@ -56,7 +56,8 @@ const std::vector<Scenery>& sceneries() {
 
 }  // namespace
 
-std::string generateClickRotateLevel(const LevelAsk& ask, std::string& why) {
+// The level laid out at `ask.growth`.
+static std::string layOutClickRotateLevel(const LevelAsk& ask, std::string& why) {
     SeedRandom rng(ask.seed);
     const int d = ask.difficulty;
     const bool upright = ask.shape == LevelShape::Portrait;
@@ -70,8 +71,8 @@ std::string generateClickRotateLevel(const LevelAsk& ask, std::string& why) {
     glm::ivec2 centre(0, 0);
     Box inner{centre, box - 100};
     // The spinner keeps a strip at one end (the bottom, upright); the pieces share the rest.
-    glm::ivec2 spinSize = scene.spinner.size;
-    glm::ivec2 spinRoom = scene.onStick ? glm::ivec2(spinSize.x, 400) : spinSize;
+    glm::ivec2 spinSize = ask.grown(scene.spinner.size);
+    glm::ivec2 spinRoom = scene.onStick ? glm::ivec2(spinSize.x, ask.grown(400)) : spinSize;
     const bool atStart = rng.chance(50);
     Box spinStrip, rest;
     if (upright) {
@@ -93,8 +94,8 @@ std::string generateClickRotateLevel(const LevelAsk& ask, std::string& why) {
     std::vector<glm::ivec2> sizes;
     for (int i = 0; i < count; ++i) {
         pieces.push_back(&scene.pieces[std::size_t(i) % scene.pieces.size()]);
-        int longest = std::max(pieces.back()->size.x, pieces.back()->size.y);
-        sizes.emplace_back(longest, longest);
+        glm::ivec2 size = ask.grown(pieces.back()->size);
+        sizes.emplace_back(std::max(size.x, size.y), std::max(size.x, size.y));
     }
     auto spots = looseSpots(rng, ask.shape, rest, sizes, 20);
     if (!spots) {
@@ -117,7 +118,7 @@ std::string generateClickRotateLevel(const LevelAsk& ask, std::string& why) {
         int clicks = rng.between(1, mostClicks);
         group.push_back(levelNode(
             repeat > 1 ? std::string(t.name) + " " + std::to_string(repeat) : std::string(t.name),
-            {(*spots)[std::size_t(i)], t.size},
+            {(*spots)[std::size_t(i)], ask.grown(t.size)},
             LevelJson::array({imageOf(t.sprite), component("ClickRotate")}), LevelJson::array(),
             360 - 30 * clicks, true));
     }
@@ -131,17 +132,21 @@ std::string generateClickRotateLevel(const LevelAsk& ask, std::string& why) {
         levelNode("Items", {centre, box}, LevelJson::array({imageOf(scene.sprite, false)}),
                   LevelJson::array({groupNode(scene.group, std::move(group))}));
     if (scene.onStick) {
-        backdrop["children"].push_back(
-            levelNode("Stick", {spinAt + glm::ivec2(0, -150), {24, 300}},
-                      LevelJson::array({imageOf("gallery/stick", false)})));
-        backdrop["children"].push_back(
-            levelNode("Vase", {spinAt + glm::ivec2(0, -240), {140, 160}},
-                      LevelJson::array({imageOf("gallery/vase", false)})));
+        backdrop["children"].push_back(levelNode(
+            "Stick", {spinAt + ask.grown(glm::ivec2(0, -150)), ask.grown(glm::ivec2(24, 300))},
+            LevelJson::array({imageOf("gallery/stick", false)})));
+        backdrop["children"].push_back(levelNode(
+            "Vase", {spinAt + ask.grown(glm::ivec2(0, -240)), ask.grown(glm::ivec2(140, 160))},
+            LevelJson::array({imageOf("gallery/vase", false)})));
     }
     backdrop["children"].push_back(std::move(spinner));
     return writeLevel(levelRoot(std::string(scene.name) + " " + std::to_string(ask.seed), ask.shape,
                                 "Placing", {{"isReference", false}},
                                 LevelJson::array({std::move(backdrop)})));
+}
+
+std::string generateClickRotateLevel(const LevelAsk& ask, std::string& why) {
+    return layOutLargest(ask, why, layOutClickRotateLevel);
 }
 
 }  // namespace game

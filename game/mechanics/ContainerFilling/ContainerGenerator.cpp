@@ -25,7 +25,8 @@ glm::ivec2 labelSize(glm::ivec2 size) {
 
 }  // namespace
 
-std::string generateContainerLevel(const LevelAsk& ask, std::string& why) {
+// The level laid out at `ask.growth`.
+static std::string layOutContainerLevel(const LevelAsk& ask, std::string& why) {
     SeedRandom rng(ask.seed);
     const int d = ask.difficulty;
     const bool upright = ask.shape == LevelShape::Portrait;
@@ -35,16 +36,17 @@ std::string generateContainerLevel(const LevelAsk& ask, std::string& why) {
     int perJar = d >= 5 ? 4 : 3;
     int bare = d >= 8 ? jars : d >= 4 ? 1 : 0;
     const Vessel& vessel = rng.chance(50) ? kJar : kGlass;
+    const glm::ivec2 vesselSize = ask.grown(vessel.size);
     sweets.resize(std::size_t(jars));
 
     Box area = playArea(ask.shape);
     int perRow = upright ? 2 : 4;
     int jarRows = (jars + perRow - 1) / perRow;
     const int jarGap = jars >= 4 ? 80 : upright ? 120 : 150;
-    int rowsHeight = jarRows * (vessel.size.y + jarGap) - jarGap;
+    int rowsHeight = jarRows * (vesselSize.y + jarGap) - jarGap;
     // The jars' lids (and their labels) stay clear of the top bar.
     Box band{{area.centre.x, area.high().y - 60 - rowsHeight / 2}, {area.size.x, rowsHeight}};
-    auto spots = rows(band, vessel.size, jars, perRow, jarGap);
+    auto spots = rows(band, vesselSize, jars, perRow, jarGap);
     if (!spots) {
         why = "the jars do not fit";
         return {};
@@ -59,15 +61,16 @@ std::string generateContainerLevel(const LevelAsk& ask, std::string& why) {
         const ArtPiece& kind = *sweets[std::size_t(j)];
         glm::ivec2 at = (*spots)[std::size_t(j)];
         shelf.push_back(levelNode(
-            isBare[std::size_t(j)] ? "Empty" : std::string(kind.name), {at, vessel.size},
+            isBare[std::size_t(j)] ? "Empty" : std::string(kind.name), {at, vesselSize},
             LevelJson::array({imageOf(vessel.sprite),
-                              component("ContainerDrop",
-                                        {{"boundary", vessel.boundary}, {"ChildCount", perJar}})}),
+                              component("ContainerDrop", {{"boundary", ask.grown(vessel.boundary)},
+                                                          {"ChildCount", perJar}})}),
             LevelJson::array(), 0, true));
         if (!isBare[std::size_t(j)])
-            labels.push_back(levelNode(
-                std::string(kind.name) + " label", {at + glm::ivec2(0, 132), labelSize(kind.size)},
-                LevelJson::array({imageOf(std::string(kind.sprite), false)})));
+            labels.push_back(
+                levelNode(std::string(kind.name) + " label",
+                          {at + glm::ivec2(0, ask.grown(132)), ask.grown(labelSize(kind.size))},
+                          LevelJson::array({imageOf(std::string(kind.sprite), false)})));
     }
 
     std::vector<const ArtPiece*> loose;
@@ -75,7 +78,7 @@ std::string generateContainerLevel(const LevelAsk& ask, std::string& why) {
         for (int k = 0; k < perJar; ++k) loose.push_back(s);
     rng.shuffle(loose);
     std::vector<glm::ivec2> sizes;
-    for (const ArtPiece* s : loose) sizes.push_back(tiltedSize(s->size, 20) + 8);
+    for (const ArtPiece* s : loose) sizes.push_back(tiltedSize(ask.grown(s->size), 20) + 8);
     Box reach = grown(area, 60, levelBounds(ask.shape));
     int top = band.low().y - 40;
     Box below{{reach.centre.x, (reach.low().y + top) / 2}, {reach.size.x, top - reach.low().y}};
@@ -90,12 +93,16 @@ std::string generateContainerLevel(const LevelAsk& ask, std::string& why) {
     LevelJson children = LevelJson::array({groupNode("Jars", std::move(jarsGroup))});
     for (std::size_t i = 0; i < loose.size(); ++i)
         children.push_back(
-            levelNode(std::string(loose[i]->name), {(*starts)[i], loose[i]->size},
+            levelNode(std::string(loose[i]->name), {(*starts)[i], ask.grown(loose[i]->size)},
                       LevelJson::array({imageOf(std::string(loose[i]->sprite)),
                                         component("CanvasGroup"), component("ItemDrag")}),
                       LevelJson::array(), rng.between(-20, 20)));
     return writeLevel(levelRoot("Jars " + std::to_string(ask.seed), ask.shape, "Placing",
                                 {{"isReference", false}}, std::move(children)));
+}
+
+std::string generateContainerLevel(const LevelAsk& ask, std::string& why) {
+    return layOutLargest(ask, why, layOutContainerLevel);
 }
 
 }  // namespace game

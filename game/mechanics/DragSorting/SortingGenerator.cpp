@@ -19,7 +19,8 @@ glm::ivec2 tagPicture(glm::ivec2 size) {
 
 }  // namespace
 
-std::string generateSortingLevel(const LevelAsk& ask, std::string& why) {
+// The level laid out at `ask.growth`.
+static std::string layOutSortingLevel(const LevelAsk& ask, std::string& why) {
     SeedRandom rng(ask.seed);
     const int d = ask.difficulty;
     int kinds = std::clamp(2 + (d - 1) / 3, 2, 4);  // 2 bins at 1-3, 3 at 4-6, 4 at 7-10
@@ -44,18 +45,19 @@ std::string generateSortingLevel(const LevelAsk& ask, std::string& why) {
     rng.shuffle(pool);
     pool.resize(std::size_t(kinds));
     const std::string look = kBinLooks[rng.below(3)];
+    const glm::ivec2 binSize = ask.grown(kBinSize);
 
     Box area = playArea(ask.shape);
     // Bins along the top, side by side (two a row upright), items scattered in what is left.
     int perRow = ask.shape == LevelShape::Portrait ? 2 : 4;
     int binRows = (kinds + perRow - 1) / perRow;
     const int binGap = kinds >= 4 ? 0 : 40;
-    int binsHeight = binRows * kBinSize.y + (binRows - 1) * binGap;
+    int binsHeight = binRows * binSize.y + (binRows - 1) * binGap;
     // Landscape, the bins rise into the band between the top corners' buttons, leaving two rows
     // of room below them.
     int binsTop = ask.shape == LevelShape::Portrait ? area.high().y : area.high().y + 80;
     Box binBand{{area.centre.x, binsTop - binsHeight / 2}, {area.size.x, binsHeight}};
-    auto bins = rows(binBand, kBinSize, kinds, perRow, binGap);
+    auto bins = rows(binBand, binSize, kinds, perRow, binGap);
     if (!bins) {
         why = "the bins do not fit";
         return {};
@@ -65,7 +67,7 @@ std::string generateSortingLevel(const LevelAsk& ask, std::string& why) {
         for (int k = 0; k < perKind; ++k) items.push_back(p);
     rng.shuffle(items);
     std::vector<glm::ivec2> sizes;
-    for (const ArtPiece* p : items) sizes.push_back(p->size);
+    for (const ArtPiece* p : items) sizes.push_back(ask.grown(p->size));
     // Below the bins; whole items may reach a little past the area their centres keep to.
     Box reach = grown(area, 90, levelBounds(ask.shape));
     int top = binBand.low().y - 30;
@@ -83,21 +85,21 @@ std::string generateSortingLevel(const LevelAsk& ask, std::string& why) {
         kindEntries.push_back({{"name", std::string(items[i]->name)}, {"active", false}});
         LevelJson parts = LevelJson::array({imageOf(std::string(items[i]->sprite)),
                                             component("CanvasGroup"), component("DragSorting")});
-        table.push_back(levelNode(std::string(items[i]->name), {(*spots)[i], items[i]->size},
-                                  std::move(parts), LevelJson::array(), rng.between(-16, 16),
-                                  true));
+        table.push_back(levelNode(std::string(items[i]->name),
+                                  {(*spots)[i], ask.grown(items[i]->size)}, std::move(parts),
+                                  LevelJson::array(), rng.between(-16, 16), true));
     }
     for (int b = 0; b < kinds; ++b) {
         const ArtPiece& kind = *pool[std::size_t(b)];
-        Box bin{(*bins)[std::size_t(b)], kBinSize};
+        Box bin{(*bins)[std::size_t(b)], binSize};
         backs.push_back(levelNode(std::string(kind.name) + " back", bin,
                                   LevelJson::array({imageOf("bins/" + look + "_back", false)}),
                                   LevelJson::array(), 0, true));
-        LevelJson picture = levelNode("picture", {{0, 0}, tagPicture(kind.size)},
+        LevelJson picture = levelNode("picture", {{0, 0}, ask.grown(tagPicture(kind.size))},
                                       LevelJson::array({imageOf(std::string(kind.sprite), false)}));
         LevelJson tag =
-            levelNode("tag", {{0, -84}, {104, 104}}, LevelJson::array({imageOf("bins/tag", false)}),
-                      LevelJson::array({picture}));
+            levelNode("tag", {{0, ask.grown(-84)}, ask.grown(glm::ivec2(104))},
+                      LevelJson::array({imageOf("bins/tag", false)}), LevelJson::array({picture}));
         table.push_back(
             levelNode(std::string(kind.name), bin,
                       LevelJson::array({imageOf("bins/" + look + "_front"),
@@ -111,6 +113,10 @@ std::string generateSortingLevel(const LevelAsk& ask, std::string& why) {
                    LevelJson::array({groupNode("Backs", backs), groupNode("Table", table)}))});
     return writeLevel(levelRoot("Sorting " + std::to_string(ask.seed), ask.shape, "Placing",
                                 {{"isSecondObj", true}}, std::move(children)));
+}
+
+std::string generateSortingLevel(const LevelAsk& ask, std::string& why) {
+    return layOutLargest(ask, why, layOutSortingLevel);
 }
 
 }  // namespace game

@@ -37,7 +37,8 @@ const std::vector<Surface>& surfaces() {
 
 }  // namespace
 
-std::string generateStainLevel(const LevelAsk& ask, std::string& why) {
+// The level laid out at `ask.growth`.
+static std::string layOutStainLevel(const LevelAsk& ask, std::string& why) {
     SeedRandom rng(ask.seed);
     const int d = ask.difficulty;
     const bool upright = ask.shape == LevelShape::Portrait;
@@ -56,7 +57,8 @@ std::string generateStainLevel(const LevelAsk& ask, std::string& why) {
     for (int i = 0; i < count; ++i) {
         art.push_back(&rng.pick(surface.stains));
         // Turned any way, a stain covers a square as wide as its longest side.
-        int longest = std::max(art.back()->size.x, art.back()->size.y);
+        glm::ivec2 size = ask.grown(art.back()->size);
+        int longest = std::max(size.x, size.y);
         sizes.emplace_back(longest + 20, longest + 20);
     }
     auto spots = looseSpots(rng, ask.shape, on, sizes, 30);
@@ -69,7 +71,7 @@ std::string generateStainLevel(const LevelAsk& ask, std::string& why) {
         // Four or five passes a stain: a pass takes a tenth of its opacity.
         double alpha = rng.chance(50) ? 0.4 : 0.5;
         stains.push_back(levelNode(surface.group + std::string(" ") + std::to_string(i + 1),
-                                   {(*spots)[std::size_t(i)], art[std::size_t(i)]->size},
+                                   {(*spots)[std::size_t(i)], ask.grown(art[std::size_t(i)]->size)},
                                    LevelJson::array({imageOf(art[std::size_t(i)]->sprite, true, {}),
                                                      component("CleaningStains")}),
                                    LevelJson::array(), rng.between(0, 11) * 30, true));
@@ -80,12 +82,16 @@ std::string generateStainLevel(const LevelAsk& ask, std::string& why) {
     LevelJson children = LevelJson::array(
         {levelNode(surface.name, {centre, box}, LevelJson::array({imageOf(surface.sprite, false)})),
          groupNode(surface.group, std::move(stains)),
-         levelNode("Cloth", {clothAt, {190, 150}},
+         levelNode("Cloth", {clothAt, ask.grown(glm::ivec2(190, 150))},
                    LevelJson::array({imageOf("cleaning/cloth"), component("ClothDrag")}),
                    LevelJson::array(), rng.between(-12, 12))});
     return writeLevel(levelRoot(std::string(surface.name) + " " + std::to_string(ask.seed),
                                 ask.shape, "Placing", {{"isReference", false}},
                                 LevelJson::array({groupNode("Items", std::move(children))})));
+}
+
+std::string generateStainLevel(const LevelAsk& ask, std::string& why) {
+    return layOutLargest(ask, why, layOutStainLevel);
 }
 
 }  // namespace game

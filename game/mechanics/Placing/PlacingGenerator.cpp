@@ -99,7 +99,8 @@ std::optional<std::vector<glm::ivec2>> startSpots(SeedRandom& rng, LevelShape sh
 
 }  // namespace
 
-std::string generatePlacingLevel(const LevelAsk& ask, std::string& why) {
+// The level laid out at `ask.growth`.
+static std::string layOutPlacingLevel(const LevelAsk& ask, std::string& why) {
     SeedRandom rng(ask.seed);
     const int d = ask.difficulty;
     const bool upright = ask.shape == LevelShape::Portrait;
@@ -129,7 +130,8 @@ std::string generatePlacingLevel(const LevelAsk& ask, std::string& why) {
 
     Box area = playArea(ask.shape);
     // The mat: the left part of the table, the top part upright.
-    Box mat = upright ? Box{{0, area.high().y - 330}, {880, 640}}
+    const int matHeight = ask.grown(640);
+    Box mat = upright ? Box{{0, area.high().y - 10 - matHeight / 2}, {880, matHeight}}
                       : Box{{area.low().x + 340, area.centre.y}, {860, 700}};
     std::vector<Piece> pieces;
     std::vector<glm::ivec2> placeSizes;
@@ -138,11 +140,11 @@ std::string generatePlacingLevel(const LevelAsk& ask, std::string& why) {
         p.name = std::string(a->name);
         p.sprite = std::string(a->sprite);
         p.placeSprite = std::string(a->place);
-        p.size = a->size;
+        p.size = ask.grown(a->size);
         p.holes = a->holes;
         // Long pieces may lie turned on harder levels.
         if (d >= 6 && a->size.y > 2 * a->size.x && rng.chance(40)) p.placeTurn = 90;
-        placeSizes.push_back(turned(a->size, p.placeTurn));
+        placeSizes.push_back(turned(p.size, p.placeTurn));
         pieces.push_back(std::move(p));
     }
     Box inside{mat.centre, mat.size - 40};
@@ -239,7 +241,8 @@ const std::vector<StackSet>& stackSets() {
 
 }  // namespace
 
-std::string generateSequenceLevel(const LevelAsk& ask, std::string& why) {
+// The level laid out at `ask.growth`.
+static std::string layOutSequenceLevel(const LevelAsk& ask, std::string& why) {
     SeedRandom rng(ask.seed);
     const int d = ask.difficulty;
     const StackSet& set = rng.pick(stackSets());
@@ -250,7 +253,7 @@ std::string generateSequenceLevel(const LevelAsk& ask, std::string& why) {
     // One draw a statement: the order of a call's arguments is the compiler's to choose.
     glm::ivec2 centre;
     if (upright) {
-        centre = {rng.between(-120, 120), area.high().y - 420};
+        centre = {rng.between(-120, 120), area.high().y - ask.grown(420)};
     } else {
         int x = area.low().x + 300 + rng.between(0, 120);
         int y = rng.between(-60, 20);
@@ -259,7 +262,7 @@ std::string generateSequenceLevel(const LevelAsk& ask, std::string& why) {
     std::vector<Decor> decor;
     glm::ivec2 low(1 << 20), high(-(1 << 20));
     for (Decor part : set.stand) {
-        part.rect.centre += centre;
+        part.rect = {centre + ask.grown(part.rect.centre), ask.grown(part.rect.size)};
         low = glm::min(low, part.rect.low());
         high = glm::max(high, part.rect.high());
         decor.push_back(part);
@@ -270,8 +273,8 @@ std::string generateSequenceLevel(const LevelAsk& ask, std::string& why) {
         p.name = std::to_string(i);
         p.sprite = set.folder + "/" + p.name;
         p.placeSprite = set.folder + "/place_" + p.name;
-        p.size = set.parts[i].size;
-        p.place = {centre + set.parts[i].offset, p.size};
+        p.size = ask.grown(set.parts[i].size);
+        p.place = {centre + ask.grown(set.parts[i].offset), p.size};
         p.holes = set.holes[i];
         p.keepTilt = d >= 8;
         low = glm::min(low, p.place.low());
@@ -292,6 +295,14 @@ std::string generateSequenceLevel(const LevelAsk& ask, std::string& why) {
     }
     return writeLevel(levelRoot(set.title + " " + std::to_string(ask.seed), ask.shape, "Sequence",
                                 LevelJson::object(), placementChildren(decor, set.group, pieces)));
+}
+
+std::string generatePlacingLevel(const LevelAsk& ask, std::string& why) {
+    return layOutLargest(ask, why, layOutPlacingLevel);
+}
+
+std::string generateSequenceLevel(const LevelAsk& ask, std::string& why) {
+    return layOutLargest(ask, why, layOutSequenceLevel);
 }
 
 }  // namespace game

@@ -13,9 +13,10 @@ constexpr glm::ivec2 kShelfSize{560, 200};
 constexpr int kCubbyX[kCubbies] = {-180, 0, 180};
 constexpr int kCubbyY = 8;
 
-LevelJson sweetNode(const ArtPiece& sweet, glm::ivec2 at, bool onShelf, int tilt) {
+LevelJson sweetNode(const LevelAsk& ask, const ArtPiece& sweet, glm::ivec2 at, bool onShelf,
+                    int tilt) {
     return levelNode(
-        std::string(sweet.name), {at, sweet.size},
+        std::string(sweet.name), {at, ask.grown(sweet.size)},
         LevelJson::array({imageOf(std::string(sweet.sprite)), component("CanvasGroup"),
                           component("SameItemSort.ItemDrag", {{"itemPlaced", onShelf}})}),
         LevelJson::array(), tilt);
@@ -23,7 +24,8 @@ LevelJson sweetNode(const ArtPiece& sweet, glm::ivec2 at, bool onShelf, int tilt
 
 }  // namespace
 
-std::string generateShelfLevel(const LevelAsk& ask, std::string& why) {
+// The level laid out at `ask.growth`.
+static std::string layOutShelfLevel(const LevelAsk& ask, std::string& why) {
     const bool upright = ask.shape == LevelShape::Portrait;
     SeedRandom rng(ask.seed);
     const int d = ask.difficulty;
@@ -65,9 +67,19 @@ std::string generateShelfLevel(const LevelAsk& ask, std::string& why) {
     int counterY = 0;
     glm::ivec2 counterSize(1300, 200);
     if (upright) {
-        for (int s = 0; s < shelves; ++s) at.emplace_back(0, 560 - s * 250);
-        counterY = 560 - shelves * 250 - 40;
-        counterSize.x = 860;
+        // Shelves and counter grown, the whole stack centred in the tall play area.
+        const int pitch = ask.grown(250);
+        counterSize = {860, ask.grown(200)};
+        int stack = (shelves - 1) * pitch + ask.grown(kShelfSize.y) / 2 + ask.grown(290) +
+                    counterSize.y / 2;
+        Box area = playArea(ask.shape);
+        if (stack > area.size.y + 40) {
+            why = "the shelves do not fit";
+            return {};
+        }
+        int first = std::min(560, area.centre.y + stack / 2 - ask.grown(kShelfSize.y) / 2);
+        for (int s = 0; s < shelves; ++s) at.emplace_back(0, first - s * pitch);
+        counterY = first - (shelves - 1) * pitch - ask.grown(290);
     } else {
         int rowCount = (shelves + 1) / 2;
         for (int s = 0; s < shelves; ++s) {
@@ -84,28 +96,32 @@ std::string generateShelfLevel(const LevelAsk& ask, std::string& why) {
         LevelJson parts = LevelJson::array();
         for (int c = 0; c < kCubbies; ++c)
             parts.push_back(levelNode(
-                "slot " + std::to_string(c), {{kCubbyX[c], kCubbyY}, {160, 160}},
+                "slot " + std::to_string(c),
+                {ask.grown(glm::ivec2(kCubbyX[c], kCubbyY)), ask.grown(glm::ivec2(160))},
                 LevelJson::array(
                     {imageOf("shelves/slot"),
                      component("SameItemSort.ItemDrop",
                                {{"totalPlaces", kCubbies}, {"totalChild_Place", 2 * kCubbies}})})));
         for (int c = 0; c < kCubbies; ++c)
             if (const ArtPiece* sweet = cubbies[std::size_t(s * kCubbies + c)])
-                parts.push_back(sweetNode(*sweet, {kCubbyX[c], kCubbyY}, true, 0));
-        wall.push_back(levelNode("Shelf " + std::to_string(s + 1), {at[std::size_t(s)], kShelfSize},
-                                 LevelJson::array({imageOf("shelves/shelf", false)}),
-                                 std::move(parts)));
+                parts.push_back(
+                    sweetNode(ask, *sweet, ask.grown(glm::ivec2(kCubbyX[c], kCubbyY)), true, 0));
+        wall.push_back(
+            levelNode("Shelf " + std::to_string(s + 1), {at[std::size_t(s)], ask.grown(kShelfSize)},
+                      LevelJson::array({imageOf("shelves/shelf", false)}), std::move(parts)));
     }
     // The waiting sweets spread along the counter.
     LevelJson waitingSweets = LevelJson::array();
-    std::vector<int> xs =
-        upright ? std::vector<int>{-300, -100, 100, 300} : std::vector<int>{-460, -150, 150, 460};
+    const int step = ask.grown(100);
+    std::vector<int> xs = upright ? std::vector<int>{-3 * step, -step, step, 3 * step}
+                                  : std::vector<int>{-460, -150, 150, 460};
+    const int jitter = upright ? 20 : 40;
     rng.shuffle(xs);
     for (std::size_t i = 0; i < counter.size(); ++i) {
         // One draw a statement: the order of a call's arguments is the compiler's to choose.
-        int x = xs[i] + rng.between(-40, 40);
+        int x = xs[i] + rng.between(-jitter, jitter);
         int tilt = rng.between(-16, 16);
-        waitingSweets.push_back(sweetNode(*counter[i], {x, 0}, false, tilt));
+        waitingSweets.push_back(sweetNode(ask, *counter[i], {x, 0}, false, tilt));
     }
     LevelJson children = LevelJson::array(
         {groupNode("Shelves", LevelJson::array({groupNode("Wall", std::move(wall))})),
@@ -113,6 +129,10 @@ std::string generateShelfLevel(const LevelAsk& ask, std::string& why) {
                    LevelJson::array({imageOf("shelves/tray", false)}), std::move(waitingSweets))});
     return writeLevel(levelRoot("Shelves " + std::to_string(ask.seed), ask.shape, "Placing",
                                 {{"isReference", false}}, std::move(children)));
+}
+
+std::string generateShelfLevel(const LevelAsk& ask, std::string& why) {
+    return layOutLargest(ask, why, layOutShelfLevel);
 }
 
 }  // namespace game
