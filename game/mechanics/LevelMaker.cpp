@@ -84,7 +84,8 @@ std::vector<int> shares(SeedRandom& rng, int slack, int parts) {
 }  // namespace
 
 std::optional<std::vector<glm::ivec2>> pack(SeedRandom& rng, const Box& area,
-                                            const std::vector<glm::ivec2>& sizes, int gap) {
+                                            const std::vector<glm::ivec2>& sizes, int gap,
+                                            bool spread) {
     std::vector<std::size_t> order(sizes.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     rng.shuffle(order);
@@ -114,7 +115,10 @@ std::optional<std::vector<glm::ivec2>> pack(SeedRandom& rng, const Box& area,
         for (int h : heights) total += h;
         if (!fits || total > area.size.y) continue;
         std::vector<glm::ivec2> out(sizes.size());
-        std::vector<int> vertical = shares(rng, area.size.y - total, int(rowsOf.size()) + 1);
+        const int parts = int(rowsOf.size()) + 1;
+        std::vector<int> vertical =
+            spread ? std::vector<int>(std::size_t(parts), (area.size.y - total) / parts)
+                   : shares(rng, area.size.y - total, parts);
         int top = area.high().y - vertical[0];
         for (std::size_t r = 0; r < rowsOf.size(); ++r) {
             std::vector<int> across =
@@ -138,7 +142,7 @@ std::optional<std::vector<glm::ivec2>> looseSpots(SeedRandom& rng, LevelShape sh
                                                   const std::vector<glm::ivec2>& sizes, int gap) {
     Box area = playArea(shape);
     for (int attempt = 0; attempt < 12; ++attempt) {
-        auto spots = pack(rng, region, sizes, gap);
+        auto spots = pack(rng, region, sizes, gap, shape == LevelShape::Portrait);
         if (!spots) return spots;  // never fits, whatever the order
         for (glm::ivec2& c : *spots) c = glm::clamp(c, area.low(), area.high());
         bool apart = true;

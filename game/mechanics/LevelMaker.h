@@ -94,12 +94,14 @@ glm::ivec2 levelSize(LevelShape shape);
 Box playArea(LevelShape shape);
 // Centres for boxes of `sizes` packed in rows inside `area` in a random order, with at least
 // `gap` between them and the room left over shared out at random, so that many boxes fit
-// where random spots would not; nullopt when they do not fit.
+// where random spots would not; nullopt when they do not fit. `spread`: the room left over
+// between the rows is shared out evenly, so that the rows fill the area's height.
 std::optional<std::vector<glm::ivec2>> pack(SeedRandom& rng, const Box& area,
-                                            const std::vector<glm::ivec2>& sizes, int gap = 24);
+                                            const std::vector<glm::ivec2>& sizes, int gap = 24,
+                                            bool spread = false);
 // Where loose items start: packed inside `region` (whole items), each centre then kept where a
 // held item's centre may be (the shape's play area), none overlapping; a few arrangements are
-// tried. Nullopt when none holds.
+// tried. Upright, the rows are spread over the region's height. Nullopt when none holds.
 std::optional<std::vector<glm::ivec2>> looseSpots(SeedRandom& rng, LevelShape shape,
                                                   const Box& region,
                                                   const std::vector<glm::ivec2>& sizes,
