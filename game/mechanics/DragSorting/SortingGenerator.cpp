@@ -45,7 +45,8 @@ static std::string layOutSortingLevel(const LevelAsk& ask, std::string& why) {
     rng.shuffle(pool);
     pool.resize(std::size_t(kinds));
     const std::string look = kBinLooks[rng.below(3)];
-    const glm::ivec2 binSize = ask.grown(kBinSize);
+    // Upright, two bins a row grow no wider than the area takes; the items grow on.
+    const glm::ivec2 binSize = glm::min(ask.grown(kBinSize), kBinSize * 115 / 100);
 
     Box area = playArea(ask.shape);
     // Bins along the top, side by side (two a row upright), items scattered in what is left.
