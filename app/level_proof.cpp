@@ -62,7 +62,7 @@ void shapeCanvases(engine::Engine& eng) {
     if (screen.y <= screen.x) return;
     eng.forEachNode([](engine::Node& n) {
         auto* c = n.getComponent<engine::Canvas>();
-        if (!c || (c->uprightResolution.x > 0 && c->uprightResolution.y > 0)) return;
+        if (!c || c->hasUprightLayout()) return;
         c->uprightResolution = {1080, 1920};
         c->refresh();
     });

@@ -38,6 +38,7 @@ bool Canvas::hasUprightLayout() const {
 
 bool Canvas::upright() const {
     if (!hasUprightLayout()) return false;
+    if (holdUpright) return true;
     glm::vec4 a = area();
     return a.w > a.z;
 }
@@ -86,12 +87,11 @@ void Canvas::refresh() {
         return;
     }
     glm::vec4 a = area();
-    bool up = upright();
-    if (up != laidOutUpright_) {
+    if (bool up = upright(); up != laidOutUpright_) {
         laidOutUpright_ = up;
         applyUprightLayouts(*n, up);
     }
-    glm::vec2 ref = up ? uprightResolution : referenceResolution;
+    glm::vec2 ref = reference();
     if (ref.x <= 0 || ref.y <= 0) ref = {a.z, a.w};
     float s = scaleFactor();
     // Set only what differs: each set marks the whole tree's transforms stale.
@@ -120,6 +120,7 @@ bool sceneLaysOutUpright(const Scene& scene) {
 void Canvas::describe(TypeBuilder<Canvas>& t) {
     t.field("referenceResolution", &Canvas::referenceResolution);
     t.field("uprightResolution", &Canvas::uprightResolution);
+    t.field("holdUpright", &Canvas::holdUpright);
     t.field("sortingOrder", &Canvas::sortingOrder);
     t.field("clearOfBanner", &Canvas::clearOfBanner);
     t.field("clipToReference", &Canvas::clipToReference);

@@ -14,10 +14,11 @@
 // whole canvas (backgrounds, dimming backdrops), which fill the whole window (image.h).
 //
 // A canvas with an `uprightResolution` has a second layout for a tall screen: while the area it is
-// fitted into is taller than wide (`upright()`), that is the reference resolution, and every
-// `UprightLayout` under it (upright_layout.h) puts its node in its upright place. The canvas turns
-// them all, inactive nodes too, whenever it turns between landscape and upright, in the fit that
-// runs before the frame's ray casts, so a press never meets a half-laid-out screen.
+// fitted into is taller than wide, or always with `holdUpright` (`upright()`), that is the
+// reference resolution, and every `UprightLayout` under it (upright_layout.h) puts its node in
+// its upright place. The canvas turns them all, inactive nodes too, whenever it turns between
+// landscape and upright, in the fit that runs before the frame's ray casts, so a press never meets
+// a half-laid-out screen.
 //
 // Anchored positions and sizes below the canvas are canvas units; world positions are pixels.
 #pragma once
@@ -34,15 +35,18 @@ class Canvas : public Behaviour, public OverlayRoot {
   public:
     glm::vec2 referenceResolution{1920, 1080};
     glm::vec2 uprightResolution{0, 0};  // {0, 0}: no upright layout
-    int sortingOrder = 0;               // canvases with a higher order are drawn (and hit) above
+    // With an upright layout, use it in a wide window too (pillarboxed): for content made
+    // only for a tall screen, such as a level laid out 9:16 on a phone turned mid-level.
+    bool holdUpright = false;
+    int sortingOrder = 0;  // canvases with a higher order are drawn (and hit) above
     bool clearOfBanner = true;
     bool clipToReference = true;
 
     bool hasUprightLayout() const;  // an uprightResolution of two positive numbers
-    bool upright() const;         // an upright layout, and the area fitted into is taller than wide
-    glm::vec2 reference() const;  // the reference resolution in use now
-    float scaleFactor() const;    // window pixels per canvas unit, for the current screen
-    void refresh();               // fits the node to the screen now
+    bool upright() const;           // an upright layout, and holdUpright or a taller-than-wide area
+    glm::vec2 reference() const;    // the reference resolution in use now
+    float scaleFactor() const;      // window pixels per canvas unit, for the current screen
+    void refresh();                 // fits the node to the screen now
     // The window rectangle the reference area fills (x0, y0, x1, y1; window pixels, y up).
     glm::vec4 referenceRect() const;
     bool showsScreenPoint(glm::vec2 screen) const;  // inside it, or not clipping

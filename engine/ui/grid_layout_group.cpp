@@ -65,8 +65,8 @@ void GridLayoutGroup::layoutNow() {
     bool up = uprightNow();
     int fixed =
         std::max(1, up && uprightConstraintCount > 0 ? uprightConstraintCount : constraintCount);
-    const glm::vec2 cellSize = cellSizeNow();
-    const glm::vec2 spacing = spacingNow();
+    const glm::vec2 cellSize = cellSizeFor(up);
+    const glm::vec2 spacing = spacingFor(up);
     glm::vec2 step = cellSize + spacing;
     float padX = padding.left + padding.right, padY = padding.top + padding.bottom;
 

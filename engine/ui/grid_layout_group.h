@@ -13,10 +13,10 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
-#include "engine/ui/upright_layout.h"  // the codec of settings that may be left out
 
 namespace engine {
 
@@ -68,12 +68,8 @@ class GridLayoutGroup : public Behaviour {
     glm::ivec2 gridSize() const { return gridSize_; }  // columns, rows of the last layout
     bool uprightNow() const;                           // under a canvas that is upright
     // The cell size and spacing of the layout in use (upright or landscape).
-    glm::vec2 cellSizeNow() const {
-        return uprightNow() && uprightCellSize ? *uprightCellSize : cellSize;
-    }
-    glm::vec2 spacingNow() const {
-        return uprightNow() && uprightSpacing ? *uprightSpacing : spacing;
-    }
+    glm::vec2 cellSizeNow() const { return cellSizeFor(uprightNow()); }
+    glm::vec2 spacingNow() const { return spacingFor(uprightNow()); }
 
     void onEnable() override { layoutNow(); }
     void lateUpdate() override { layoutNow(); }
@@ -81,6 +77,10 @@ class GridLayoutGroup : public Behaviour {
     static void describe(TypeBuilder<GridLayoutGroup>& t);
 
   private:
+    glm::vec2 cellSizeFor(bool up) const {
+        return up && uprightCellSize ? *uprightCellSize : cellSize;
+    }
+    glm::vec2 spacingFor(bool up) const { return up && uprightSpacing ? *uprightSpacing : spacing; }
     glm::ivec2 gridSize_{0, 0};
 };
 

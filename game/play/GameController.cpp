@@ -17,7 +17,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/ui/upright_layout.h"
 #include "game/mechanics/LevelChecks.h"
 #include "game/play/Celebration.h"
 #include "game/play/TransitionEffect.h"
@@ -137,37 +136,16 @@ void GameController::fitCanvasTo(const Node* level) {
     if (!canvas) return;
     if (!sceneCanvasTaken_) {
         sceneCanvasTaken_ = true;
-        sceneReference_ = canvas->referenceResolution;
         sceneUpright_ = canvas->uprightResolution;
     }
     const glm::vec2 size = level ? level->size() : glm::vec2(0);
-    uprightLevel_ = size.y > size.x;
-    placesForced_ = false;
-    if (uprightLevel_) {
-        // Upright in a tall window; in a wide one too (pillarboxed), so the level stays whole.
-        const glm::vec2 upright = sceneUpright_.x > 0 && sceneUpright_.y > 0 ? sceneUpright_ : size;
-        canvas->uprightResolution = upright;
-        canvas->referenceResolution = upright;
-    } else {
-        canvas->uprightResolution = {0, 0};
-        canvas->referenceResolution = sceneReference_;
-    }
+    const bool upright = size.y > size.x;
+    // Upright in a tall window, and in a wide one too (pillarboxed), so the level stays whole.
+    const bool sceneHasOne = sceneUpright_.x > 0 && sceneUpright_.y > 0;
+    canvas->uprightResolution = !upright ? glm::vec2(0) : sceneHasOne ? sceneUpright_ : size;
+    canvas->holdUpright = upright;
     // Now, so that the level's slide starts from the canvas it is shown on.
     canvas->refresh();
-    keepUprightPlaces();
-}
-
-void GameController::keepUprightPlaces() {
-    if (!uprightLevel_) return;
-    Node* root = Background ? Background->root() : nullptr;
-    auto* canvas = root ? root->getComponent<engine::Canvas>() : nullptr;
-    if (!canvas) return;
-    if (canvas->upright()) {
-        placesForced_ = false;  // the canvas holds them itself
-    } else if (!placesForced_) {
-        placesForced_ = true;
-        engine::applyUprightLayouts(*root, true);
-    }
 }
 
 bool GameController::createLevel(int position) {
@@ -356,7 +334,6 @@ void GameController::OnComplete() {
 }
 
 void GameController::update() {
-    keepUprightPlaces();
     if (!isAnimStarted) return;
     engine::Animation* anim = animator.get();
     if (!anim || anim->normalizedTime() >= 1) {

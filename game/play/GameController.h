@@ -129,15 +129,8 @@ class GameController : public LevelPlay {
     void fitCanvasTo(const engine::Node* level);
     void progression(engine::ProgressionStatus status, int score);
 
-    // An upright level's canvas keeps its upright places in a wide window too (the canvas turns
-    // them only while the window is taller than wide).
-    void keepUprightPlaces();
-
-    // The play canvas's references as the scene gives them, taken before the first fit.
+    // The play canvas's upright reference as the scene gives it, taken before the first fit.
     bool sceneCanvasTaken_ = false;
-    bool uprightLevel_ = false;  // the level in play was laid out upright
-    bool placesForced_ = false;  // its upright places put back in a wide window
-    glm::vec2 sceneReference_{0, 0};
     glm::vec2 sceneUpright_{0, 0};
 };
 

@@ -107,6 +107,22 @@ TEST_F(UprightLayoutTest, ACanvasWithoutAnUprightLayoutStaysLandscapeInATallWind
     EXPECT_TRUE(ornament_->activeSelf());
 }
 
+TEST_F(UprightLayoutTest, HeldUprightAWideWindowKeepsTheUprightLayoutPillarboxed) {
+    eng().setScreenSize({390, 844});
+    frames(1);
+    canvas_->holdUpright = true;
+    eng().setScreenSize({844, 390});  // the phone turned on its side
+    frames(1);
+    EXPECT_TRUE(canvas_->upright());
+    EXPECT_EQ(canvas_->node()->sizeDelta(), glm::vec2(1080, 1920));
+    EXPECT_FLOAT_EQ(canvas_->scaleFactor(), 390.f / 1920.f);
+    EXPECT_EQ(bar_->sizeDelta(), glm::vec2(1000, 160)) << "no turn back to landscape";
+    canvas_->holdUpright = false;
+    frames(1);
+    EXPECT_FALSE(canvas_->upright());
+    EXPECT_EQ(bar_->sizeDelta(), glm::vec2(1800, 140));
+}
+
 TEST_F(UprightLayoutTest, AGridTakesItsUprightCountAndCells) {
     Node* content = canvas_->node()->addChild("Content");
     content->setSizeDelta({600, 600});
